@@ -1,0 +1,340 @@
+// DOS handles over POSIX descriptors: a small table, handle = slot + 5.
+#include "platform/dos_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/host_path.h"
+#include "platform/io_error.h"
+
+namespace qta {
+namespace {
+
+constexpr int kFirstHandle = 5;  // 0-4 are DOS's standard handles
+constexpr int kMaxHandles = 40;
+
+struct OpenFile {
+  int fd = -1;
+  bool read_only = false;
+  bool stream = false;   // the printer: positions are ignored
+  FILE* pipe = nullptr;  // printer piped into a command
+  std::string host;
+};
+
+std::array<OpenFile, kMaxHandles>& table() {
+  static std::array<OpenFile, kMaxHandles> t;
+  return t;
+}
+
+CriticalErrorHook& critical_hook() {
+  static CriticalErrorHook hook = nullptr;
+  return hook;
+}
+
+OpenFile* lookup(DosHandle h) {
+  int i = h - kFirstHandle;
+  if (i < 0 || i >= kMaxHandles || table()[i].fd < 0) return nullptr;
+  return &table()[i];
+}
+
+DosHandle store(const OpenFile& f) {
+  for (int i = 0; i < kMaxHandles; ++i) {
+    if (table()[i].fd < 0) {
+      table()[i] = f;
+      return static_cast<DosHandle>(i + kFirstHandle);
+    }
+  }
+  return kClosedHandle;
+}
+
+void fail(std::int16_t code) { io_error_word() = code; }
+
+// Asks the critical-error hook about a device error: true to retry.
+bool retry_after_device_error(const std::string& host) {
+  CriticalErrorHook hook = critical_hook();
+  if (!hook) return false;
+  int drive = 2;  // C:
+  if (host.size() >= 1 && host[0] != '/') drive = 2;
+  return hook(drive, {}, 12) == 1;
+}
+
+DosHandle open_printer() {
+  OpenFile f;
+  f.stream = true;
+  const char* env = std::getenv("QTA_PRINTER");
+  std::string target = env && *env ? env : "qta.prn";
+  if (target[0] == '|') {
+    // The print command is the user's own setting: running it is the job.
+    f.pipe = ::popen(target.c_str() + 1, "w");
+    if (!f.pipe) {
+      fail(dos_error_from_errno(errno));
+      return kClosedHandle;
+    }
+    f.fd = ::fileno(f.pipe);
+  } else {
+    int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
+    if (!env || !*env) flags |= O_NOFOLLOW;  // a fixed name in the current directory
+    f.fd = ::open(target.c_str(), flags, 0666);
+    if (f.fd < 0) {
+      fail(dos_error_from_errno(errno));
+      return kClosedHandle;
+    }
+  }
+  f.host = target;
+  DosHandle h = store(f);
+  if (h == kClosedHandle) {
+    if (f.pipe) ::pclose(f.pipe);
+    else ::close(f.fd);
+    fail(kDosTooManyFiles);
+  }
+  return h;
+}
+
+DosHandle open_mapped(std::string_view path, bool create) {
+  HostPath hp = host_path(path);
+  if (hp.kind == HostPath::Kind::kInvalid) {
+    fail(hp.error);
+    return kClosedHandle;
+  }
+  if (hp.kind == HostPath::Kind::kPrinter) return open_printer();
+  OpenFile f;
+  f.host = hp.path;
+  for (;;) {
+    if (create) {
+      f.fd = ::open(hp.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    } else {
+      f.fd = ::open(hp.path.c_str(), O_RDWR | O_CLOEXEC);
+      if (f.fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        f.fd = ::open(hp.path.c_str(), O_RDONLY | O_CLOEXEC);
+        f.read_only = f.fd >= 0;
+      }
+    }
+    if (f.fd >= 0) break;
+    if (errno == EINTR) continue;
+    if (errno == EIO && retry_after_device_error(hp.path)) continue;
+    fail(dos_error_from_errno(errno, hp.parent_missing));
+    return kClosedHandle;
+  }
+  if (f.fd >= 0) {
+    struct stat st;
+    if (::fstat(f.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      ::close(f.fd);
+      fail(kDosAccessDenied);
+      return kClosedHandle;
+    }
+  }
+  DosHandle h = store(f);
+  if (h == kClosedHandle) {
+    ::close(f.fd);
+    fail(kDosTooManyFiles);
+  }
+  return h;
+}
+
+}  // namespace
+
+void set_critical_error_hook(CriticalErrorHook hook) { critical_hook() = hook; }
+
+DosHandle open_file_rw(std::string_view path) { return open_mapped(path, false); }
+DosHandle create_file(std::string_view path) { return open_mapped(path, true); }
+
+void delete_file(std::string_view path) {
+  HostPath hp = host_path(path);
+  if (hp.kind != HostPath::Kind::kFile) {
+    fail(hp.kind == HostPath::Kind::kInvalid ? hp.error : kDosAccessDenied);
+    return;
+  }
+  struct stat st;
+  if (::lstat(hp.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    fail(kDosAccessDenied);
+    return;
+  }
+  if (::unlink(hp.path.c_str()) != 0) fail(dos_error_from_errno(errno, hp.parent_missing));
+}
+
+void rename_file(std::string_view old_path, std::string_view new_path) {
+  HostPath from = host_path(old_path);
+  HostPath to = host_path(new_path);
+  if (from.kind != HostPath::Kind::kFile || to.kind != HostPath::Kind::kFile) {
+    fail(from.kind == HostPath::Kind::kInvalid ? from.error
+         : to.kind == HostPath::Kind::kInvalid ? to.error
+                                               : kDosAccessDenied);
+    return;
+  }
+  struct stat st;
+  if (::lstat(from.path.c_str(), &st) != 0) {
+    fail(dos_error_from_errno(errno, from.parent_missing));
+    return;
+  }
+  // DOS refuses an existing target; link plus unlink never replaces one.
+  if (::link(from.path.c_str(), to.path.c_str()) == 0) {
+    ::unlink(from.path.c_str());
+    return;
+  }
+  int err = errno;
+  if (err == EEXIST) {
+    fail(kDosAccessDenied);
+    return;
+  }
+  if (err == EPERM || err == EXDEV || err == EMLINK || err == ENOTSUP) {
+    // No hard links here (a directory, another file system): the target is
+    // known not to exist, so a plain rename keeps the DOS meaning.
+    if (::lstat(to.path.c_str(), &st) == 0) {
+      fail(kDosAccessDenied);
+      return;
+    }
+    if (::rename(from.path.c_str(), to.path.c_str()) == 0) return;
+    err = errno;
+  }
+  fail(dos_error_from_errno(err, to.parent_missing));
+}
+
+void close_file(DosHandle handle) {
+  OpenFile* f = lookup(handle);
+  if (!f) {
+    fail(kDosInvalidHandle);
+    return;
+  }
+  if (f->pipe) ::pclose(f->pipe);
+  else ::close(f->fd);
+  *f = OpenFile{};
+}
+
+void close_all_files() {
+  for (int i = 0; i < kMaxHandles; ++i)
+    if (table()[i].fd >= 0) close_file(static_cast<DosHandle>(i + kFirstHandle));
+}
+
+std::int32_t read_file_at(DosHandle handle, std::uint32_t position, std::span<std::byte> buffer) {
+  OpenFile* f = lookup(handle);
+  if (!f) {
+    fail(kDosInvalidHandle);
+    return -1;
+  }
+  if (f->stream) {
+    fail(kDosAccessDenied);
+    return -1;
+  }
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    ssize_t n = ::pread(f->fd, buffer.data() + done, buffer.size() - done,
+                        static_cast<off_t>(position) + static_cast<off_t>(done));
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EIO && retry_after_device_error(f->host)) continue;
+      fail(errno == EIO ? kDosReadFault : dos_error_from_errno(errno));
+      return -1;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<std::int32_t>(done);
+}
+
+std::int32_t write_file_at(DosHandle handle, std::uint32_t position, std::span<const std::byte> buffer) {
+  OpenFile* f = lookup(handle);
+  if (!f) {
+    fail(kDosInvalidHandle);
+    return -1;
+  }
+  if (f->read_only) {
+    fail(kDosAccessDenied);
+    return -1;
+  }
+  if (buffer.empty()) {
+    if (f->stream) return 0;
+    // DOS: a write of 0 bytes sets the file's length to the position.
+    if (::ftruncate(f->fd, static_cast<off_t>(position)) != 0) {
+      fail(dos_error_from_errno(errno));
+      return -1;
+    }
+    return 0;
+  }
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    ssize_t n = f->stream ? ::write(f->fd, buffer.data() + done, buffer.size() - done)
+                          : ::pwrite(f->fd, buffer.data() + done, buffer.size() - done,
+                                     static_cast<off_t>(position) + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == ENOSPC || errno == EFBIG) break;  // disk full: a short write
+      if (errno == EIO && retry_after_device_error(f->host)) continue;
+      fail(errno == EIO ? kDosWriteFault : dos_error_from_errno(errno));
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  if (f->pipe) std::fflush(f->pipe);
+  return static_cast<std::int32_t>(done);
+}
+
+int reserve_file_bytes(DosHandle handle, std::uint32_t bytes) {
+  OpenFile* f = lookup(handle);
+  if (!f || f->stream) {
+    fail(kDosInvalidHandle);
+    return -1;
+  }
+  int rc = ::posix_fallocate(f->fd, 0, static_cast<off_t>(bytes));
+  if (rc == EINVAL || rc == EOPNOTSUPP) {
+    // No fallocate on this file system: a write at the end is the DOS way.
+    std::byte b{0};
+    rc = ::pwrite(f->fd, &b, 1, static_cast<off_t>(bytes) - 1) == 1 ? 0 : errno;
+  }
+  if (rc != 0) {
+    fail(rc == ENOSPC ? kDosWriteFault : dos_error_from_errno(rc));
+    return -1;
+  }
+  return 0;
+}
+
+std::int64_t file_size(DosHandle handle) {
+  OpenFile* f = lookup(handle);
+  struct stat st;
+  if (!f || f->stream || ::fstat(f->fd, &st) != 0) return -1;
+  return st.st_size;
+}
+
+int get_file_attributes(std::string_view path, std::uint16_t& attributes) {
+  HostPath hp = host_path(path);
+  if (hp.kind == HostPath::Kind::kInvalid) {
+    fail(hp.error);
+    return -1;
+  }
+  if (hp.kind != HostPath::Kind::kFile) {
+    attributes = 0;
+    return 0;
+  }
+  struct stat st;
+  if (::stat(hp.path.c_str(), &st) != 0) {
+    fail(dos_error_from_errno(errno, hp.parent_missing));
+    return -1;
+  }
+  attributes = 0;
+  if (S_ISDIR(st.st_mode)) attributes |= kAttrDirectory;
+  if (::access(hp.path.c_str(), W_OK) != 0) attributes |= kAttrReadOnly;
+  auto slash = hp.path.find_last_of('/');
+  std::string_view base = slash == std::string::npos ? std::string_view(hp.path)
+                                                     : std::string_view(hp.path).substr(slash + 1);
+  if (base.size() > 1 && base[0] == '.' && base != "..") attributes |= kAttrHidden;
+  return 0;
+}
+
+bool is_printer_handle(DosHandle handle) {
+  OpenFile* f = lookup(handle);
+  return f && f->stream;
+}
+
+std::string_view handle_host_path(DosHandle handle) {
+  OpenFile* f = lookup(handle);
+  return f && !f->stream ? std::string_view(f->host) : std::string_view();
+}
+
+}  // namespace qta

@@ -1,0 +1,31 @@
+// The DOS error word: after a failed call of the DOS layer it holds the DOS
+// error code (2 file not found, 3 path not found, 4 too many open files,
+// 5 access denied, 6 invalid handle, 8 out of memory, 9 bad block, ...).
+// A successful call leaves it unchanged: callers clear it and test it.
+#pragma once
+
+#include <cstdint>
+
+namespace qta {
+
+std::int16_t& io_error_word();
+
+// DOS error codes used by the layer.
+constexpr std::int16_t kDosFileNotFound = 2;
+constexpr std::int16_t kDosPathNotFound = 3;
+constexpr std::int16_t kDosTooManyFiles = 4;
+constexpr std::int16_t kDosAccessDenied = 5;
+constexpr std::int16_t kDosInvalidHandle = 6;
+constexpr std::int16_t kDosOutOfMemory = 8;
+constexpr std::int16_t kDosBadBlock = 9;
+constexpr std::int16_t kDosInvalidDrive = 15;
+constexpr std::int16_t kDosWriteFault = 29;
+constexpr std::int16_t kDosReadFault = 30;
+constexpr std::int16_t kDosGeneralFailure = 31;
+constexpr std::int16_t kDosFileExists = 80;
+
+// The DOS code for an errno value; `missing_parent` tells ENOENT on a path
+// whose directory is missing (3) from a missing file (2).
+std::int16_t dos_error_from_errno(int err, bool missing_parent = false);
+
+}  // namespace qta

@@ -1,0 +1,27 @@
+// The global report records.
+#include "shell/output/report_state.h"
+
+namespace qta {
+
+TextWorkBuffer& text_work_buffer() {
+  static TextWorkBuffer b;
+  return b;
+}
+OutputField& output_field() {
+  static OutputField f;
+  return f;
+}
+ReportPageState& report_page_state() {
+  static ReportPageState s;
+  return s;
+}
+ReportLineChars& report_line_chars() {
+  static ReportLineChars c;
+  return c;
+}
+bool& output_terminated() {
+  static bool flag = false;
+  return flag;
+}
+
+}  // namespace qta
