@@ -12,6 +12,8 @@ namespace {
 
 std::int16_t g_break_state = 1;
 std::int16_t* g_break_flag = nullptr;
+struct sigaction g_saved_sigint {};
+bool g_sigint_saved = false;
 volatile std::sig_atomic_t g_signalled_breaks = 0;
 volatile std::sig_atomic_t g_terminate_requested = 0;
 void (*g_terminate_handler)() = nullptr;
@@ -36,12 +38,15 @@ void install_break_handlers(std::int16_t* flag) {
   struct sigaction sa {};
   sa.sa_handler = on_sigint;
   sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
+  // Keep what was there before, as the saved vectors are kept.
+  sigaction(SIGINT, &sa, g_sigint_saved ? nullptr : &g_saved_sigint);
+  g_sigint_saved = true;
 }
 
 void remove_break_handlers() {
   g_break_flag = nullptr;
-  std::signal(SIGINT, SIG_DFL);
+  if (g_sigint_saved) sigaction(SIGINT, &g_saved_sigint, nullptr);
+  g_sigint_saved = false;
 }
 
 bool break_handlers_installed() { return g_break_flag != nullptr; }
