@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "platform/fixed_text.h"
+#include "shell/screen/keyboard_macro_state.h"
+#include "shell/screen/mouse_settings.h"
 
 namespace qta {
 
@@ -30,22 +32,6 @@ void close_output_file(int unit);
 
 // Command-language batch link.
 void read_batch_job_record();
-
-// Keyboard-macro fields that pass through conf_qta.
-struct KeyboardMacroState {
-  FixedText<41> macro_file_name;
-  std::int16_t playing = 0;
-  std::int16_t recording = 0;
-};
-KeyboardMacroState& keyboard_macro_state();
-
-// Mouse timing fields set from the timing digits.
-struct MouseSettings {
-  std::int16_t double_click_wait = 5000;
-  std::int16_t horizontal_sensitivity = 5;
-  std::int16_t vertical_sensitivity = 5;
-};
-MouseSettings& mouse_settings();
 
 // The weighting record: on with a variable, or off.
 struct WeightVariableSetting {

@@ -126,14 +126,6 @@ void close_output_file(int unit) {
 
 void read_batch_job_record() {}
 
-KeyboardMacroState& keyboard_macro_state() {
-  static KeyboardMacroState s;
-  return s;
-}
-MouseSettings& mouse_settings() {
-  static MouseSettings m;
-  return m;
-}
 WeightVariableSetting& weight_variable_setting() {
   static WeightVariableSetting w;
   return w;
