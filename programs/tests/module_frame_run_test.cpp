@@ -95,6 +95,13 @@ TEST(ModuleFrameRun, SystemErrorShowsItsNumberAndReturnsToTheMainMenu) {
   EXPECT_EQ(field(dir.read("conf_qta"), 5, 61, 65), "0");
 }
 
+TEST(ModuleFrameRun, TerminationSignalLeavesThroughTheTerminateRoutine) {
+  TempDir dir;
+  RunResult r = run_probe(dir, "tx");
+  EXPECT_EQ(r.exit_code, 211);
+  EXPECT_EQ(field(dir.read("conf_qta"), 5, 61, 65), "0");
+}
+
 TEST(ModuleFrameRun, ExhaustedScriptEndsWithCodeThree) {
   TempDir dir;
   RunResult r = run_probe(dir, "");
