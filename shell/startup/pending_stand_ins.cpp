@@ -28,6 +28,8 @@ void clear_bottom_row() {
 
 const char* message_text(int n) {
   switch (n) {
+    case 3: return " This file is not a standard QTA data file";
+    case 4: return " Empty file ";
     case 5: return " Internal read error ";
     case 6: return " Internal write error ";
     case 8: return " Out of DOS work space ";
