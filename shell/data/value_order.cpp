@@ -22,21 +22,8 @@ std::tuple<int, float, std::uint32_t> key(float v) {
 
 }  // namespace
 
-std::uint32_t real4_bits(float value) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, 4);
-  return bits;
-}
-
-float real4_from_bits(std::uint32_t bits) {
-  float value;
-  std::memcpy(&value, &bits, 4);
-  return value;
-}
-
 float narrow_to_real4(double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, 8);
+  const std::uint64_t bits = real8_bits(value);
   const auto high = static_cast<std::uint32_t>(bits >> 32);
   const auto low = static_cast<std::uint32_t>(bits);
   if (high == 0xFFFFFFFFu) {

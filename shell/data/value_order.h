@@ -6,11 +6,10 @@
 #include <cstdint>
 #include <span>
 
+#include "shell/output/number_special.h"
+
 namespace qta {
 
-// Bits of a 4-byte real, and the real of bits.
-std::uint32_t real4_bits(float value);
-float real4_from_bits(std::uint32_t bits);
 // An 8-byte data value as the 4-byte real of the list; a widened code stays a code.
 float narrow_to_real4(double value);
 
