@@ -1,0 +1,40 @@
+// Routines of the screen toolkit, the report destinations and the later
+// shell panels that start-up and the unit layer call. They stand here until
+// their own files land; each then moves to its own header.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/fixed_text.h"
+#include "shell/screen/keyboard_macro_state.h"
+#include "shell/screen/mouse_settings.h"
+
+namespace qta {
+
+// Messages and questions on the bottom row.
+void show_message(int n);
+void sound_beep();
+int poll_user_break();
+int ask_question(int n);
+int ask_on_message_line(int length, std::string_view text, bool through_reader);
+int report_work_space_shortage(int flag);
+void wait_key_with_prompt(int row, int column, bool through_reader);
+void flush_keyboard();
+// Mouse driver reset: 1 when a mouse answers.
+int reset_mouse();
+void set_normal_cursor_shape();
+
+// Report destinations.
+void select_report_line_chars();
+void open_report_output();
+void close_output_file(int unit);
+
+// The weighting record: on with a variable, or off.
+struct WeightVariableSetting {
+  bool on = false;
+  std::int16_t variable = 1;
+};
+WeightVariableSetting& weight_variable_setting();
+
+}  // namespace qta
