@@ -138,13 +138,15 @@ class TerminalConsole : public testing::Test {
 };
 
 // One key (or F12 and a key) as tmux names it and as a key script writes it.
+// In the terminal, Ctrl+Z makes the probe hand the terminal to a child
+// program that clears it, and take it back.
 struct Step {
   const char* tmux;
   const char* script;
 };
 
 const Step kSteps[] = {
-    {"a", "a"},           {"Z", "Z"},            {"7", "7"},
+    {"a", "a"},           {"C-z", "<Ctrl-z>"},   {"Z", "Z"},            {"7", "7"},
     {"Space", " "},       {"Enter", "<Enter>"},  {"C-j", "<Ctrl-Enter>"},
     {"Tab", "<Tab>"},     {"BTab", "<S-Tab>"},   {"BSpace", "<BS>"},
     {"C-h", "<Ctrl-BS>"}, {"C-c", "<Ctrl-c>"},   {"C-s", "<Ctrl-s>"},
