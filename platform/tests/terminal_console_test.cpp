@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -223,6 +225,20 @@ TEST_F(TerminalConsole, TooSmallTerminalShowsANoticeUntilResized) {
   pane.send("Escape");
   ASSERT_TRUE(eventually([&] { return !exit_status().empty(); })) << "the probe did not end";
   EXPECT_EQ(exit_status(), "0");
+}
+
+TEST_F(TerminalConsole, TerminationSignalRestoresTheTerminalFirst) {
+  // The probe installs no terminate routine: SIGTERM ends it, but only after
+  // the back end has given the terminal back.
+  TmuxPane pane(dir_);
+  ASSERT_TRUE(pane.start(80, 25, terminal_command()));
+  ASSERT_TRUE(eventually([&] { return pane.shows(count_text(0)); }));
+  std::string probe = without_trailing_blanks(output_of("ps -o pid= --ppid " + pane.format("#{pane_pid}")));
+  ASSERT_FALSE(probe.empty());
+  ASSERT_EQ(::kill(std::stoi(probe), SIGTERM), 0);
+  ASSERT_TRUE(eventually([&] { return !exit_status().empty(); })) << "the probe did not end";
+  EXPECT_EQ(exit_status(), std::to_string(128 + SIGTERM));
+  EXPECT_TRUE(eventually([&] { return !pane.shows("console probe"); })) << "the program's screen is still up";
 }
 
 }  // namespace
