@@ -179,7 +179,7 @@ TEST_F(TerminalConsole, ShowsTheSameScreenAsTheScriptForTheSameKeys) {
                          " QTA_SCREEN=" + quoted((dir_ / "screen").string()) + " " + quoted(kProbe);
   ASSERT_EQ(std::system(headless.c_str()), 0);
   auto dumps = qta::test::read_screen_dumps((dir_ / "screen").string());
-  ASSERT_EQ(dumps.size(), 1u);
+  ASSERT_GE(dumps.size(), 1u);  // the dump asked for, then the one at the end of the run
   const auto& want = dumps[0];
   ASSERT_EQ(want.rows.size(), 25u);
 
