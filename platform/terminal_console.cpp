@@ -298,11 +298,15 @@ class TerminalConsole final : public Console {
     if (screen_rows() > most) set_screen_rows(25);
   }
 
-  // Back from shutdown: a late key wait takes the terminal again.
+  // A key wait after shutdown, or while a child was thought to have the
+  // terminal, takes the terminal again.
   void take_back() {
+    if (suspended_) {
+      resume();
+      return;
+    }
     if (active_) return;
     active_ = true;
-    g_restore.active = 1;
     redraw_all();
   }
 

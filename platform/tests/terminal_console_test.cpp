@@ -122,8 +122,8 @@ class TerminalConsole : public testing::Test {
   // The probe as the terminal runs it (no key script; leak checks off, as
   // the curses library keeps its memory to the end). The pane's shell
   // writes the probe's exit status to a file: tmux may be slow to reap it.
-  std::string terminal_command() const {
-    return "env -u QTA_KEYS -u QTA_DISPLAY TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 "
+  std::string terminal_command(const std::string& term = "tmux-256color") const {
+    return "env -u QTA_KEYS -u QTA_DISPLAY TERM=" + term + " LANG=C.UTF-8 LC_ALL=C.UTF-8 " +
            "ASAN_OPTIONS=detect_leaks=0 " +
            quoted(kProbe) + "; echo $? > " + quoted((dir_ / "status.tmp").string()) + "; mv " +
            quoted((dir_ / "status.tmp").string()) + " " + quoted((dir_ / "status").string());
@@ -169,7 +169,12 @@ std::string count_text(int n) {
   return buf;
 }
 
-TEST_F(TerminalConsole, ShowsTheSameScreenAsTheScriptForTheSameKeys) {
+// Under tmux's own entry the Ctrl and Alt keys are terminfo caps; the
+// "screen" entry lacks them, so they come as the CSI sequences the decoder
+// reads itself.
+class TerminalKeys : public TerminalConsole, public testing::WithParamInterface<const char*> {};
+
+TEST_P(TerminalKeys, ShowTheSameScreenAsTheScriptForTheSameKeys) {
   // The headless run.
   std::string script;
   for (const Step& s : kSteps) script += s.script;
@@ -185,7 +190,7 @@ TEST_F(TerminalConsole, ShowsTheSameScreenAsTheScriptForTheSameKeys) {
 
   // The same keys in the terminal.
   TmuxPane pane(dir_);
-  ASSERT_TRUE(pane.start(80, 25, terminal_command()));
+  ASSERT_TRUE(pane.start(80, 25, terminal_command(GetParam())));
   ASSERT_TRUE(eventually([&] { return pane.shows(count_text(0)); })) << pane.row(5);
   int count = 0;
   for (const Step& s : kSteps) {
@@ -210,6 +215,8 @@ TEST_F(TerminalConsole, ShowsTheSameScreenAsTheScriptForTheSameKeys) {
   EXPECT_EQ(exit_status(), "0");
   EXPECT_TRUE(eventually([&] { return !pane.shows("console probe"); })) << "the program's screen is still up";
 }
+
+INSTANTIATE_TEST_SUITE_P(Terms, TerminalKeys, testing::Values("tmux-256color", "screen"));
 
 TEST_F(TerminalConsole, TooSmallTerminalShowsANoticeUntilResized) {
   TmuxPane pane(dir_);
