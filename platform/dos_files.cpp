@@ -60,9 +60,9 @@ void fail(std::int16_t code) { io_error_word() = code; }
 bool retry_after_device_error(const std::string& host) {
   CriticalErrorHook hook = critical_hook();
   if (!hook) return false;
-  int drive = 2;  // C:
-  if (host.size() >= 1 && host[0] != '/') drive = 2;
-  return hook(drive, {}, 12) == 1;
+  (void)host;
+  // Host paths carry no drive: report the default drive C (2).
+  return hook(2, {}, 12) == 1;
 }
 
 DosHandle open_printer() {
@@ -97,7 +97,7 @@ DosHandle open_printer() {
   return h;
 }
 
-DosHandle open_mapped(std::string_view path, bool create) {
+DosHandle open_mapped(std::string_view path, bool create, bool no_follow) {
   HostPath hp = host_path(path);
   if (hp.kind == HostPath::Kind::kInvalid) {
     fail(hp.error);
@@ -108,7 +108,7 @@ DosHandle open_mapped(std::string_view path, bool create) {
   f.host = hp.path;
   for (;;) {
     if (create) {
-      f.fd = ::open(hp.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      f.fd = ::open(hp.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | (no_follow ? O_NOFOLLOW : 0), 0666);
     } else {
       f.fd = ::open(hp.path.c_str(), O_RDWR | O_CLOEXEC);
       if (f.fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
@@ -142,8 +142,8 @@ DosHandle open_mapped(std::string_view path, bool create) {
 
 void set_critical_error_hook(CriticalErrorHook hook) { critical_hook() = hook; }
 
-DosHandle open_file_rw(std::string_view path) { return open_mapped(path, false); }
-DosHandle create_file(std::string_view path) { return open_mapped(path, true); }
+DosHandle open_file_rw(std::string_view path) { return open_mapped(path, false, false); }
+DosHandle create_file(std::string_view path, bool no_follow) { return open_mapped(path, true, no_follow); }
 
 void delete_file(std::string_view path) {
   HostPath hp = host_path(path);
@@ -194,6 +194,16 @@ void rename_file(std::string_view old_path, std::string_view new_path) {
     err = errno;
   }
   fail(dos_error_from_errno(err, to.parent_missing));
+}
+
+void replace_file(std::string_view new_path, std::string_view old_path) {
+  HostPath from = host_path(new_path);
+  HostPath to = host_path(old_path);
+  if (from.kind != HostPath::Kind::kFile || to.kind != HostPath::Kind::kFile) {
+    fail(kDosAccessDenied);
+    return;
+  }
+  if (::rename(from.path.c_str(), to.path.c_str()) != 0) fail(dos_error_from_errno(errno, to.parent_missing));
 }
 
 void close_file(DosHandle handle) {

@@ -26,10 +26,14 @@ constexpr std::uint16_t kAttrDirectory = 0x10;
 // read-only, and a write to it then fails (error 5). -1 on failure.
 DosHandle open_file_rw(std::string_view path);
 // Creates or truncates (an existing case-blind match is that file). -1 on failure.
-DosHandle create_file(std::string_view path);
+// With `no_follow` a name that is a symbolic link is refused (work files and
+// fixed names, which must not be redirected by a planted link).
+DosHandle create_file(std::string_view path, bool no_follow = false);
 void delete_file(std::string_view path);
 // Refuses an existing target (error 5), as DOS does.
 void rename_file(std::string_view old_path, std::string_view new_path);
+// Puts a new file in place of an old one in one step (the old one may exist).
+void replace_file(std::string_view new_path, std::string_view old_path);
 void close_file(DosHandle handle);
 // Bytes transferred, or -1 on failure (error word set).
 std::int32_t read_file_at(DosHandle handle, std::uint32_t position, std::span<std::byte> buffer);

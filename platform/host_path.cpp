@@ -75,7 +75,7 @@ std::string drive_root(char drive) {
     std::string_view entry = map.substr(0, semi);
     if (entry.size() >= 2 && entry[1] == '=' && upper(entry[0]) == drive) {
       std::string root(entry.substr(2));
-      if (root.empty()) root = "/";
+      if (root.empty()) root.assign(1, '/');
       return root;
     }
     if (semi == std::string_view::npos) break;
@@ -133,7 +133,7 @@ HostPath host_path(std::string_view dos_name) {
   } else if (!name.empty() && (name.front() == '\\' || name.front() == '/')) {
     // A rooted name without a drive lies on the default drive.
     root = drive_root('C');
-    if (root.empty()) root = "/";
+    if (root.empty()) root.assign(1, '/');
     while (!name.empty() && (name.front() == '\\' || name.front() == '/')) name.remove_prefix(1);
   }
 

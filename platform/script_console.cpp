@@ -4,6 +4,11 @@
 // flushing type-ahead never eats the script; a peek sees the next key only
 // when it is a break key. Line ends in the script are ignored (<Enter> is
 // the Enter key); "<" that starts no key name is a plain '<'.
+//
+// A program started by another one goes on with the same script: the
+// position reached is kept in "<script>.pos", which the parent reads back
+// when it takes the console again. A run that finds no such file is fresh
+// and starts a new dump file. Every run dumps its last screen when it ends.
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -19,10 +24,14 @@ namespace qta {
 namespace {
 
 enum class Action { kDump, kScrollLock };
-using Token = std::variant<PcKey, Action>;
+struct Token {
+  std::variant<PcKey, Action> what;
+  std::size_t end = 0;  // byte offset just after the token
+};
 
 std::deque<Token> parse_script(const std::string& text) {
   std::deque<Token> out;
+  auto add = [&](std::variant<PcKey, Action> what, std::size_t end) { out.push_back(Token{what, end}); };
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (c == '\n' || c == '\r') continue;
@@ -31,30 +40,31 @@ std::deque<Token> parse_script(const std::string& text) {
       if (close != std::string::npos && close > i + 1) {
         std::string name = text.substr(i + 1, close - i - 1);
         if (name == "dump") {
-          out.emplace_back(Action::kDump);
+          add(Action::kDump, close + 1);
           i = close;
           continue;
         }
         if (name == "ScrollLock") {
-          out.emplace_back(Action::kScrollLock);
+          add(Action::kScrollLock, close + 1);
           i = close;
           continue;
         }
         if (auto k = pc_key_for_name(name)) {
-          out.emplace_back(*k);
+          add(*k, close + 1);
           i = close;
           continue;
         }
       }
     }
-    out.emplace_back(pc_key_for_char(static_cast<std::uint8_t>(c)));
+    add(pc_key_for_char(static_cast<std::uint8_t>(c)), i + 1);
   }
   return out;
 }
 
 class ScriptConsole final : public Console {
  public:
-  ScriptConsole(const std::string& key_file, std::string screen_file) : screen_file_(std::move(screen_file)) {
+  ScriptConsole(const std::string& key_file, std::string screen_file)
+      : screen_file_(std::move(screen_file)), position_file_(key_file + ".pos") {
     std::ifstream in(key_file, std::ios::binary);
     if (!in) {
       std::cerr << "qta: cannot read key script " << key_file << "\n";
@@ -62,34 +72,38 @@ class ScriptConsole final : public Console {
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    tokens_ = parse_script(ss.str());
-    // Each run starts a fresh dump file.
-    if (!screen_file_.empty()) std::ofstream(screen_file_, std::ios::trunc);
+    all_tokens_ = parse_script(ss.str());
+    fresh_ = !std::ifstream(position_file_).good();
+    if (fresh_ && !screen_file_.empty()) std::ofstream(screen_file_, std::ios::trunc);
+    load_position();
   }
 
   PcKey wait_key() override {
     for (;;) {
       if (tokens_.empty()) {
         dump();
+        dumped_at_end_ = true;
+        forget_position();
         std::cerr << "key script exhausted\n";
         std::fflush(nullptr);
         std::exit(3);
       }
       Token t = tokens_.front();
       tokens_.pop_front();
-      if (auto* a = std::get_if<Action>(&t)) {
+      save_position(t.end);
+      if (auto* a = std::get_if<Action>(&t.what)) {
         if (*a == Action::kDump) dump();
         else shift_ ^= kScrollLockBit;
         continue;
       }
-      return std::get<PcKey>(t);
+      return std::get<PcKey>(t.what);
     }
   }
 
   PcKey peek_key() override {
     for (const Token& t : tokens_) {
-      if (std::holds_alternative<Action>(t)) continue;
-      PcKey k = std::get<PcKey>(t);
+      if (std::holds_alternative<Action>(t.what)) continue;
+      PcKey k = std::get<PcKey>(t.what);
       return k == key::kCtrlBreak || k == key::kCtrlC ? k : key::kNone;
     }
     return key::kNone;
@@ -97,9 +111,10 @@ class ScriptConsole final : public Console {
 
   std::uint8_t shift_state() override {
     // A Scroll Lock toggle that stands next in the script takes effect now.
-    while (!tokens_.empty() && std::holds_alternative<Action>(tokens_.front()) &&
-           std::get<Action>(tokens_.front()) == Action::kScrollLock) {
+    while (!tokens_.empty() && std::holds_alternative<Action>(tokens_.front().what) &&
+           std::get<Action>(tokens_.front().what) == Action::kScrollLock) {
       shift_ ^= kScrollLockBit;
+      save_position(tokens_.front().end);
       tokens_.pop_front();
     }
     return shift_;
@@ -108,15 +123,48 @@ class ScriptConsole final : public Console {
   void beep() override {}
   bool headless() const override { return true; }
 
+  // A child program used the script meanwhile: go on where it stopped.
+  void resume() override { load_position(); }
+
+  void shutdown() override {
+    if (dumped_at_end_) return;
+    dumped_at_end_ = true;
+    dump();
+    forget_position();
+  }
+
  private:
+  void load_position() {
+    std::size_t offset = 0;
+    std::ifstream pos(position_file_);
+    if (pos) pos >> offset;
+    tokens_.clear();
+    for (const Token& t : all_tokens_)
+      if (t.end > offset) tokens_.push_back(t);
+  }
+
+  // The run that began the script ends it: the next run starts afresh.
+  void forget_position() {
+    if (fresh_) std::remove(position_file_.c_str());
+  }
+
+  void save_position(std::size_t offset) {
+    std::ofstream pos(position_file_, std::ios::trunc);
+    pos << offset << "\n";
+  }
+
   void dump() {
     if (screen_file_.empty()) return;
     std::ofstream out(screen_file_, std::ios::app | std::ios::binary);
     out << format_screen_dump();
   }
 
+  std::deque<Token> all_tokens_;
   std::deque<Token> tokens_;
   std::string screen_file_;
+  std::string position_file_;
+  bool dumped_at_end_ = false;
+  bool fresh_ = true;
   std::uint8_t shift_ = 0;
 };
 

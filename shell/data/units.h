@@ -55,7 +55,8 @@ int is_invalid_unit(int unit);
 // Closes the unit, opens the named file read-write (read-only when that is
 // all the file allows); handle -1 and the DOS code in the error word on failure.
 void open_unit(int unit, const UnitName& name);
-void create_unit(int unit, const UnitName& name);
+// With `no_follow` a name that is a symbolic link is refused (fixed names).
+void create_unit(int unit, const UnitName& name, bool no_follow = false);
 void close_unit(int unit);
 
 // Block transfers of unit_table().byte_count bytes at the unit position, in

@@ -19,6 +19,10 @@ ReportLineChars& report_line_chars() {
   static ReportLineChars c;
   return c;
 }
+FixedText<42>& report_file_name() {
+  static FixedText<42> name;
+  return name;
+}
 bool& output_terminated() {
   static bool flag = false;
   return flag;

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/fixed_text.h"
+
 namespace qta {
 
 constexpr int kReportLineColumns = 220;
@@ -76,6 +78,8 @@ TextWorkBuffer& text_work_buffer();
 OutputField& output_field();
 ReportPageState& report_page_state();
 ReportLineChars& report_line_chars();
+// Name of the report output (its first 40 characters are the file name).
+FixedText<42>& report_file_name();
 // Set after "Terminated by user" was written; silences the report.
 bool& output_terminated();
 

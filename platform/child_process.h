@@ -1,0 +1,20 @@
+// Child programs: found in our own install directory, then on PATH (never
+// in the current directory), started with posix_spawn (no shell) and waited
+// for, with the console handed over while they run.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qta {
+
+// Directory of the running program, with a trailing '/'.
+std::string own_install_directory();
+// Full path of an executable named `name` ("" when there is none).
+std::string find_installed_program(std::string_view name);
+// Runs the program and waits: its exit code, or -1 with the DOS error word
+// set (2 not found, 8 out of memory) when it could not start.
+int spawn_and_wait(const std::string& path, const std::vector<std::string>& arguments);
+
+}  // namespace qta

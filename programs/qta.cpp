@@ -1,0 +1,111 @@
+// qta: the main menu that starts the module programs.
+//
+// It stands in for the package's own main menu: it keeps conf_qta, lists
+// the six programs (those not installed beside it or on PATH are shown as
+// not available), starts the chosen one in the current directory and comes
+// back when it ends, showing the next-action code it left.
+#include <array>
+#include <string>
+
+#include "platform/child_process.h"
+#include "platform/dos_keyboard.h"
+#include "platform/dos_system.h"
+#include "platform/video_memory.h"
+#include "shell/data/units.h"
+#include "shell/output/report_state.h"
+#include "shell/startup/conf_exchange.h"
+#include "shell/startup/module_frame.h"
+#include "shell/startup/shared_settings.h"
+
+namespace {
+
+using namespace qta;
+
+struct Program {
+  const char* name;
+  const char* title;
+  std::string path;
+};
+
+std::array<Program, 6> g_programs{{
+    {"qta_nln", "Nonlinear estimation", {}},
+    {"qta_reg", "Multiple regression", {}},
+    {"qta_non", "Nonparametrics and distribution fitting", {}},
+    {"qta_tab", "Tables and banners", {}},
+    {"qta_tim", "Time series and forecasting", {}},
+    {"qta_anl", "Analytic diagrams", {}},
+}};
+
+void text_at(int row, int column, std::uint8_t attribute, const std::string& text) {
+  set_text_attribute(attribute);
+  set_output_position(row, column);
+  put_text(static_cast<int>(text.size()), text);
+}
+
+void draw_menu(int current, const std::string& status) {
+  const ColourSettings& c = colour_settings();
+  set_output_position(1, 1);
+  fill_cells(kScreenColumns * screen_rows(), ' ', c.colour(1));
+  set_output_position(1, 1);
+  fill_cells(kScreenColumns, ' ', c.colour(4));
+  text_at(1, 3, c.colour(4), "QTA  main menu");
+  for (int i = 0; i < 6; ++i) {
+    const Program& p = g_programs[static_cast<std::size_t>(i)];
+    std::string line = " " + std::to_string(i + 1) + "  " + p.name + "  " + p.title;
+    line.resize(56, ' ');
+    line += p.path.empty() ? "not available " : "              ";
+    text_at(5 + 2 * i, 10, i == current ? c.colour(2) : c.colour(1), line);
+  }
+  text_at(19, 10, c.colour(1), "Data directory: " + std::string(path_settings().data_directory.trimmed()));
+  text_at(20, 10, c.colour(1), "Input data file: " + std::string(shared_settings().input_file_name.trimmed()));
+  if (!status.empty()) text_at(22, 10, c.colour(3), status);
+  set_output_position(screen_rows(), 1);
+  fill_cells(kScreenColumns, ' ', c.colour(4));
+  text_at(screen_rows(), 2, c.colour(4), "1-6 or arrows: choose   Enter: start   Esc: leave");
+  set_cursor_position(1, screen_rows() + 1);
+}
+
+void read_settings() {
+  const bool mono = detect_display() == 3;
+  saved_system_state().monochrome = mono ? 1 : 0;
+  colour_settings().attribute = mono ? kMonochromeColours : kColourDisplayColours;
+  shared_settings().word(kScreenRowsWord) = 25 | (25 << 8);
+  read_exchange_file();
+  // The printer destination names the printer device in line 7.
+  if (shared_settings().word(kOutputDestination) == 3) report_file_name() = FixedText<42>("prn");
+}
+
+}  // namespace
+
+int main() {
+  for (Program& p : g_programs) p.path = find_installed_program(p.name);
+  read_settings();
+  int current = 0;
+  std::string status;
+  for (;;) {
+    draw_menu(current, status);
+    PcKey k = wait_keyboard_key();
+    const char ch = static_cast<char>(k & 0xFF);
+    if (k == key::kEscape) break;
+    if (k == key::kUp) current = (current + 5) % 6;
+    else if (k == key::kDown) current = (current + 1) % 6;
+    else if (ch >= '1' && ch <= '6') current = ch - '1';
+    if (k != key::kEnter && !(ch >= '1' && ch <= '6')) continue;
+    const Program& p = g_programs[static_cast<std::size_t>(current)];
+    if (p.path.empty()) {
+      status = std::string(p.name) + " is not available in this installation";
+      continue;
+    }
+    write_exchange_file();
+    for (int unit = 1; unit <= 9; ++unit) close_unit(unit);
+    int rc = spawn_and_wait(p.path, {});
+    read_settings();
+    status = std::string(p.name) + " ended: return code " + std::to_string(rc) + ", next action " +
+             std::to_string(shared_settings().word(kNextActionCode));
+  }
+  write_exchange_file();
+  set_output_position(1, 1);
+  fill_cells(kScreenColumns * screen_rows(), ' ', 0x07);
+  set_cursor_position(1, 1);
+  exit_program(0);
+}

@@ -1,0 +1,33 @@
+// Routines of the screen toolkit, the report destinations and the later
+// shell panels that start-up and the unit layer call. They stand here until
+// their own files land; each then moves to its own header.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/fixed_text.h"
+#include "shell/screen/cursor_shapes.h"
+#include "shell/screen/flush_keyboard.h"
+#include "shell/screen/keyboard_macro_state.h"
+#include "shell/screen/messages.h"
+#include "shell/screen/mouse_keys.h"
+#include "shell/screen/mouse_settings.h"
+
+namespace qta {
+
+inline void set_normal_cursor_shape() { set_normal_cursor(); }
+
+// Report destinations.
+void select_report_line_chars();
+void open_report_output();
+void close_output_file(int unit);
+
+// The weighting record: on with a variable, or off.
+struct WeightVariableSetting {
+  bool on = false;
+  std::int16_t variable = 1;
+};
+WeightVariableSetting& weight_variable_setting();
+
+}  // namespace qta
