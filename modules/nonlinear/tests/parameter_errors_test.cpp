@@ -103,7 +103,8 @@ TEST(ParameterErrors, TableLeavesCellsMissingWhereNoStandardErrorFits) {
   };
   std::vector<double> values(10 * 3, 0.0);
   std::uint8_t failed = 0;
-  const std::int32_t df = fill_parameter_table(values, 10, estimates, variances, covariance, 3, 20, true, failed, p_level);
+  const std::int32_t df =
+      fill_parameter_table(values, 10, estimates, variances, covariance, 3, 20, true, failed, p_level);
   EXPECT_EQ(df, 17);
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(values[0], 3.0);
