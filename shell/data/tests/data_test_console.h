@@ -43,8 +43,13 @@ class RecordingConsole final : public Console {
     keys_->pop_front();
     return k;
   }
-  // Queued keys are seen by peeks too (break keys for the break poll).
-  PcKey peek_key() override { return keys_->empty() ? key::kNone : keys_->front(); }
+  // Peeks see only break keys, as with the script console: a flush of
+  // type-ahead must not eat the queued answers.
+  PcKey peek_key() override {
+    if (keys_->empty()) return key::kNone;
+    const PcKey k = keys_->front();
+    return k == key::kCtrlBreak || k == key::kCtrlC ? k : key::kNone;
+  }
   std::uint8_t shift_state() override { return 0; }
   void beep() override {}
   bool headless() const override { return true; }
