@@ -11,7 +11,8 @@
 #include "shell/data/units.h"
 #include "shell/output/number_special.h"
 #include "shell/output/report_state.h"
-#include "shell/startup/pending_interfaces.h"
+#include "shell/screen/messages.h"
+#include "shell/screen/progress_bar.h"
 #include "shell/startup/shared_settings.h"
 
 namespace qta {
@@ -48,6 +49,7 @@ WeightState& weight_state() {
 
 int read_next_case(std::int32_t case_number, std::span<std::byte> case_buffer) {
   if (poll_user_break()) return kCaseStop;
+  update_progress_bar(case_number);
   const int unit = shared_settings().data_file_unit;
   if (is_invalid_unit(unit)) return kCaseStop;
   UnitTable& t = unit_table();

@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_keyboard.h"
 #include "platform/io_error.h"
 #include "platform/video_memory.h"
 #include "shell/data/byte_codec.h"
-#include "shell/startup/pending_interfaces.h"
+#include "shell/screen/messages.h"
 #include "shell/startup/shared_settings.h"
 
 namespace qta {
@@ -67,8 +66,8 @@ int report_refusal(Refusal why, int row, int column, int unit, const UnitName& n
   put_coloured(line, c.colour(1));
   close_unit(unit);
   sound_beep();
-  if (row <= 23) wait_key_with_prompt(screen_rows(), 1, true);
-  else wait_key_with_prompt(25, 67, true);
+  if (row <= 23) prompt_any_key_bottom();
+  else wait_for_key_at(25, 67);
   clear_from_row(row);
   return kHeaderRefused;
 }
@@ -296,15 +295,8 @@ int check_value_width(int value_width) {
   DataDescription& d = data_description();
   if (d.value_width == value_width) return 0;
   sound_beep();
-  // The notice box of the message routines.
   static constexpr std::string_view kText = " Data Point length not common ";
-  set_output_position(screen_rows(), 1);
-  fill_cells(kScreenColumns, ' ', colour_settings().colour(3));
-  set_text_attribute(colour_settings().colour(3));
-  put_text(static_cast<int>(kText.size()), kText);
-  wait_keyboard_key();
-  set_output_position(screen_rows(), 1);
-  fill_cells(kScreenColumns, ' ', colour_settings().colour(1));
+  show_message_text(static_cast<int>(kText.size()), kText);
   d.value_width = static_cast<std::int16_t>(value_width);
   d.eight_byte_values = value_width == 8;
   return 1;
