@@ -29,6 +29,7 @@ inline std::string screen_row(int row) {
 
 struct WaitSnapshot {
   std::vector<std::string> rows;  // rows 1..screen_rows() at the wait
+  int cursor_row = 0, cursor_column = 0;
 };
 
 class RecordingConsole final : public Console {
@@ -37,6 +38,8 @@ class RecordingConsole final : public Console {
   PcKey wait_key() override {
     WaitSnapshot s;
     for (int r = 1; r <= screen_rows(); ++r) s.rows.push_back(screen_row(r));
+    s.cursor_row = cursor_state().row;
+    s.cursor_column = cursor_state().column;
     waits_->push_back(std::move(s));
     if (keys_->empty()) return 0x1C0D;  // Enter
     PcKey k = keys_->front();
