@@ -104,8 +104,9 @@ int open_data_file_header(bool header_only, int row, int column, int unit, std::
                           int& name_length, int& sections, SectionLengths& lengths, const SectionBuffers& buffers) {
   if (is_invalid_unit(unit)) return kHeaderRefused;
   name_length = static_cast<int>(file_name.used_length());
-  open_unit(unit, file_name);
   UnitTable& t = unit_table();
+  const std::int32_t position_before = t.position_of(unit);
+  open_unit(unit, file_name);
   if (t.handle_of(unit) == kClosedHandle) {
     io_error_word() = 0;
     return report_refusal(Refusal::kNotFound, row, column, unit, file_name, expected_kind, 0, 0);
@@ -184,7 +185,10 @@ int open_data_file_header(bool header_only, int row, int column, int unit, std::
   DataDescription& d = data_description();
   d.value_width = static_cast<std::int16_t>(width);
   d.eight_byte_values = width == 8;
-  if (header_only) return kHeaderAccepted;
+  if (header_only) {
+    t.position_of(unit) = position_before;
+    return kHeaderAccepted;
+  }
 
   sections = n;
   std::int32_t data_start = 0;

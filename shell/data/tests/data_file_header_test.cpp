@@ -158,6 +158,7 @@ TEST_F(HeaderReaderTest, WidthBelowFiveIsFourAndHeaderOnlyLeavesPositions) {
   EXPECT_EQ(data_description().data_state, 0);
   EXPECT_EQ(data_description().data_start, 0);
   EXPECT_EQ(sections, 9) << "header-only mode leaves the caller's count";
+  EXPECT_EQ(unit_table().position_of(3), 77);
 }
 
 TEST_F(HeaderReaderTest, EmptyFilesPassOnlyWithTheAllowanceOrAsAMatrix) {
@@ -193,7 +194,11 @@ TEST_F(HeaderReaderTest, ThreeHundredVariablesPassAndMoreAreRefused) {
   ASSERT_FALSE(waits.empty());
   EXPECT_EQ(waits.back().rows[9].substr(0, 13), "File v301.qta");
   EXPECT_EQ(waits.back().rows[10].substr(0, 32), "has too many variables -     301");
-  EXPECT_EQ(cell_attribute(10, 1), colour_settings().colour(1));
+  // "File " in the normal colour, the name in the input-field colour.
+  const std::string& attributes = waits.back().attributes[9];
+  EXPECT_EQ(static_cast<std::uint8_t>(attributes[0]), colour_settings().colour(1));
+  EXPECT_EQ(static_cast<std::uint8_t>(attributes[5]), colour_settings().colour(6));
+  EXPECT_EQ(static_cast<std::uint8_t>(waits.back().attributes[10][0]), colour_settings().colour(1));
 }
 
 // Every malformed file is refused, shows its report and leaves nothing changed.
@@ -338,6 +343,17 @@ TEST_F(HeaderWriterTest, ExistingFileIsKeptUnlessTold) {
   const test::ParsedDataFile p = test::parse_data_file(dir.read("old.qta"));
   EXPECT_EQ(p.kind, -9874);
   EXPECT_EQ(p.lengths, (std::vector<int>{20, 80}));
+}
+
+TEST_F(HeaderWriterTest, CreateFailureIsAWriteError) {
+  Sections s;
+  int n = 0, status = 0;
+  SectionLengths l{};
+  EXPECT_EQ(create_data_file_header(4, kSelectionKind, 1, 3, UnitName("nodir/x.qta"), "", 0, 4, n, l, s.spans(), status),
+            1);
+  EXPECT_EQ(status, kStatusWriteError);
+  EXPECT_TRUE(shown(" Internal write error "));
+  EXPECT_EQ(unit_table().handle_of(4), kClosedHandle);
 }
 
 TEST_F(HeaderWriterTest, WidthCheckResetsTheWidth) {
