@@ -59,7 +59,7 @@ RawFixture worked_example() {
 
 RawFixture plain_file(int variables, int cases, int width = 4) {
   RawFixture f;
-  for (int j = 1; j <= variables; ++j) f.names.push_back("V" + std::to_string(j));
+  for (int j = 1; j <= variables; ++j) f.names.push_back(std::string("V") + std::to_string(j));
   for (int i = 0; i < cases; ++i) f.rows.emplace_back(static_cast<std::size_t>(variables), FixtureValue(i + 1.0));
   f.width = width;
   f.text = "plain";
@@ -84,7 +84,7 @@ class HeaderReaderTest : public test::DataFileTest {
 
 TEST_F(HeaderReaderTest, WorkedExampleIsTheDigestBytesAndReadsBack) {
   const std::string expected =
-      "QTA " + hex_bytes("6CD9FFFF 02000000 03000000 04000000 08000000") +
+      std::string("QTA ") + hex_bytes("6CD9FFFF 02000000 03000000 04000000 08000000") +
       hex_bytes("1400 5000 1800 0600 0C00 0600 0C00 1000") +
       hex_bytes("14000000 1C000000 16000000 04000000 0000 0000") + test::padded("test file", 80) +
       "AGE     SEX     INC     " + hex_bytes("0603 0603 0603") + hex_bytes("003C1CC6 003C1CC6 003C1CC6") +
@@ -175,7 +175,7 @@ TEST_F(HeaderReaderTest, EmptyFilesPassOnlyWithTheAllowanceOrAsAMatrix) {
 
   // A matrix as the matrix saver writes it: 6 sections, 0 cases.
   const int v = 2;
-  std::string m = "QTA " + test::le32(kMatrixKind) + test::le32(0) + test::le32(v) + test::le32(8) + test::le32(6);
+  std::string m = std::string("QTA ") + test::le32(kMatrixKind) + test::le32(0) + test::le32(v) + test::le32(8) + test::le32(6);
   for (int l : {20, 80, 8 * v, 2 * v, 2 * v, 8 * v}) m += test::le16(l);
   m += std::string(20, '\0') + test::padded("matrix", 80) + "A       B       " + std::string(2 * v, '\x06') +
        test::le16(1) + test::le16(1) + std::string(8 * v, '\0');
