@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/fixed_text.h"
+#include "shell/data/case_reader.h"
 #include "shell/screen/cursor_shapes.h"
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/keyboard_macro_state.h"
@@ -23,11 +24,8 @@ void select_report_line_chars();
 void open_report_output();
 void close_output_file(int unit);
 
-// The weighting record: on with a variable, or off.
-struct WeightVariableSetting {
-  bool on = false;
-  std::int16_t variable = 1;
-};
-WeightVariableSetting& weight_variable_setting();
+// The weighting record is the case reader's WeightState.
+using WeightVariableSetting = WeightState;
+inline WeightVariableSetting& weight_variable_setting() { return weight_state(); }
 
 }  // namespace qta
