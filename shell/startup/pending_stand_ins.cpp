@@ -25,9 +25,4 @@ int edit_job_header(int, std::span<const char>, FixedText<79>&, const FixedText<
 
 void show_variable_list(int, int, std::span<const char>, int, bool) {}
 
-WeightVariableSetting& weight_variable_setting() {
-  static WeightVariableSetting w;
-  return w;
-}
-
 }  // namespace qta
