@@ -16,6 +16,7 @@ void set_unset_profile_bytes(GraphRecordSet& g) {
   // FFh bytes, so anything else would keep the profile from ever applying.
   ff(g.state.profile_head);
   ff(g.state.profile_middle);
+  g.state.series_count = 0xFF;
   g.state.version = 'G';
   for (GraphTitleLine& t : g.titles) {
     t.attributes.fill(0xFF);
