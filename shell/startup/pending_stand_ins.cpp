@@ -21,9 +21,8 @@ void close_output_file(int unit) {
   close_unit(unit);
 }
 
-WeightVariableSetting& weight_variable_setting() {
-  static WeightVariableSetting w;
-  return w;
-}
+int edit_job_header(int, std::span<const char>, FixedText<79>&, const FixedText<40>&) { return 1; }
+
+void show_variable_list(int, int, std::span<const char>, int, bool) {}
 
 }  // namespace qta
