@@ -31,3 +31,16 @@ void report_text_line(std::string_view text, std::string_view second, int second
 int auto_decimals(float value);
 
 }  // namespace qta
+
+namespace qta {
+
+// Edits a number in a field of `length` characters at the row and column,
+// starting from `value` written with `decimals` (the first key typed
+// replaces it). Enter with a number stores it (result 0); Esc keeps the
+// value (result 1); text that is not a number of the kind (4 a 4-byte real,
+// 5 an 8-byte real) beeps and is edited again.
+int edit_real_field(int row, int column, int length, int decimals, int kind, double& value);
+// The same for an integer (int16 range).
+int edit_integer_field(int row, int column, int length, std::int32_t& value);
+
+}  // namespace qta
