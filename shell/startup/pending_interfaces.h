@@ -30,6 +30,11 @@ void select_report_line_chars();
 void open_report_output();
 void close_output_file(int unit);
 
+// File-name entry and the overwrite question of the file dialogs.
+int enter_file_name(std::string_view prompt, int prompt_length, const FixedText<40>& default_name,
+                    FixedText<40>& name, std::string_view default_extension);
+void confirm_overwrite(const FixedText<40>& name, int& answer);
+
 // The weighting record: on with a variable, or off.
 struct WeightVariableSetting {
   bool on = false;
