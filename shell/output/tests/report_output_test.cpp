@@ -200,3 +200,70 @@ TEST(ReportLineTexts, TrimmedTextsAndTheJobHeaderLine) {
 
 }  // namespace
 }  // namespace qta
+
+namespace qta {
+namespace {
+
+class PrinterOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_units();
+    shared_settings() = SharedSettings{};
+    report_page_state() = ReportPageState{};
+    output_terminated() = false;
+    shared_settings().word(kOutputDestination) = 3;
+  }
+  void TearDown() override {
+    reset_units();
+    ::unsetenv("QTA_PRINTER");
+  }
+  test::TempDir dir;
+  test::ScopedDirectory here{dir.path()};
+};
+
+TEST_F(PrinterOutputTest, LinesGoToThePrinterSink) {
+  test::use_script_console(dir, "");
+  ::setenv("QTA_PRINTER", dir.file("printed.txt").c_str(), 1);
+  report_page_state().printer_char_switch = 0;
+  output_terminated() = true;
+  open_report_output();
+  ASSERT_EQ(shared_settings().word(kOutputDestination), 3);
+  EXPECT_EQ(report_page_state().output_unit, 7);
+  EXPECT_FALSE(output_terminated());
+  EXPECT_EQ(report_page_state().current_line, 1);
+  EXPECT_EQ(report_line_chars().code_page_in_use, 0);
+  clear_report_line();
+  put_text_in_line(1, 5, "first");
+  write_report_line();
+  report_page_state().separator_column = 10;
+  report_page_state().right_edge_column = 79;
+  print_table_rule(1, 0);
+  close_output_file(7);
+  EXPECT_EQ(shared_settings().word(kOutputDestination), 1);
+  EXPECT_EQ(dir.read("printed.txt"), "first\r\n+--------+" + std::string(68, '-') + "+\r\n");
+}
+
+TEST_F(PrinterOutputTest, APrinterThatCannotBeOpenedIsAskedAboutThenGivenUp) {
+  test::use_script_console(dir, "yn");
+  ::setenv("QTA_PRINTER", dir.file("no/such/dir/printer").c_str(), 1);
+  const FixedText<79> header("kept");
+  shared_settings().job_header = header;
+  open_report_output();
+  EXPECT_EQ(shared_settings().word(kOutputDestination), 1);
+  EXPECT_EQ(unit_table().handle_of(7), kClosedHandle);
+  EXPECT_EQ(shared_settings().job_header, header);
+}
+
+TEST(PrinterStatus, ReadyBits) {
+  EXPECT_EQ(printer_ready(0x90), 1);
+  EXPECT_EQ(printer_ready(0x10), 1);
+  EXPECT_EQ(printer_ready(0x40), 1);
+  EXPECT_EQ(printer_ready(0x80), 1);
+  EXPECT_EQ(printer_ready(0x00), 0);
+  EXPECT_EQ(printer_ready(0x98), 0);  // I/O error
+  EXPECT_EQ(printer_ready(0xB0), 0);  // out of paper
+  EXPECT_EQ(printer_ready(0x91), 0);  // time-out
+}
+
+}  // namespace
+}  // namespace qta
