@@ -37,10 +37,12 @@ double linear_predictor(int terms, int first_parameter, int first_column, std::i
   return value;
 }
 
-int compute_loss_over_cases(double& loss, const StackCode& model_code, const StackCode& loss_code,
-                            std::span<const double> parameters, double& sum_of_squares) {
+namespace {
+
+// Sums the case losses; false after a math fault.
+bool sum_case_losses(double& loss, const StackCode& model_code, const StackCode& loss_code,
+                     double& sum_of_squares) {
   EvaluationContext& c = evaluation_context();
-  c.parameters = parameters;
   clear_math_faults();
   loss = 0.0;
   sum_of_squares = 0.0;
@@ -121,16 +123,25 @@ int compute_loss_over_cases(double& loss, const StackCode& model_code, const Sta
         break;
       }
       default:  // no model to evaluate
-        loss = kFaultyLoss;
-        return -1;
+        return false;
     }
     loss += case_loss;
     if (math_fault_raised(loss, sum_of_squares)) {
-      loss = kFaultyLoss;
       clear_math_faults();
-      return -1;
+      return false;
     }
   }
+  return true;
+}
+
+}  // namespace
+
+int compute_loss_over_cases(double& loss, const StackCode& model_code, const StackCode& loss_code,
+                            std::span<const double> parameters, double& sum_of_squares) {
+  EvaluationContext& c = evaluation_context();
+  c.parameters = parameters;
+  if (!sum_case_losses(loss, model_code, loss_code, sum_of_squares)) loss = kFaultyLoss;
+  c.parameters = {};  // the vector is the caller's, valid for this call only
   return -1;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/video_memory.h"
 #include "shell/data/units.h"
 #include "shell/screen/keyboard_macro_state.h"
+#include "shell/screen/screen_colours.h"
 #include "shell/startup/module_frame.h"
 #include "shell/startup/shared_settings.h"
 
@@ -29,8 +30,7 @@ void stop_playback_with_message() {
   m.typing_comment = 0;
   m.after_zero = 0;
   m.fresh_key = 1;
-  const std::uint8_t prompt = colour_settings().colour(3);
-  set_text_attribute(static_cast<std::uint8_t>((prompt * 16) % 128 + prompt / 16));
+  set_inverse_prompt_colour();
   set_output_position(1, 1);
   put_text(static_cast<int>(kBatchErrorText.size()), kBatchErrorText);
   set_text_attribute(colour_settings().colour(1));

@@ -7,23 +7,16 @@
 #include <string_view>
 
 #include "platform/fixed_text.h"
+#include "shell/screen/cursor_shapes.h"
+#include "shell/screen/flush_keyboard.h"
 #include "shell/screen/keyboard_macro_state.h"
+#include "shell/screen/messages.h"
+#include "shell/screen/mouse_keys.h"
 #include "shell/screen/mouse_settings.h"
 
 namespace qta {
 
-// Messages and questions on the bottom row.
-void show_message(int n);
-void sound_beep();
-int poll_user_break();
-int ask_question(int n);
-int ask_on_message_line(int length, std::string_view text, bool through_reader);
-int report_work_space_shortage(int flag);
-void wait_key_with_prompt(int row, int column, bool through_reader);
-void flush_keyboard();
-// Mouse driver reset: 1 when a mouse answers.
-int reset_mouse();
-void set_normal_cursor_shape();
+inline void set_normal_cursor_shape() { set_normal_cursor(); }
 
 // Report destinations.
 void select_report_line_chars();

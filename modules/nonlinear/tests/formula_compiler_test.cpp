@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,22 +27,20 @@ constexpr int kFixtureVariables = 6;
 std::string listing(const StackCode& code) {
   std::string out;
   for (const StackInstruction& ins : code) {
-    if (!out.empty()) out += ' ';
+    char token[40];
     switch (ins.opcode) {
-      case kOpBinary: out += "O" + std::to_string(ins.operand); break;
-      case kOpNegate: out += "NEG"; break;
-      case kOpVariable: out += "V" + std::to_string(ins.operand); break;
-      case kOpParameter: out += "P" + std::to_string(ins.operand); break;
-      case kOpKeyword: out += "K" + std::to_string(ins.operand); break;
-      case kOpConstant: {
-        char text[32];
-        std::snprintf(text, sizeof text, "C%.10g", ins.value);
-        out += text;
-        break;
-      }
-      case kOpEnd: out += "END"; return out;
-      default: out += "?"; break;
+      case kOpBinary: std::snprintf(token, sizeof token, "O%d", ins.operand); break;
+      case kOpNegate: std::snprintf(token, sizeof token, "NEG"); break;
+      case kOpVariable: std::snprintf(token, sizeof token, "V%d", ins.operand); break;
+      case kOpParameter: std::snprintf(token, sizeof token, "P%d", ins.operand); break;
+      case kOpKeyword: std::snprintf(token, sizeof token, "K%d", ins.operand); break;
+      case kOpConstant: std::snprintf(token, sizeof token, "C%.10g", ins.value); break;
+      case kOpEnd: std::snprintf(token, sizeof token, "END"); break;
+      default: std::snprintf(token, sizeof token, "?"); break;
     }
+    if (!out.empty()) out += ' ';
+    out += token;
+    if (ins.opcode == kOpEnd) break;
   }
   return out;
 }
@@ -82,6 +82,8 @@ struct GoodCase {
   std::vector<std::string> parameters;
   int dependent;  // after the compile
 };
+
+void PrintTo(const GoodCase& c, std::ostream* os) { *os << c.statement; }
 
 class CompilesTo : public ::testing::TestWithParam<GoodCase> {};
 
@@ -134,6 +136,8 @@ struct BadCase {
   int error;
   int position;
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.statement; }
 
 class FailsWith : public ::testing::TestWithParam<BadCase> {};
 

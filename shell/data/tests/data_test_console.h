@@ -1,5 +1,5 @@
 // In-process test bench for the data-file routines: a console that answers
-// every key wait with a given key (Enter unless told) and remembers the
+// every key wait with the next queued key (Enter when none) and remembers the
 // screen rows it showed at each wait, a fresh temporary directory as the
 // current directory, and clean unit, description and settings records.
 #pragma once
@@ -43,14 +43,16 @@ class RecordingConsole final : public Console {
     keys_->pop_front();
     return k;
   }
+  // Peeks see only break keys, as with the script console: a flush of
+  // type-ahead must not eat the queued answers.
   PcKey peek_key() override {
-    if (!pending_peek_.empty()) return pending_peek_.front();
-    return key::kNone;
+    if (keys_->empty()) return key::kNone;
+    const PcKey k = keys_->front();
+    return k == key::kCtrlBreak || k == key::kCtrlC ? k : key::kNone;
   }
   std::uint8_t shift_state() override { return 0; }
   void beep() override {}
   bool headless() const override { return true; }
-  std::deque<PcKey> pending_peek_;
 
  private:
   std::vector<WaitSnapshot>* waits_;
