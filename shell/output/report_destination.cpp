@@ -10,6 +10,8 @@
 #include "shell/output/report_line.h"
 #include "shell/output/report_state.h"
 #include "shell/startup/module_frame.h"
+#include "shell/screen/messages.h"
+#include "shell/screen/progress_bar.h"
 #include "shell/startup/pending_interfaces.h"
 #include "shell/startup/shared_settings.h"
 
@@ -126,6 +128,8 @@ int write_line_to_destination(std::span<const char> text) {
 void close_output_file(int unit) {
   destination() = 1;
   close_unit(unit);
+  // A data pass that is still running gets its progress bar completed.
+  if (progress_bar_state().active) finish_progress_bar();
 }
 
 int get_printer_status(int) {

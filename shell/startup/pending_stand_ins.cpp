@@ -7,46 +7,45 @@
 #include "platform/video_memory.h"
 #include "shell/data/file_names.h"
 #include "shell/data/units.h"
+#include "shell/screen/line_editor.h"
+#include "shell/screen/screen_colours.h"
+#include "shell/screen/screen_save_stack.h"
+#include "shell/screen/screen_text.h"
+#include "shell/screen/windows.h"
 #include "shell/output/report_state.h"
 #include "shell/startup/pending_interfaces.h"
 #include "shell/startup/shared_settings.h"
 
 namespace qta {
 
-// The name typed on the bottom row after the prompt; the first key replaces
-// the proposed name.
+// The name edited in a 45 x 3 window above the bottom row; Enter takes a
+// valid name, Escape gives up.
 int enter_file_name(std::string_view prompt, int prompt_length, const FixedText<40>& default_name,
                     FixedText<40>& name, std::string_view default_extension) {
-  std::string typed(default_name.trimmed());
-  if (!default_extension.empty() && default_extension[0] != ' ' && typed.find('.') == std::string::npos)
-    typed += "." + std::string(default_extension);
-  bool fresh = true;
+  FileName field = default_name;
+  std::string proposed(field.trimmed());
+  if (!default_extension.empty() && default_extension[0] != ' ' && proposed.find('.') == std::string::npos)
+    field.assign(proposed + "." + std::string(default_extension));
+  const int row = screen_rows() - 3;
+  open_window(row, 1, 45, 3, 1);
+  set_input_field_colour();
+  put_text_at(row, 3, prompt_length, prompt);
+  set_normal_colour();
+  int key = 0, cursor = 1, used = 1;
   for (;;) {
-    std::string shown(prompt.substr(0, static_cast<std::size_t>(std::max(prompt_length, 0))));
-    bottom_row_text(shown + " " + typed);
-    PcKey k = wait_keyboard_key();
-    char c = static_cast<char>(k & 0xFF);
-    if (c == 27) {
-      clear_bottom_row();
+    edit_line(0, key, row + 1, 3, field.span(), 40, 40, cursor, used);
+    if (key == 27) {
+      pop_screen_area();
       return 1;
     }
-    if (c == '\r') {
-      FileName candidate(typed);
-      if (!typed.empty() && normalise_file_name(candidate) == 0) {
-        name = candidate;
-        clear_bottom_row();
-        return 0;
-      }
-      sound_beep();
-      continue;
+    if (key != 13) continue;
+    FileName candidate = field;
+    if (!candidate.is_blank() && normalise_file_name(candidate) == 0) {
+      name = candidate;
+      pop_screen_area();
+      return 0;
     }
-    if (c == 8) {
-      if (!typed.empty()) typed.pop_back();
-    } else if (c >= 32 && c < 127) {
-      if (fresh) typed.clear();
-      if (typed.size() < 40) typed += c;
-    }
-    fresh = false;
+    sound_beep();
   }
 }
 
