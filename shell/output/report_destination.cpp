@@ -133,9 +133,17 @@ void close_output_file(int unit) {
 }
 
 int get_printer_status(int) {
-  if (unit_table().handle_of(kPrinterUnit) == kClosedHandle || printer_fault()) {
+  if (printer_fault()) {
     printer_fault() = false;
     return kPrinterNotReadyStatus;
+  }
+  // A printer that could not be opened is tried again.
+  if (unit_table().handle_of(kPrinterUnit) == kClosedHandle) {
+    open_unit(kPrinterUnit, UnitName("prn"));
+    if (unit_table().handle_of(kPrinterUnit) == kClosedHandle) {
+      io_error_word() = 0;
+      return kPrinterNotReadyStatus;
+    }
   }
   return kPrinterReadyStatus;
 }

@@ -147,7 +147,13 @@ TEST_F(ReportOutputTest, TableRulesHeaderLinesAndTheCaseCount) {
   r.right_edge_column = 34;
   r.printer_char_switch = 2;
   select_report_line_chars();
-  const auto run = [](char c, int n) { return std::string(static_cast<std::size_t>(n), c); };
+  // A rule from its pieces: a character, or a run of n horizontal lines.
+  const auto rule = [](std::initializer_list<std::pair<char, int>> pieces) {
+    std::string out;
+    for (const auto& [c, n] : pieces) out.append(static_cast<std::size_t>(n), c);
+    out.append(kCrLf);
+    return out;
+  };
   const char h = '\xC4';
   print_table_rule(1, 0);
   print_table_rule(2, 3);
@@ -163,14 +169,15 @@ TEST_F(ReportOutputTest, TableRulesHeaderLinesAndTheCaseCount) {
   print_case_count_line(1234, 5);
   close_unit(6);
 
-  const std::string expected =
-      "\xDA" + run(h, 8) + "\xC2" + run(h, 23) + "\xBF" + kCrLf +
-      "\xC3" + run(h, 8) + "\xC5" + run(h, 7) + "\xC2" + run(h, 7) + "\xC2" + run(h, 7) + "\xB4" + kCrLf +
-      "\xC0" + run(h, 8) + "\xC1" + run(h, 7) + "\xC1" + run(h, 7) + "\xC1" + run(h, 7) + "\xD9" + kCrLf +
-      columns(34, {{1, "\xB3"}, {3, "Name"}, {10, "\xB3"}, {12, "Value"}, {34, "\xB3"}}) + kCrLf +
-      "\xC3" + run(h, 8) + "\xC5" + run(h, 10) + "\xB4" + kCrLf +
-      "+--------+----+----++" + kCrLf +
-      "[ 1234 cases with 5 variables ]" + kCrLf;
+  std::string expected;
+  expected += rule({{'\xDA', 1}, {h, 8}, {'\xC2', 1}, {h, 23}, {'\xBF', 1}});
+  expected += rule({{'\xC3', 1}, {h, 8}, {'\xC5', 1}, {h, 7}, {'\xC2', 1}, {h, 7}, {'\xC2', 1}, {h, 7}, {'\xB4', 1}});
+  expected += rule({{'\xC0', 1}, {h, 8}, {'\xC1', 1}, {h, 7}, {'\xC1', 1}, {h, 7}, {'\xC1', 1}, {h, 7}, {'\xD9', 1}});
+  expected += columns(34, {{1, "\xB3"}, {3, "Name"}, {10, "\xB3"}, {12, "Value"}, {34, "\xB3"}});
+  expected += kCrLf;
+  expected += rule({{'\xC3', 1}, {h, 8}, {'\xC5', 1}, {h, 10}, {'\xB4', 1}});
+  expected += "+--------+----+----++\r\n";
+  expected += "[ 1234 cases with 5 variables ]\r\n";
   EXPECT_EQ(report(), expected);
 }
 
@@ -252,6 +259,19 @@ TEST_F(PrinterOutputTest, APrinterThatCannotBeOpenedIsAskedAboutThenGivenUp) {
   EXPECT_EQ(shared_settings().word(kOutputDestination), 1);
   EXPECT_EQ(unit_table().handle_of(7), kClosedHandle);
   EXPECT_EQ(shared_settings().job_header, header);
+}
+
+TEST_F(PrinterOutputTest, APrinterThatStopsIsAskedAboutAndSwitchedOff) {
+  test::use_script_console(dir, "<dump>n");
+  ::setenv("QTA_PRINTER", "/dev/full", 1);
+  open_report_output();
+  ASSERT_NE(unit_table().handle_of(7), kClosedHandle);
+  clear_report_line();
+  put_text_in_line(1, 4, "lost");
+  write_report_line();
+  EXPECT_EQ(shared_settings().word(kOutputDestination), 1);
+  EXPECT_EQ(unit_table().handle_of(7), kClosedHandle);
+  EXPECT_NE(dir.read("screen.txt").find(" Printer not ready. Try again? (Y/N)"), std::string::npos);
 }
 
 TEST(PrinterStatus, ReadyBits) {
