@@ -10,11 +10,6 @@
 
 namespace qta::stand_in {
 
-// 0 not opened from a field, 1 a name was put into the field, 2 left
-// without one (the stand-in lists nothing and reports 2 from a field).
-int browse_directory();
-void show_utility_panel();
-void show_macro_list();
 // The save-as dialog for a file of the kind on the unit; 1 = not saved.
 int save_file_as(int unit, int kind);
 

@@ -14,6 +14,7 @@
 #include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/later_stand_ins.h"
+#include "shell/startup/utility_panel.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
@@ -167,7 +168,7 @@ void edit_line(int mode, int& ending_key, int row, int column, std::span<char> t
     }
     if (k == kEnter) {
       if (!ic.file_name_field.empty() && has_wildcard(text, L)) {
-        if (stand_in::browse_directory() == 1) {
+        if (browse_directory() == 1) {
           used_length = text_end(text, L);
           redisplay();
           ending_key = kEnter;
