@@ -15,9 +15,9 @@
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
-#include "shell/screen/later_stand_ins.h"
 #include "shell/startup/pending_interfaces.h"
 #include "shell/startup/shared_settings.h"
+#include "shell/startup/utility_panel.h"
 
 namespace qta {
 namespace {
@@ -71,7 +71,7 @@ int require_printed_output() {
   if (destination == 1) {
     sound_beep();
     show_message(12);
-    stand_in::show_utility_panel();
+    show_utility_panel();
   }
   last_key() = 0;
   return destination == 2 || destination == 3 ? 1 : 0;
