@@ -75,3 +75,18 @@ TEST_F(ReportDialogTest, OverwriteYesReplacesTheFile) {
 
 }  // namespace
 }  // namespace qta
+
+namespace qta {
+namespace {
+
+TEST_F(ReportDialogTest, PrintedOutputIsAskedForOnlyFromTheScreenDestination) {
+  keys("");
+  EXPECT_EQ(require_printed_output(), 1);  // disk output: nothing asked
+  shared_settings().word(kOutputDestination) = 1;
+  keys("<dump><Enter><Esc>");  // the message, then the utility panel left as it was
+  EXPECT_EQ(require_printed_output(), 0);
+  EXPECT_NE(dir.read("screen.txt").find(" Set printer (or disk file) "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qta
