@@ -118,7 +118,7 @@ int write_line_to_destination(std::span<const char> text) {
       continue;
     }
     if (!ask_on_message_line(static_cast<int>(kPrinterNotReadyQuestion.size()), kPrinterNotReadyQuestion, true)) {
-      close_output_file(r.output_unit);
+      close_output_file(kPrinterUnit);
       destination() = 1;
       return 0;
     }
