@@ -84,9 +84,12 @@ void edit_line(int mode, int& ending_key, int row, int column, std::span<char> t
   bool replace_pending = mode < 0 && cursor == 1;
   InputContext& ic = input_context();
   ic.edited_text = text.first(static_cast<std::size_t>(L));
-  if (!ic.file_name_field.empty()) prefill_file_name(text, L);
   used_length = text_end(text, L);
   const std::vector<char> saved(text.begin(), text.begin() + L);
+  if (!ic.file_name_field.empty()) {
+    prefill_file_name(text, L);
+    used_length = text_end(text, L);
+  }
   cursor = std::clamp(cursor, 1, std::max(1, L));
 
   auto redisplay = [&] { show_field(text, L, w, cursor, used_length, column, row); };
