@@ -146,7 +146,7 @@ TEST_F(KeyReaderTest, OverwriteKeepsThePreviousVersion) {
 TEST_F(KeyReaderTest, MissingMacroIsReported) {
   keys("<Alt-F6><dump>zq");
   EXPECT_EQ(read_bytes(1), "q");
-  EXPECT_EQ(dumps()[0].text(25, 1, 30), " Macro qtaAlt06.mac not found");
+  EXPECT_EQ(dumps()[0].text(25, 1, 30), " Macro qtaAlt06.mac not found ");
 }
 
 TEST_F(KeyReaderTest, RecordingResumedAtAPositionGoesOnThere) {
