@@ -2,7 +2,8 @@
 //
 // Insert mode with the cursor at the last position stores the key there and
 // the cursor stays, as overwrite mode does. The copy kept for Esc holds the
-// whole field.
+// whole field. In mode < 0 the first typed key replaces the text only when
+// no editing key came before it.
 #include "shell/screen/line_editor.h"
 
 #include <algorithm>
@@ -99,6 +100,8 @@ void edit_line(int mode, int& ending_key, int row, int column, std::span<char> t
     place_cursor(row, column, w, cursor);
     std::uint8_t k = 0;
     read_key(k);
+    // Any editing key before the first typed one keeps the text.
+    if (!is_printable(k) || k == 0xFF) replace_pending = false;
     if (k == 0xFF) {
       redisplay();
       continue;
