@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/data/units.h"
+#include "shell/screen/line_editor.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/tests/screen_fixture.h"
 
@@ -178,6 +179,46 @@ TEST_F(KeyReaderTest, CtrlEndWithoutTheMacroListEntryShowsMessage9) {
   keys("<Ctrl-End><dump>zq");
   EXPECT_EQ(read_bytes(1), "q");
   EXPECT_EQ(dumps()[0].text(25, 1, 31), " This option not available now ");
+}
+
+}  // namespace
+}  // namespace qta::test
+
+namespace qta::test {
+namespace {
+
+TEST_F(KeyReaderTest, F10InAVariableFieldWritesTheChosenNumber) {
+  std::string names;
+  for (int k = 1; k <= 10; ++k) names += "VAR" + std::to_string(k) + std::string(k < 10 ? 4 : 3, ' ');
+  shared_settings().variable_count = 10;
+  std::int16_t control = 1;
+  InputContext& ic = input_context();
+  ic.variable_names = names;
+  ic.variable_control_word = &control;
+  std::vector<char> field(12, ' ');
+  // Two list rows: entry 5 is two columns to the right of entry 1.
+  keys("<F10><dump><Right><Right><Enter>");
+  int ending = 0, cursor = 1, used = 0;
+  edit_line(0, ending, 5, 10, field, 12, 12, cursor, used);
+  EXPECT_EQ(ending, 13);
+  EXPECT_EQ(std::string(field.begin(), field.begin() + 3), "  5");
+  EXPECT_EQ(control, 4);
+  const auto d = dumps();
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].text(22, 1, 1), "╔");
+  EXPECT_EQ(d[0].text(22, 30, 50), "  V A R I A B L E S  ");
+  EXPECT_EQ(d[0].text(23, 2, 5), "VAR1");
+  EXPECT_EQ(d[0].text(24, 2, 5), "VAR2");
+  EXPECT_EQ(d[0].text(23, 11, 14), "VAR3");
+  EXPECT_EQ(screen_save_stack().depth, 1);
+}
+
+TEST_F(KeyReaderTest, F9OpensTheUtilityPanelOnlyWhenItsEntryIsOn) {
+  keys("<F9>q");
+  EXPECT_EQ(read_bytes(2), std::string("\0\x43", 2));  // entry 9 off: an ordinary key
+  input_context().entry_flag(9) = 129;
+  keys("<F9>zq");
+  EXPECT_EQ(read_bytes(1), "q");
 }
 
 }  // namespace
