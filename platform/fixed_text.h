@@ -20,6 +20,7 @@ struct FixedText {
 
   FixedText() { bytes.fill(' '); }
   FixedText(std::string_view text) { assign(text); }  // NOLINT: texts convert freely
+  FixedText(const char* text) { assign(text); }       // NOLINT
 
   static constexpr std::size_t size() { return N; }
 

@@ -1,14 +1,498 @@
-// Placeholder terminal back end until the ncursesw one lands.
+// The terminal console: video memory shown through ncursesw, keys from it.
+//
+// Video row r, column c (1-based) is terminal line r - 1, column c - 1; the
+// screen shows screen_rows() x 80 cells at the top left. Only the cells that
+// changed since the last showing are drawn. Keys are decoded by the key
+// decoder into a look-ahead queue, which peek_key looks at and wait_key takes
+// from. The terminal is given back on every way out: shutdown(), exit
+// (atexit), fatal signals and, while no break trap is installed, SIGINT,
+// SIGTERM, SIGHUP and SIGQUIT (restore, then the signal's own action).
+#define NCURSES_NOMACROS
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <thread>
+#include <vector>
 
 #include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/key_decoder.h"
+#include "platform/terminal_attributes.h"
+#include "platform/video_memory.h"
 
 namespace qta {
+namespace {
 
-std::unique_ptr<Console> make_terminal_console() {
-  std::fputs("qta: no terminal back end in this build; set QTA_KEYS for a headless run\n", stderr);
-  std::exit(2);
+using Clock = std::chrono::steady_clock;
+
+// Alt keys come as ESC and the key within this many milliseconds.
+constexpr int kEscapeDelayMs = 25;
+// wait_key gives up after this long without input, so signals get served.
+constexpr int kWaitSliceMs = 100;
+// peek_key shows the screen at most this often.
+constexpr auto kPeekPresentInterval = std::chrono::milliseconds(50);
+constexpr int kMinRows = 25;
+
+// What a signal handler needs to give the terminal back: only
+// async-signal-safe calls (write, tcsetattr) use it.
+struct SignalRestore {
+  volatile std::sig_atomic_t active = 0;
+  termios saved{};
+  bool have_saved = false;
+  std::array<char, 512> sequence{};
+  std::size_t length = 0;
+};
+SignalRestore g_restore;
+
+void restore_from_signal() {
+  if (!g_restore.active) return;
+  g_restore.active = 0;
+  std::size_t done = 0;
+  while (done < g_restore.length) {
+    ssize_t n = ::write(STDOUT_FILENO, g_restore.sequence.data() + done, g_restore.length - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  if (g_restore.have_saved) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.saved);
 }
+
+constexpr std::array<int, 8> kRestoredSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+std::array<struct sigaction, 32> g_previous{};
+
+extern "C" void on_fatal_signal(int sig) {
+  restore_from_signal();
+  // The action that was there before (the default, or a sanitizer's) runs
+  // once this handler returns.
+  ::sigaction(sig, &g_previous[static_cast<std::size_t>(sig)], nullptr);
+  ::raise(sig);
+}
+
+// Faults always restore and pass on; the signals a user sends only while
+// nobody else handles them (a break trap installed later saves ours and
+// puts it back when removed).
+void install_signal_restore() {
+  for (int sig : kRestoredSignals) {
+    struct sigaction old {};
+    ::sigaction(sig, nullptr, &old);
+    bool fault = sig == SIGSEGV || sig == SIGABRT || sig == SIGBUS || sig == SIGFPE;
+    bool default_action = !(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_DFL;
+    if (!fault && !default_action) continue;
+    g_previous[static_cast<std::size_t>(sig)] = old;
+    struct sigaction sa {};
+    sa.sa_handler = on_fatal_signal;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(sig, &sa, nullptr);
+  }
+}
+
+void append_cap(const char* name) {
+  char* s = ::tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
+  std::size_t n = std::strlen(s);
+  if (g_restore.length + n > g_restore.sequence.size()) return;
+  std::memcpy(g_restore.sequence.data() + g_restore.length, s, n);
+  g_restore.length += n;
+}
+
+void append_text(const char* s) {
+  std::size_t n = std::strlen(s);
+  if (g_restore.length + n > g_restore.sequence.size()) return;
+  std::memcpy(g_restore.sequence.data() + g_restore.length, s, n);
+  g_restore.length += n;
+}
+
+bool utf8_locale() {
+  const char* set = ::nl_langinfo(CODESET);
+  return set && (std::strcmp(set, "UTF-8") == 0 || std::strcmp(set, "utf8") == 0);
+}
+
+class TerminalConsole;
+TerminalConsole* g_live = nullptr;
+
+class TerminalConsole final : public Console {
+ public:
+  TerminalConsole() {
+    g_live = this;
+    init();
+  }
+  ~TerminalConsole() override {
+    shutdown();
+    g_live = nullptr;
+  }
+
+  PcKey wait_key() override {
+    take_back();
+    present();
+    if (pending_.empty()) pump(kWaitSliceMs);
+    if (pending_.empty()) return key::kNone;
+    PcKey k = pending_.front();
+    pending_.pop_front();
+    return k;
+  }
+
+  PcKey peek_key() override {
+    take_back();
+    if (Clock::now() - last_present_ >= kPeekPresentInterval) present();
+    pump(0);
+    return pending_.empty() ? key::kNone : pending_.front();
+  }
+
+  std::uint8_t shift_state() override {
+    if (active_ && !suspended_) pump(0);
+    return shift_;
+  }
+
+  void beep() override {
+    if (active_ && !suspended_) ::beep();
+  }
+
+  bool mouse_present() override { return mouse_; }
+
+  MouseStatus mouse_status() override {
+    if (active_ && !suspended_) pump(0);
+    return mouse_state_;
+  }
+
+  void present() override {
+    if (!active_ || suspended_) return;
+    last_present_ = Clock::now();
+    int rows = screen_rows();
+    if (LINES < kMinRows || COLS < kScreenColumns || LINES < rows) {
+      show_notice(rows);
+      return;
+    }
+    if (notice_shown_ || rows != shown_rows_) {
+      ::werase(stdscr);
+      shown_valid_ = false;
+      notice_shown_ = false;
+      shown_rows_ = rows;
+    }
+    auto cells = video_memory();
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < kScreenColumns; ++c) {
+        std::size_t i = static_cast<std::size_t>(r * kScreenColumns + c);
+        std::uint16_t v = static_cast<std::uint16_t>(cells[2 * i] | cells[2 * i + 1] << 8);
+        if (shown_valid_ && shown_[i] == v) continue;
+        shown_[i] = v;
+        draw_cell(r, c, cells[2 * i], cells[2 * i + 1]);
+      }
+    }
+    shown_valid_ = true;
+    show_cursor();
+    ::wnoutrefresh(stdscr);
+    ::doupdate();
+  }
+
+  void suspend() override {
+    if (!active_ || suspended_) return;
+    ::def_prog_mode();
+    ::endwin();
+    suspended_ = true;
+    g_restore.active = 0;
+  }
+
+  void resume() override {
+    if (!active_ || !suspended_) return;
+    suspended_ = false;
+    redraw_all();
+  }
+
+  void shutdown() override {
+    if (!active_) return;
+    if (!suspended_) ::endwin();
+    active_ = false;
+    suspended_ = false;
+    g_restore.active = 0;
+  }
+
+ private:
+  void init() {
+    std::setlocale(LC_ALL, "");
+    // Glyphs need a UTF-8 character type; fall back to C.UTF-8.
+    if (!utf8_locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
+    if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+      std::fputs("qta: standard input and output must be a terminal (or set QTA_KEYS for a headless run)\n", stderr);
+      std::exit(2);
+    }
+    g_restore.have_saved = ::tcgetattr(STDIN_FILENO, &g_restore.saved) == 0;
+    // Ours go in before the library's, so that the library keeps its own off.
+    install_signal_restore();
+    screen_ = ::newterm(nullptr, stdout, stdin);
+    if (!screen_) {
+      const char* term = std::getenv("TERM");
+      std::fprintf(stderr, "qta: cannot use the terminal (TERM=%s)\n", term ? term : "");
+      std::exit(2);
+    }
+    ::raw();  // ISIG and IXON off: Ctrl+C, Ctrl+S and Ctrl+Q come as bytes
+    ::noecho();
+    ::nonl();  // Enter comes as CR, apart from Ctrl+J
+    ::keypad(stdscr, TRUE);
+    ::meta(stdscr, TRUE);
+    ::intrflush(stdscr, FALSE);
+    ::set_escdelay(kEscapeDelayMs);
+
+    const char* display = std::getenv("QTA_DISPLAY");
+    mono_ = display && std::strcmp(display, "mono") == 0;
+    if (::has_colors()) {
+      ::start_color();
+      colours_ = COLORS;
+    }
+
+    mmask_t wanted = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED | REPORT_MOUSE_POSITION;
+    mouse_ = ::mousemask(wanted, nullptr) != 0;
+    ::mouseinterval(0);  // presses and releases as they come, no clicks
+
+    read_key_caps();
+    claim_adapter();
+
+    append_cap("sgr0");
+    append_cap("cnorm");
+    if (mouse_) append_text("\033[?1003l\033[?1002l\033[?1000l\033[?1006l");
+    append_cap("rmkx");
+    append_cap("rmcup");
+    active_ = true;
+    g_restore.active = 1;
+    static bool registered = false;
+    if (!registered) {
+      registered = true;
+      std::atexit([] {
+        if (g_live) g_live->shutdown();
+      });
+    }
+  }
+
+  void read_key_caps() {
+    char* kbs = ::tigetstr("kbs");
+    if (kbs && kbs != reinterpret_cast<char*>(-1) && std::strlen(kbs) == 1)
+      keys_.backspace_byte = static_cast<unsigned char>(kbs[0]);
+    for (const ExtendedKeyCap& cap : extended_key_caps()) {
+      char* s = ::tigetstr(cap.name);
+      if (!s || s == reinterpret_cast<char*>(-1)) continue;
+      int code = ::key_defined(s);
+      if (code > 0) keys_.extended.push_back({code, cap.key});
+    }
+  }
+
+  // Long screens only where the terminal has the rows for them.
+  void claim_adapter() {
+    DisplayAdapter a = mono_           ? DisplayAdapter::kMonochrome
+                       : LINES >= 50 ? DisplayAdapter::kVga
+                       : LINES >= 43 ? DisplayAdapter::kEga
+                                     : DisplayAdapter::kCga;
+    set_display_adapter(a);
+    int most = a == DisplayAdapter::kVga ? 50 : a == DisplayAdapter::kEga ? 43 : 25;
+    if (screen_rows() > most) set_screen_rows(25);
+  }
+
+  // A key wait after shutdown, or while a child was thought to have the
+  // terminal, takes the terminal again.
+  void take_back() {
+    if (suspended_) {
+      resume();
+      return;
+    }
+    if (active_) return;
+    active_ = true;
+    redraw_all();
+  }
+
+  void redraw_all() {
+    g_restore.active = 1;
+    ::clearok(curscr, TRUE);
+    cursor_mode_ = -1;
+    present();
+  }
+
+  void show_notice(int rows) {
+    if (notice_shown_ && notice_lines_ == LINES && notice_columns_ == COLS) return;
+    notice_shown_ = true;
+    notice_lines_ = LINES;
+    notice_columns_ = COLS;
+    shown_valid_ = false;
+    ::werase(stdscr);
+    ::wattrset(stdscr, A_NORMAL);
+    char size[80];
+    std::snprintf(size, sizeof size, "%d columns x %d rows are needed;", kScreenColumns, rows < kMinRows ? kMinRows : rows);
+    char now[80];
+    std::snprintf(now, sizeof now, "this one has %d x %d.", COLS, LINES);
+    const char* lines[] = {"The terminal is too small:", size, now, "Please make it larger."};
+    int y = 0;
+    for (const char* text : lines) ::mvwaddnstr(stdscr, y++, 0, text, COLS);
+    set_cursor_mode(0);
+    ::wnoutrefresh(stdscr);
+    ::doupdate();
+  }
+
+  void draw_cell(int line, int column, std::uint8_t ch, std::uint8_t attribute) {
+    CellStyle s;
+    short pair = 0;
+    if (mono_) {
+      s = mono_cell_style(attribute);
+    } else if (colours_ >= 8) {
+      s = colour_cell_style(attribute, colours_);
+      pair = pair_for(s.foreground, s.background);
+    } else {
+      // No colours: bright is bold, a background is reverse.
+      s = colour_cell_style(attribute, 0);
+      s.reverse = s.background != 0;
+    }
+    attr_t a = A_NORMAL;
+    if (s.bold) a |= A_BOLD;
+    if (s.blink) a |= A_BLINK;
+    if (s.underline) a |= A_UNDERLINE;
+    if (s.reverse) a |= A_REVERSE;
+    wchar_t text[2] = {static_cast<wchar_t>(s.invisible ? U' ' : cp437_to_unicode(ch)), 0};
+    cchar_t cell;
+    ::setcchar(&cell, text, a, pair, nullptr);
+    ::mvwadd_wch(stdscr, line, column, &cell);
+  }
+
+  // Colour pairs are made as colours are first used; when the terminal has
+  // no more, the default pair stands in.
+  short pair_for(int foreground, int background) {
+    std::size_t k = static_cast<std::size_t>(foreground * 8 + background);
+    if (k >= pairs_.size()) return 0;
+    if (pairs_[k] == 0 && next_pair_ < COLOR_PAIRS && next_pair_ <= 255) {
+      if (::init_pair(static_cast<short>(next_pair_), static_cast<short>(foreground),
+                      static_cast<short>(background)) == OK)
+        pairs_[k] = static_cast<short>(next_pair_++);
+    }
+    return pairs_[k];
+  }
+
+  void show_cursor() {
+    if (!cursor_visible()) {
+      set_cursor_mode(0);
+      return;
+    }
+    const CursorState& c = cursor_state();
+    int start = c.start_line & 0x1F;
+    int end = c.end_line & 0x1F;
+    // Three scan lines or more (or a split cursor) is a block.
+    set_cursor_mode(start > end || end - start + 1 >= 3 ? 2 : 1);
+    ::wmove(stdscr, c.row - 1, c.column - 1);
+  }
+
+  void set_cursor_mode(int mode) {
+    if (mode == cursor_mode_) return;
+    cursor_mode_ = mode;
+    if (::curs_set(mode) == ERR && mode == 2) ::curs_set(1);
+  }
+
+  // Reads the input that comes within `wait_ms` (0: only what is there)
+  // and decodes it into the look-ahead queue.
+  void pump(int wait_ms) {
+    int wait = wait_ms;
+    for (;;) {
+      wint_t ch = 0;
+      ::wtimeout(stdscr, wait);
+      auto asked = Clock::now();
+      int r = ::wget_wch(stdscr, &ch);
+      if (r == ERR) {
+        auto waited = Clock::now() - asked;
+        if (wait > 0 && waited < std::chrono::milliseconds(wait / 2)) {
+          // A read that fails at once is a terminal that has gone, or a
+          // signal: never spin on it.
+          check_hangup();
+          std::this_thread::sleep_for(std::chrono::milliseconds(wait) - waited);
+        }
+        if (units_.empty()) return;
+        decode(false);  // nothing more came: the held sequence is complete
+        wait = 0;
+        continue;
+      }
+      if (r == KEY_CODE_YES && ch == KEY_RESIZE) {
+        on_resize();
+      } else if (r == KEY_CODE_YES && ch == KEY_MOUSE) {
+        on_mouse();
+      } else {
+        units_.push_back(r == KEY_CODE_YES ? term_key(static_cast<int>(ch)) : term_char(static_cast<int>(ch)));
+        decode(true);
+      }
+      wait = units_.empty() ? 0 : kEscapeDelayMs;
+    }
+  }
+
+  void decode(bool more) {
+    while (!units_.empty()) {
+      DecodedKey d = decode_key(units_, more, keys_);
+      if (d.kind == DecodedKey::Kind::kIncomplete) return;
+      std::size_t used = d.used < 1 ? 1 : d.used > units_.size() ? units_.size() : d.used;
+      units_.erase(units_.begin(), units_.begin() + static_cast<std::ptrdiff_t>(used));
+      if (d.kind == DecodedKey::Kind::kScrollLock) shift_ ^= kScrollLockBit;
+      // Keys typed while the too-small notice shows would act unseen.
+      else if (d.kind == DecodedKey::Kind::kKey && !notice_shown_) pending_.push_back(d.key);
+    }
+  }
+
+  // A terminal that has gone ends the program as a hang-up does.
+  void check_hangup() {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) ::raise(SIGHUP);
+  }
+
+  void on_resize() {
+    claim_adapter();
+    ::werase(stdscr);
+    shown_valid_ = false;
+    notice_shown_ = false;
+    ::clearok(curscr, TRUE);
+    present();
+  }
+
+  void on_mouse() {
+    MEVENT ev{};
+    if (::getmouse(&ev) != OK) return;
+    if (ev.bstate & BUTTON1_PRESSED) mouse_state_.buttons |= 1;
+    if (ev.bstate & BUTTON1_RELEASED) mouse_state_.buttons &= ~1;
+    if (ev.bstate & BUTTON3_PRESSED) mouse_state_.buttons |= 2;
+    if (ev.bstate & BUTTON3_RELEASED) mouse_state_.buttons &= ~2;
+    int column = ev.x < 0 ? 0 : ev.x >= kScreenColumns ? kScreenColumns - 1 : ev.x;
+    int row = ev.y < 0 ? 0 : ev.y >= screen_rows() ? screen_rows() - 1 : ev.y;
+    mouse_state_.x = column * 8;
+    mouse_state_.y = row * 8;
+  }
+
+  SCREEN* screen_ = nullptr;
+  bool active_ = false;
+  bool suspended_ = false;
+  bool mono_ = false;
+  int colours_ = 0;
+  bool mouse_ = false;
+  MouseStatus mouse_state_;
+  KeyDecoderConfig keys_;
+  std::vector<TermInput> units_;
+  std::deque<PcKey> pending_;
+  std::uint8_t shift_ = 0;
+
+  std::array<std::uint16_t, kScreenColumns * kMaxScreenRows> shown_{};
+  bool shown_valid_ = false;
+  int shown_rows_ = 0;
+  bool notice_shown_ = false;
+  int notice_lines_ = 0;
+  int notice_columns_ = 0;
+  int cursor_mode_ = -1;
+  std::array<short, 16 * 8> pairs_{};
+  int next_pair_ = 1;
+  Clock::time_point last_present_{};
+};
+
+}  // namespace
+
+std::unique_ptr<Console> make_terminal_console() { return std::make_unique<TerminalConsole>(); }
 
 }  // namespace qta

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/console.h"
+
 namespace qta::test {
 
 TempDir::TempDir() {
@@ -84,6 +86,12 @@ RunResult run_headless(const std::string& program, const std::vector<std::string
   result.dumps = read_screen_dumps(dir.file("screen.txt"));
   result.error_output = dir.read("stderr.txt");
   return result;
+}
+
+void use_script_console(const TempDir& dir, const std::string& keys) {
+  dir.write("inproc-keys.txt", keys);
+  std::remove(dir.file("inproc-keys.txt.pos").c_str());
+  set_console(make_script_console(dir.file("inproc-keys.txt"), dir.file("screen.txt")));
 }
 
 ScopedDirectory::ScopedDirectory(const std::string& path) {

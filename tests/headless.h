@@ -42,6 +42,10 @@ std::string built_program(const std::string& name);
 RunResult run_headless(const std::string& program, const std::vector<std::string>& arguments, const TempDir& dir,
                        const std::string& keys, const std::map<std::string, std::string>& environment = {});
 
+// Makes this process's console the script back end with these keys; its
+// dumps go to dir/screen.txt. Running out of keys ends the test program.
+void use_script_console(const TempDir& dir, const std::string& keys);
+
 // Changes into a directory for the life of the object (in-process tests of
 // routines that use the current directory).
 class ScopedDirectory {

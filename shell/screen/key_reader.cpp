@@ -28,6 +28,7 @@
 #include "shell/screen/input_context.h"
 #include "shell/screen/keyboard_macro_state.h"
 #include "shell/screen/later_stand_ins.h"
+#include "shell/startup/batch_link.h"
 #include "shell/screen/menus.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/mouse_keys.h"
@@ -489,7 +490,7 @@ void read_key(std::uint8_t& key) {
   for (;;) {
     if (alert_flag() == 1) {
       alert_flag() = 0;
-      stand_in::report_batch_error();
+      report_batch_error();
     }
     output_terminated() = false;
     m.status_window = (m.typing_comment || m.recording || m.playing || m.waiting_for_save_key) ? 1 : 0;

@@ -25,7 +25,6 @@ void show_utility_panel() { show_message_and_wait(31, message_text(9), false); }
 
 void show_macro_list() { show_message_and_wait(31, message_text(9), false); }
 
-void report_batch_error() {}
 
 int save_file_as(int, int) {
   show_message_and_wait(14, message_text(10), false);

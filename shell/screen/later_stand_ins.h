@@ -1,6 +1,6 @@
 // Stand-ins for routines of panels and reports that are not built yet: the
 // directory browser, the function-key utility panel, the macro list, the
-// batch error report, the save-as dialog, and the screen forms of the case
+// save-as dialog, and the screen forms of the case
 // count and of the report header's date and time. Each one is replaced by
 // the real routine when it lands, and its callers switch to it.
 #pragma once
@@ -15,7 +15,6 @@ namespace qta::stand_in {
 int browse_directory();
 void show_utility_panel();
 void show_macro_list();
-void report_batch_error();
 // The save-as dialog for a file of the kind on the unit; 1 = not saved.
 int save_file_as(int unit, int kind);
 

@@ -16,6 +16,7 @@
 #include "shell/screen/key_reader.h"
 #include "shell/screen/keyboard_macro_state.h"
 #include "shell/screen/later_stand_ins.h"
+#include "shell/startup/batch_link.h"
 #include "shell/screen/progress_bar.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
@@ -230,7 +231,7 @@ void wait_key_with_prompt(int row, int column, bool through_reader) {
   if (column < 80) put_text_at(row, column, std::min(81 - column, 25), kKeyPrompt);
   if (alert_flag() == 1) {
     alert_flag() = 0;
-    stand_in::report_batch_error();
+    report_batch_error();
   }
   if (through_reader) wait_key();
   else wait_keyboard_key();

@@ -16,6 +16,7 @@
 #include "shell/data/units.h"
 #include "shell/output/number_fields.h"
 #include "shell/output/report_state.h"
+#include "shell/startup/batch_link.h"
 #include "shell/startup/module_frame.h"
 #include "shell/startup/pending_interfaces.h"
 #include "shell/startup/shared_settings.h"
@@ -276,6 +277,8 @@ int check_directory(FixedText<40>& text) {
     int drive = (work[0] & 0xDF) - 'A' + 1;
     return drive <= logical_drive_count() ? 0 : 1;
   }
+  // Host paths separate with '/'; the text keeps whichever the user wrote.
+  bool backslash = std::find(work.begin(), work.begin() + n, '\\') != work.begin() + n;
   if (n > 1 && (work[static_cast<std::size_t>(n - 1)] == '\\' || work[static_cast<std::size_t>(n - 1)] == '/'))
     work[static_cast<std::size_t>(--n)] = '\0';
   std::uint16_t attributes = 0;
@@ -285,8 +288,6 @@ int check_directory(FixedText<40>& text) {
   }
   if (!(attributes & kAttrDirectory)) return 1;
   if (n >= 40) return 1;
-  // Host paths separate with '/'; the text keeps whichever the user wrote.
-  const bool backslash = std::find(work.begin(), work.begin() + n, '\\') != work.begin() + n;
   if (!(n == 1 && (work[0] == '/' || work[0] == '\\'))) work[static_cast<std::size_t>(n++)] = backslash ? '\\' : '/';
   text.bytes.fill('\0');
   std::copy_n(work.begin(), n, text.bytes.begin());

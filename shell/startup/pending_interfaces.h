@@ -23,9 +23,6 @@ void select_report_line_chars();
 void open_report_output();
 void close_output_file(int unit);
 
-// Command-language batch link.
-void read_batch_job_record();
-
 // The weighting record: on with a variable, or off.
 struct WeightVariableSetting {
   bool on = false;

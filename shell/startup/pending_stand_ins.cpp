@@ -21,8 +21,6 @@ void close_output_file(int unit) {
   close_unit(unit);
 }
 
-void read_batch_job_record() {}
-
 WeightVariableSetting& weight_variable_setting() {
   static WeightVariableSetting w;
   return w;

@@ -1,6 +1,8 @@
 // A module built on the bare frame, for headless tests of start-up and exit:
 // Esc leaves with the module number (argument 1, default 8), a break key asks
-// the interrupt question, 's' stops with system error 1.
+// the interrupt question, 's' stops with system error 1, 't' sends itself
+// SIGTERM.
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -23,5 +25,6 @@ int main(int argc, char** argv) {
     if (k == key::kEscape) leave_module(module_number());
     if (k == key::kCtrlC || k == key::kCtrlBreak) ask_to_interrupt_program();
     if ((k & 0xFF) == 's') fail_with_system_error(1);
+    if ((k & 0xFF) == 't') std::raise(SIGTERM);
   }
 }

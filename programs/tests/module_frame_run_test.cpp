@@ -1,0 +1,125 @@
+// Whole runs of a module on the bare frame and of the main menu, headless.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/headless.h"
+
+namespace qta {
+namespace {
+
+using test::RunResult;
+using test::TempDir;
+
+std::string field(const std::string& file, int line_number, int first, int last) {
+  std::string f = file.substr(static_cast<std::size_t>((line_number - 1) * 81 + first - 1),
+                              static_cast<std::size_t>(last - first + 1));
+  auto b = f.find_first_not_of(' ');
+  auto e = f.find_last_not_of(' ');
+  return b == std::string::npos ? "" : f.substr(b, e - b + 1);
+}
+
+RunResult run_probe(const TempDir& dir, const std::string& keys) {
+  return test::run_headless(test::built_program("qta_frame_probe"), {"8"}, dir, keys);
+}
+
+TEST(ModuleFrameRun, StartsInAnEmptyDirectoryAndLeavesWith211) {
+  TempDir dir;
+  RunResult r = run_probe(dir, "<dump><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_EQ(r.dumps.size(), 2u);
+  EXPECT_EQ(r.dumps[0].text(1, 2, 12), "frame probe");
+  // The exit screen: every cell blank in attribute 07h, the cursor at 1,1.
+  const test::ScreenDump& last = r.dumps.back();
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(last.row(row), std::string(80, ' ')) << row;
+    EXPECT_EQ(last.attribute(row, 1), 0x07);
+    EXPECT_EQ(last.attribute(row, 80), 0x07);
+  }
+  EXPECT_EQ(last.cursor_row, 1);
+  EXPECT_EQ(last.cursor_column, 1);
+
+  std::string conf = dir.read("conf_qta");
+  ASSERT_EQ(conf.size(), 6u * 81);
+  for (int l = 1; l <= 6; ++l) EXPECT_EQ(conf.substr(static_cast<std::size_t>(l * 81 - 2), 2), "\r\n");
+  EXPECT_EQ(field(conf, 5, 61, 65), "8");     // next action: the module's number
+  EXPECT_EQ(field(conf, 5, 46, 50), "0");     // keep-screen always written as 0
+  EXPECT_EQ(field(conf, 5, 51, 55), "555");   // timing digits
+  EXPECT_EQ(field(conf, 5, 56, 60), "6425");  // 25 and 25 rows
+
+  // The next module reads the file back to the same settings; only the
+  // selection state drops to 1, since the defaults name no selection file.
+  RunResult again = run_probe(dir, "<Esc>");
+  EXPECT_EQ(again.exit_code, 211);
+  conf.replace(4 * 81 + 15, 5, "    1");
+  EXPECT_EQ(dir.read("conf_qta"), conf);
+}
+
+TEST(ModuleFrameRun, KeepScreenLeavesTheLastScreenAndWritesZero) {
+  TempDir dir;
+  RunResult first = run_probe(dir, "<Esc>");
+  ASSERT_EQ(first.exit_code, 211);
+  std::string conf = dir.read("conf_qta");
+  conf.replace(4 * 81 + 45, 5, "    1");
+  dir.write("conf_qta", conf);
+  RunResult r = run_probe(dir, "<Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_FALSE(r.dumps.empty());
+  EXPECT_EQ(r.dumps.back().text(1, 2, 12), "frame probe");
+  EXPECT_EQ(field(dir.read("conf_qta"), 5, 46, 50), "0");
+}
+
+TEST(ModuleFrameRun, InterruptQuestionNoReturnsYesEndsWithNextActionZero) {
+  TempDir dir;
+  const std::string question = " INTERRUPT the program and return to QTA main menu? (Y/N)";
+  // Start-up discards waiting keys, a break key too: an ordinary key comes first.
+  RunResult no = run_probe(dir, "x<Ctrl-c><dump>n<dump><Esc>");
+  EXPECT_EQ(no.exit_code, 211);
+  ASSERT_GE(no.dumps.size(), 2u);
+  EXPECT_EQ(no.dumps[0].text(25, 1, static_cast<int>(question.size())), question);
+  EXPECT_EQ(no.dumps[1].text(25, 1, 10), std::string(10, ' '));  // the row is restored
+  EXPECT_EQ(field(dir.read("conf_qta"), 5, 61, 65), "8");
+
+  RunResult yes = run_probe(dir, "x<Ctrl-Break>y");
+  EXPECT_EQ(yes.exit_code, 211);
+  EXPECT_EQ(field(dir.read("conf_qta"), 5, 61, 65), "0");
+}
+
+TEST(ModuleFrameRun, SystemErrorShowsItsNumberAndReturnsToTheMainMenu) {
+  TempDir dir;
+  RunResult r = run_probe(dir, "s<dump><Enter>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 1u);
+  EXPECT_EQ(r.dumps[0].text(2, 3, 25), " QTA: system error no 1");
+  EXPECT_EQ(r.dumps[0].text(3, 3, 27), "press any key to continue");
+  EXPECT_EQ(field(dir.read("conf_qta"), 5, 61, 65), "0");
+}
+
+TEST(ModuleFrameRun, TerminationSignalLeavesThroughTheTerminateRoutine) {
+  TempDir dir;
+  RunResult r = run_probe(dir, "tx");
+  EXPECT_EQ(r.exit_code, 211);
+  EXPECT_EQ(field(dir.read("conf_qta"), 5, 61, 65), "0");
+}
+
+TEST(ModuleFrameRun, ExhaustedScriptEndsWithCodeThree) {
+  TempDir dir;
+  RunResult r = run_probe(dir, "");
+  EXPECT_EQ(r.exit_code, 3);
+  EXPECT_NE(r.error_output.find("key script exhausted"), std::string::npos);
+}
+
+TEST(MainMenuRun, ListsTheProgramsAndMarksMissingOnes) {
+  TempDir dir;
+  RunResult r = test::run_headless(test::built_program("qta"), {}, dir, "<dump>3<Enter><dump><Esc>",
+                                   {{"PATH", "/usr/bin:/bin"}});
+  EXPECT_EQ(r.exit_code, 0);
+  ASSERT_GE(r.dumps.size(), 2u);
+  EXPECT_TRUE(r.dumps[0].contains("qta_nln  Nonlinear estimation"));
+  EXPECT_TRUE(r.dumps[0].contains("qta_anl  Analytic diagrams"));
+  EXPECT_TRUE(r.dumps[1].contains("qta_non is not available in this installation"));
+  EXPECT_EQ(dir.read("conf_qta").size(), 6u * 81);
+}
+
+}  // namespace
+}  // namespace qta
