@@ -28,7 +28,6 @@
 #include "shell/screen/input_context.h"
 #include "shell/screen/keyboard_macro_state.h"
 #include "shell/screen/later_stand_ins.h"
-#include "shell/startup/batch_link.h"
 #include "shell/screen/menus.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/mouse_keys.h"
@@ -37,6 +36,7 @@
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
+#include "shell/startup/batch_link.h"
 #include "shell/startup/module_frame.h"
 #include "shell/startup/shared_settings.h"
 

@@ -18,9 +18,6 @@ void show_macro_list();
 // The save-as dialog for a file of the kind on the unit; 1 = not saved.
 int save_file_as(int unit, int kind);
 
-// The case count at the current screen position: 6 wide (7 above 99999),
-// then "c *" (or "c*" when 7 wide).
-void show_count(std::int32_t cases);
 // The date and time of the report page header, 23 characters.
 std::string report_date_time_text();
 

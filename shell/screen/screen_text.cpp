@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/video_memory.h"
-#include "shell/screen/later_stand_ins.h"
+#include "shell/output/number_fields.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/startup/shared_settings.h"
 
@@ -114,7 +114,7 @@ void show_edit_keys_hint(int row, int column) {
 
 void show_case_and_variable_counts(std::int32_t cases, int variables) {
   set_highlight_colour();
-  stand_in::show_count(cases);
+  show_count(cases);
   if (cases <= 99999) put_char(' ');
   std::string v = std::to_string(variables) + "v";
   put_text(static_cast<int>(v.size()), v);
