@@ -98,3 +98,27 @@ TEST(ScreenProbeTest, LabelledFieldTakesTypedText) {
 
 }  // namespace
 }  // namespace qta::test
+
+namespace qta::test {
+namespace {
+
+TEST(ScreenProbeTest, MacrosGoOnAcrossProgramsThroughTheExchangeFile) {
+  TempDir dir;
+  // Recording goes on in the next program; the Esc that left the first is recorded too.
+  RunResult r = run_probe(dir, "<Ctrl-Home>Qy<Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  r = run_probe(dir, "Qn<Ctrl-Home><Alt-F3>z<Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  EXPECT_EQ(dir.read("qtaAlt03.mac"), "Qy\x1BQn");
+
+  // Playback: the first program plays up to the Esc, the next one plays the rest.
+  r = run_probe(dir, "<Alt-F3><dump>");
+  EXPECT_EQ(r.exit_code, 211);
+  r = run_probe(dir, "<dump><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 1u);
+  EXPECT_EQ(r.dumps[0].text(20, 5, 12), "answer 0");
+}
+
+}  // namespace
+}  // namespace qta::test
