@@ -305,8 +305,8 @@ bool choose_variable_into_field() {
   if (choice < 1) return false;
   m.variable_window_choice = static_cast<std::int16_t>(choice);
   if (ic.edited_text.size() >= 3) {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%3d", choice);
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%3d", std::min(choice, 999));
     std::copy_n(digits, 3, ic.edited_text.begin());
   }
   if (ic.variable_control_word != nullptr) *ic.variable_control_word = 4;
