@@ -1,6 +1,7 @@
 // Menus over a grid, the option panel and the scrolling list.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 
 #include "shell/screen/menus.h"
@@ -177,6 +178,33 @@ TEST_F(MenusTest, ScrollListScrollsItsColumnsAndEndsWithTheChoice) {
     choice = c.start;
     scroll_list(10, 1, 80, 3, entries, 8, 100, choice);
     EXPECT_EQ(choice, c.choice) << c.keys;
+  }
+}
+
+TEST_F(MenusTest, GridCursorMovesScrollsAndReportsTheEdge) {
+  struct Case {
+    int key, row, column, row_offset, column_offset;
+    bool wrap, scroll_lock;
+    int row_out, column_out, row_offset_out, column_offset_out, edge;
+  } cases[] = {
+      {kDown, 3, 1, 0, 0, false, false, 4, 1, 1, 0, 0},   // past the window's last row: it scrolls
+      {kUp, 1, 1, 0, 0, false, false, 1, 1, 0, 0, 1},     // the grid's edge
+      {kUp, 1, 1, 0, 0, true, false, 10, 1, 7, 0, 0},     // wrapping to the last row
+      {kRight, 1, 5, 0, 0, true, false, 2, 1, 0, 0, 0},   // wrapping to the next row
+      {0x51, 1, 1, 0, 0, false, false, 4, 1, 1, 0, 0},    // PgDn by a window of 3 rows
+      {kEnd, 1, 1, 0, 0, false, false, 10, 5, 7, 2, 0},
+      {kHome, 1, 1, 0, 0, false, false, 1, 1, 0, 0, 1},
+      {kDown, 1, 1, 0, 0, false, true, 2, 1, 1, 0, 0},    // Scroll Lock moves the window
+      {kDown, 8, 1, 7, 0, false, true, 8, 1, 7, 0, 1},
+      {kRight, 1, 1, 0, 0, false, true, 1, 2, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    shared_settings().scroll_lock = c.scroll_lock ? 1 : 0;
+    int r = c.row, col = c.column, ro = c.row_offset, co = c.column_offset;
+    const int edge = move_grid_cursor(c.key, r, col, ro, co, 3, 3, 10, 5, c.wrap);
+    EXPECT_EQ((std::array<int, 5>{r, col, ro, co, edge}),
+              (std::array<int, 5>{c.row_out, c.column_out, c.row_offset_out, c.column_offset_out, c.edge}))
+        << std::hex << c.key << " at " << std::dec << c.row << "," << c.column;
   }
 }
 

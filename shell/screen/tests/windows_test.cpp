@@ -134,6 +134,19 @@ TEST_F(WindowsTest, SeparatorLineAndSmallNotices) {
   EXPECT_EQ(cells(9, 1, 6), "/N/E  ");
 }
 
+TEST_F(WindowsTest, ModuleScreenShowsTheTitleAndAFramedScreen) {
+  SharedSettings& s = shared_settings();
+  s.module_title.assign("QTA/3:  NONLINEAR ESTIMATION");
+  s.module_title_length = 28;
+  draw_module_screen(1, 24, 2);
+  EXPECT_EQ(cells(2, 3, 30), "QTA/3:  NONLINEAR ESTIMATION");
+  EXPECT_NE(cell_char(2, 58), ' ');  // the date and time
+  EXPECT_EQ(cell_char(1, 1), 0xC9);
+  EXPECT_EQ(cell_char(3, 1), 0xCC);   // header divider after 2 rows
+  EXPECT_EQ(cell_char(21, 80), 0xB9);  // footer divider 4 rows above the bottom
+  EXPECT_EQ(cell_char(24, 80), 0xBC);
+}
+
 TEST_F(WindowsTest, ReverseAttributeSwapsAndDropsBlink) {
   const std::array<std::pair<int, int>, 5> cases{{{0x70, 0x07}, {0x17, 0x71}, {0x07, 0x70}, {0x9F, 0x79}, {0x4E, 0x64}}};
   for (auto [in, out] : cases) EXPECT_EQ(reverse_attribute(static_cast<std::uint8_t>(in)), out) << std::hex << in;
