@@ -14,12 +14,12 @@
 #include "shell/screen/cursor_shapes.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
-#include "shell/screen/later_stand_ins.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
 #include "shell/startup/shared_settings.h"
+#include "shell/startup/utility_panel.h"
 
 namespace qta {
 namespace {
@@ -98,6 +98,9 @@ void edit_line(int mode, int& ending_key, int row, int column, std::span<char> t
 
   for (;;) {
     place_cursor(row, column, w, cursor);
+    // The directory browser reads the used length from the field's registered word.
+    if (ic.file_name_used_length != nullptr && !ic.file_name_field.empty())
+      *ic.file_name_used_length = static_cast<std::int16_t>(used_length);
     std::uint8_t k = 0;
     read_key(k);
     // Any editing key before the first typed one keeps the text.
@@ -173,7 +176,8 @@ void edit_line(int mode, int& ending_key, int row, int column, std::span<char> t
     }
     if (k == kEnter) {
       if (!ic.file_name_field.empty() && has_wildcard(text, L)) {
-        if (stand_in::browse_directory() == 1) {
+        if (ic.file_name_used_length != nullptr) *ic.file_name_used_length = static_cast<std::int16_t>(used_length);
+        if (browse_directory() == 1) {
           used_length = text_end(text, L);
           redisplay();
           ending_key = kEnter;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "platform/fixed_text.h"
@@ -22,6 +23,11 @@ inline void set_normal_cursor_shape() { set_normal_cursor(); }
 void select_report_line_chars();
 void open_report_output();
 void close_output_file(int unit);
+// Window for editing a header text: 0 = Enter, 1 = Escape.
+int edit_job_header(int row, std::span<const char> default_text, FixedText<79>& text, const FixedText<40>& file_name);
+
+// The variable window of the open data file.
+void show_variable_list(int top_row, int height, std::span<const char> names, int variable_count, bool display_only);
 
 // The weighting record: on with a variable, or off.
 struct WeightVariableSetting {

@@ -21,6 +21,10 @@ void close_output_file(int unit) {
   close_unit(unit);
 }
 
+int edit_job_header(int, std::span<const char>, FixedText<79>&, const FixedText<40>&) { return 1; }
+
+void show_variable_list(int, int, std::span<const char>, int, bool) {}
+
 WeightVariableSetting& weight_variable_setting() {
   static WeightVariableSetting w;
   return w;

@@ -217,8 +217,9 @@ TEST_F(KeyReaderTest, F9OpensTheUtilityPanelOnlyWhenItsEntryIsOn) {
   keys("<F9>q");
   EXPECT_EQ(read_bytes(2), std::string("\0\x43", 2));  // entry 9 off: an ordinary key
   input_context().entry_flag(9) = 129;
-  keys("<F9>zq");
+  keys("<F9><Esc>q");
   EXPECT_EQ(read_bytes(1), "q");
+  EXPECT_EQ(screen_save_stack().depth, 1);
 }
 
 }  // namespace

@@ -105,13 +105,16 @@ TEST_F(LineEditorTest, EmptyFileNameFieldStartsWithTheDataDirectory) {
 TEST_F(LineEditorTest, WildcardAndEnterOpensTheBrowserInsteadOfEnding) {
   std::vector<char> field(40, ' ');
   std::copy_n("a?.qta", 6, field.begin());
+  std::int16_t registered_used = 0;
   input_context().file_name_field = field;
+  input_context().file_name_used_length = &registered_used;
   // The browser finds nothing (its message waits for "z"); editing goes on.
   keys("<Enter><dump>z<Esc>");
   int ending = 0, cursor = 1, used = 0;
   edit_line(0, ending, 5, 1, field, 40, 40, cursor, used);
   EXPECT_EQ(ending, 27);
   EXPECT_EQ(dumps()[0].text(25, 1, 35), " No specified files or invalid path");
+  EXPECT_EQ(registered_used, 7);
 }
 
 TEST_F(LineEditorTest, PromptForTextCopiesBackOnlyOnEnter) {
