@@ -163,3 +163,19 @@ TEST_F(MessagesTest, ProgressRowOutsideItsRangeGivesRow15) {
 
 }  // namespace
 }  // namespace qta::test
+
+namespace qta::test {
+namespace {
+
+TEST_F(MessagesTest, MessageInsideAnotherMessagesKeyWaitPutsBothRowsBack) {
+  // The outer message's key wait meets Alt+F6, whose macro is missing.
+  keys("<Alt-F6><dump>zx");
+  fill_pattern();
+  const auto before = snapshot();
+  show_message(9);
+  EXPECT_EQ(dumps()[0].text(25, 1, 30), " Macro qtaAlt06.mac not found ");
+  EXPECT_EQ(snapshot(), before);
+}
+
+}  // namespace
+}  // namespace qta::test
