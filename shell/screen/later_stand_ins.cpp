@@ -15,13 +15,6 @@ int save_file_as(int, int) {
   return 1;
 }
 
-void show_count(std::int32_t cases) {
-  char text[16];
-  if (cases > 99999) std::snprintf(text, sizeof text, "%7ldc*", static_cast<long>(cases));
-  else std::snprintf(text, sizeof text, "%6ldc *", static_cast<long>(cases));
-  put_text(static_cast<int>(std::string_view(text).size()), text);
-}
-
 std::string report_date_time_text() {
   int weekday = 0, year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, hundredths = 0;
   get_dos_date(weekday, year, month, day);
