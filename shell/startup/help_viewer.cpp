@@ -86,7 +86,12 @@ int read_page(std::int32_t& position, bool draw, Viewer& v, bool module_help) {
     if (!read_window(position, window)) return 0;
     if (module_help && line > 1 && std::string_view(window.data(), 4) == "HELP") return 1;
     const int length = line_in_window(window, position);
-    if (draw && length > 0) put_text_at(v.row, 1, length, std::string_view(window.data(), static_cast<std::size_t>(length)));
+    if (draw) {
+      // The row is cleared first, so that nothing of the page before shows
+      // behind a shorter line.
+      clear_rows(v.row, 1);
+      if (length > 0) put_text_at(v.row, 1, length, std::string_view(window.data(), static_cast<std::size_t>(length)));
+    }
     ++v.row;
   }
   return 1;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/fixed_text.h"
+#include "shell/data/case_reader.h"
 #include "shell/screen/cursor_shapes.h"
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/keyboard_macro_state.h"
@@ -34,11 +35,8 @@ int enter_file_name(std::string_view prompt, int prompt_length, const FixedText<
                     FixedText<40>& name, std::string_view default_extension);
 void confirm_overwrite(const FixedText<40>& name, int& answer);
 
-// The weighting record: on with a variable, or off.
-struct WeightVariableSetting {
-  bool on = false;
-  std::int16_t variable = 1;
-};
-WeightVariableSetting& weight_variable_setting();
+// The weighting record is the case reader's WeightState.
+using WeightVariableSetting = WeightState;
+inline WeightVariableSetting& weight_variable_setting() { return weight_state(); }
 
 }  // namespace qta
