@@ -102,8 +102,7 @@ void run_panel_item(int item, int& destination) {
       break;
     case 5: {
       std::copy_n(s.job_header.bytes.begin(), 79, s.dialog_text_2.bytes.begin());
-      const FixedText<79> copy(std::string_view(s.dialog_text_2.bytes.data(), 79));
-      edit_job_header(rows_from_bottom(4), copy, s.job_header, FixedText<40>());
+      edit_job_header(rows_from_bottom(4), std::span<const char>(s.dialog_text_2.bytes), s.job_header, FixedText<40>());
       break;
     }
     case 6: {
