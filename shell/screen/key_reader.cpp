@@ -27,9 +27,6 @@
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/keyboard_macro_state.h"
-#include "shell/screen/later_stand_ins.h"
-#include "shell/startup/utility_panel.h"
-#include "shell/startup/batch_link.h"
 #include "shell/screen/menus.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/mouse_keys.h"
@@ -38,8 +35,10 @@
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
+#include "shell/startup/batch_link.h"
 #include "shell/startup/module_frame.h"
 #include "shell/startup/shared_settings.h"
+#include "shell/startup/utility_panel.h"
 
 namespace qta {
 namespace {
@@ -306,8 +305,8 @@ bool choose_variable_into_field() {
   if (choice < 1) return false;
   m.variable_window_choice = static_cast<std::int16_t>(choice);
   if (ic.edited_text.size() >= 3) {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%3d", choice);
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%3d", std::min(choice, 999));
     std::copy_n(digits, 3, ic.edited_text.begin());
   }
   if (ic.variable_control_word != nullptr) *ic.variable_control_word = 4;

@@ -15,22 +15,4 @@ int save_file_as(int, int) {
   return 1;
 }
 
-void show_count(std::int32_t cases) {
-  char text[16];
-  if (cases > 99999) std::snprintf(text, sizeof text, "%7ldc*", static_cast<long>(cases));
-  else std::snprintf(text, sizeof text, "%6ldc *", static_cast<long>(cases));
-  put_text(static_cast<int>(std::string_view(text).size()), text);
-}
-
-std::string report_date_time_text() {
-  int weekday = 0, year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, hundredths = 0;
-  get_dos_date(weekday, year, month, day);
-  get_dos_time(hour, minute, second, hundredths);
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d-%02d-%02d  %02d:%02d:%02d", month, day, year % 100, hour, minute, second);
-  std::string out(text);
-  out.resize(23, ' ');
-  return out;
-}
-
 }  // namespace qta::stand_in

@@ -160,7 +160,12 @@ int module_startup() {
   install_critical_error_handler();
   flush_keyboard();
   measure_machine_speed(100.0f, sound_factor());
-  reset_mouse();
+  MouseSettings& mouse = mouse_settings();
+  mouse.in_use = reset_mouse() == 0 ? 1 : 0;
+  if (mouse.in_use) {
+    set_mouse_text_cursor();
+    mouse.second_flag = 0;
+  }
   io_error_word() = 0;
   return read_exchange_file();
 }
