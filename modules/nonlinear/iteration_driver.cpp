@@ -16,6 +16,7 @@
 #include "modules/nonlinear/rosenbrock.h"
 #include "modules/nonlinear/simplex.h"
 #include "platform/video_memory.h"
+#include "shell/output/module_utilities.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/messages.h"
@@ -81,7 +82,7 @@ void frame_rule(int row, int column, int count) {
 void show_computing_notice() {
   set_input_field_colour();
   put_text(kNoticeRow, 6, kComputing);
-  show_busy_marker_here();
+  show_busy_marker();
 }
 
 // One beep, the message on the bottom row, a key.

@@ -1,9 +1,6 @@
 // Small screen and report writers of the nonlinear screens: numbers at a
-// screen position, the busy marker, the error line with its key wait and a
+// screen position, number fields, the error line with its key wait and a
 // report line of one or two texts. Rows and columns are 1-based.
-//
-// The error line and the busy marker behave as the shell's module utilities
-// do; they move there when those land (one call each).
 #pragma once
 
 #include <cstdint>
@@ -14,21 +11,15 @@ namespace qta {
 // An integer right-aligned in `width` cells at the row and column, in the
 // current colour.
 void show_integer_at(int row, int column, std::int32_t value, int width);
-// A 4-byte real in `width` cells with auto_decimals(value) decimals.
+// A 4-byte real in `width` cells with 8 - its integer digits decimals.
 void show_real_auto_decimals_at(int row, int column, float value, int width);
 // A real in `width` cells with the given decimals.
 void show_real_at(int row, int column, double value, int width, int decimals);
-// "... " blinking in the input-field colour at the current position.
-void show_busy_marker_here();
 // The message on the bottom row, " Press any key... " after it, a key.
 void show_error_and_wait(std::string_view message);
 // One empty report line, `text` at column 1 and `second` at its column on
 // the next, then one more empty line.
 void report_text_line(std::string_view text, std::string_view second, int second_column);
-
-// 8 - the integer digits of the value (at most 8 digits; a negative value
-// counts as at least two: its sign and one digit).
-int auto_decimals(float value);
 
 }  // namespace qta
 
