@@ -289,7 +289,7 @@ int create_data_file_header(int unit, std::int32_t kind, std::int32_t cases, int
   }
   t.position_of(unit) = data_start;
   status = kStatusWritten;
-  // The "saved in" lines of the report follow the report routines.
+  // The report's "saved in" lines wait for the report-line routines.
   (void)description;
   (void)description_length;
   return 0;
