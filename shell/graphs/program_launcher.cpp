@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/child_process.h"
+#include "platform/io_error.h"
 #include "platform/memory_arena.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
@@ -17,26 +19,35 @@
 namespace qta {
 namespace {
 
-std::string host_program_name(std::string_view name) {
-  std::string n(name);
-  while (!n.empty() && (n.back() == ' ' || n.back() == '\0')) n.pop_back();
-  if (n.size() > 4) {
-    std::string tail = n.substr(n.size() - 4);
-    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::toupper(c); });
-    if (tail == ".EXE") n.resize(n.size() - 4);
-  }
-  std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
-  return n;
+int g_start_error = 0;
+
+int run_with(std::string_view program, const std::vector<std::string>& arguments) {
+  std::string path;
+  if (!find_program_on_path(program, path)) return 1;
+  disarm_break_trap();
+  io_error_word() = 0;
+  const int result = spawn_and_wait(path, arguments);
+  arm_break_trap();
+  if (result == -1) g_start_error = io_error_word() == kDosOutOfMemory ? 12 : 2;
+  return result;
 }
 
 }  // namespace
+
+std::string program_host_name(std::string_view program) {
+  std::string n(program);
+  while (!n.empty() && (n.back() == ' ' || n.back() == '\0')) n.pop_back();
+  std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (n.size() > 4 && n.compare(n.size() - 4, 4, ".exe") == 0) n.resize(n.size() - 4);
+  return n;
+}
 
 int has_free_dos_memory(std::int32_t threshold) {
   return static_cast<std::int64_t>(get_largest_free_block()) * 16 > threshold ? 1 : 0;
 }
 
 int find_program_on_path(std::string_view name, std::string& found) {
-  std::string path = find_installed_program(host_program_name(name));
+  std::string path = find_installed_program(program_host_name(name));
   if (path.empty()) return 0;
   found = path;
   return 1;
@@ -45,13 +56,14 @@ int find_program_on_path(std::string_view name, std::string& found) {
 void set_swap_directory() {}
 
 int run_program(std::string_view program, std::string_view argument) {
-  std::string path;
-  if (!find_program_on_path(program, path)) return 1;
-  disarm_break_trap();
-  int result = spawn_and_wait(path, {std::string(argument)});
-  arm_break_trap();
-  return result;
+  return run_with(program, {std::string(argument)});
 }
+
+int run_program(std::string_view program, std::string_view argument1, std::string_view argument2) {
+  return run_with(program, {std::string(argument1), std::string(argument2)});
+}
+
+int last_start_error() { return g_start_error; }
 
 void run_view_program() {
   std::string path;

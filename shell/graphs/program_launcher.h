@@ -24,6 +24,8 @@ constexpr std::string_view kGraphicsViewer = "VIEW.EXE";
 constexpr std::string_view kGraphicsViewerMarker = "QTA01";
 
 int has_free_dos_memory(std::int32_t threshold);
+// The host name of a DOS program name: lower case, without ".exe".
+std::string program_host_name(std::string_view program);
 // 1 and the path when the program exists beside ours or on PATH, else 0.
 int find_program_on_path(std::string_view name, std::string& found);
 // Nothing to do: children are never swapped out here.
@@ -31,6 +33,10 @@ void set_swap_directory();
 // The child's exit code; -1 when it could not start (error word 2 or 8);
 // 1 when the program was not found and nothing was started.
 int run_program(std::string_view program, std::string_view argument);
+// The same with two arguments (the viewer gets a file and an option).
+int run_program(std::string_view program, std::string_view argument1, std::string_view argument2);
+// Why the last start failed: 2 not found, 8 not executable, 12 no memory.
+int last_start_error();
 void run_view_program();
 void start_graphics_module(int unused);
 // The text of a command record (byte 0 the record's length L, bytes 4 to

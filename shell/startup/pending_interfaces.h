@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/fixed_text.h"
+#include "shell/data/case_reader.h"
 #include "shell/screen/cursor_shapes.h"
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/keyboard_macro_state.h"
@@ -29,11 +30,13 @@ int edit_job_header(int row, std::span<const char> default_text, FixedText<79>& 
 // The variable window of the open data file.
 void show_variable_list(int top_row, int height, std::span<const char> names, int variable_count, bool display_only);
 
-// The weighting record: on with a variable, or off.
-struct WeightVariableSetting {
-  bool on = false;
-  std::int16_t variable = 1;
-};
-WeightVariableSetting& weight_variable_setting();
+// File-name entry and the overwrite question of the file dialogs.
+int enter_file_name(std::string_view prompt, int prompt_length, const FixedText<40>& default_name,
+                    FixedText<40>& name, std::string_view default_extension);
+void confirm_overwrite(const FixedText<40>& name, int& answer);
+
+// The weighting record is the case reader's WeightState.
+using WeightVariableSetting = WeightState;
+inline WeightVariableSetting& weight_variable_setting() { return weight_state(); }
 
 }  // namespace qta
