@@ -120,11 +120,13 @@ void draw_module_screen(int row, int height, int style) {
   set_normal_colour();
   const SharedSettings& s = shared_settings();
   put_text_at(row + 1, 3, s.module_title_length, s.module_title.view());
-  // As the report page header has them: the date, and the time 10 columns on.
+  // As the report page header places them: the date, and the time ten
+  // columns on.
   FixedText<8> date, time;
   format_date_time(date, time);
-  std::string stamp = std::string(date.view()) + "  " + std::string(time.view());
-  stamp.resize(23, ' ');
+  std::string stamp(23, ' ');
+  stamp.replace(0, 8, date.view());
+  stamp.replace(10, 8, time.view());
   put_text_at(row + 1, 58, 23, stamp);
   draw_divided_frame(row, 1, 80, height, 2, 4, style + 10);
 }
