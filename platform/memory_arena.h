@@ -26,6 +26,10 @@ void free_dos_block(LinearAddress address);
 // Bounded view of arena bytes [address, address + count); a range outside the
 // arena is a programming error and aborts.
 std::span<std::byte> linear_span(LinearAddress address, std::size_t count);
+// An array argument made to refer to a block: the same bounded view.
+inline std::span<std::byte> rebind_array_argument(LinearAddress address, std::size_t count) {
+  return linear_span(address, count);
+}
 // Linear address of a pointer into the arena; aborts for other pointers.
 LinearAddress to_linear_address(const void* pointer);
 

@@ -2,6 +2,13 @@
 #include "shell/data/file_names.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/dos_find.h"
+#include "platform/video_memory.h"
 
 namespace qta {
 
@@ -38,6 +45,73 @@ int normalise_file_name(FileName& name) {
     std::fill(b.begin() + std::min(dot + 3, 40), b.end(), ' ');
   }
   return 0;
+}
+
+void apply_default_extension(FileName& name, char letter) {
+  int end = 0, dot = 0;
+  FileName probe = name;
+  check_name_characters(probe, end, dot);
+  if (end == 0) return;
+  name = probe;
+  if (dot == 0) {
+    if (end >= 40) return;
+    name.bytes[static_cast<std::size_t>(end)] = '.';
+    dot = end + 1;
+  }
+  const char ext[3] = {letter, ' ', ' '};
+  for (int k = 0; k < 3 && dot + k < 40; ++k) name.bytes[static_cast<std::size_t>(dot + k)] = ext[k];
+  std::fill(name.bytes.begin() + std::min(dot + 3, 40), name.bytes.end(), ' ');
+}
+
+int list_matching_files(const FileName& pattern, std::uint16_t attribute, std::span<FileListEntry> list) {
+  std::string text(pattern.trimmed());
+  if (text.find_first_of("*?") == std::string::npos) {
+    auto cut = text.find_last_of("\\/:");
+    std::string name = cut == std::string::npos ? text : text.substr(cut + 1);
+    std::string dir = cut == std::string::npos ? std::string() : text.substr(0, cut + 1);
+    auto dot = name.find('.');
+    text = dir + (dot == std::string::npos ? std::string("*.*") : "*" + name.substr(dot, 4));
+  }
+  auto colon = text.find(':');
+  if (colon != std::string::npos && colon > 0) {
+    char& drive = text[colon - 1];
+    drive = static_cast<char>(std::toupper(static_cast<unsigned char>(drive)));
+    if (drive < 'A' || drive > 'Z') return -1;
+  }
+  std::vector<FoundFile> found;
+  if (find_matching_files(text, attribute, found) != 0) return 0;
+  int count = 0;
+  for (const FoundFile& f : found) {
+    if (static_cast<std::size_t>(count) >= list.size()) return -2;
+    FileListEntry& e = list[static_cast<std::size_t>(count++)];
+    e.fill('\0');
+    std::string name = f.name;
+    if (name.find('.') == std::string::npos && name.size() < 40) name += '.';
+    std::copy_n(name.begin(), std::min<std::size_t>(name.size(), 40), e.begin());
+  }
+  return count;
+}
+
+int show_path_title(std::string_view path, int row) {
+  std::string title = " " + std::string(path) + " ";
+  const int column = std::max(1, 40 - static_cast<int>(path.size()) / 2);
+  set_output_position(row, column);
+  put_text(static_cast<int>(std::min<std::size_t>(title.size(), 80)), title);
+  auto cut = path.find_last_of("\\/:");
+  return cut == std::string_view::npos ? 1 : static_cast<int>(cut) + 2;
+}
+
+void sort_file_names(int count, std::span<FileListEntry> list) {
+  if (count < 2) return;
+  // floor(log2 n) passes; the last has a gap of 1.
+  const int passes = static_cast<int>(std::log(static_cast<double>(count)) * 1.4426950 + 0.00001);
+  int gap = count / 2;
+  for (int pass = 0; pass < passes && gap > 0; ++pass, gap /= 2) {
+    for (int i = gap; i < count; ++i)
+      for (int j = i - gap; j >= 0 && list[static_cast<std::size_t>(j)] > list[static_cast<std::size_t>(j + gap)];
+           j -= gap)
+        std::swap(list[static_cast<std::size_t>(j)], list[static_cast<std::size_t>(j + gap)]);
+  }
 }
 
 }  // namespace qta

@@ -1,6 +1,11 @@
 // Checking and completing DOS-style file names in 40-character fields.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
 #include "platform/fixed_text.h"
 
 namespace qta {
@@ -14,5 +19,22 @@ int check_name_characters(FileName& name, int& end, int& dot);
 // 0 = valid and completed (".QTA" added when there is no extension, the
 // extension cut to three characters); 1 = invalid. No message.
 int normalise_file_name(FileName& name);
+
+// Puts the default extension letter over the three characters after the
+// name's dot (a dot is appended when the last component has none).
+void apply_default_extension(FileName& name, char letter);
+
+// One entry of a file list: a name of up to 40 characters, NUL-padded (a
+// name without a '.' gets one).
+using FileListEntry = std::array<char, 41>;
+// Lists the names matching a pattern (a name without '*' or '?' lists its
+// directory's files of the same extension): the count, -1 for a drive letter
+// outside A..Z, -2 when the list is full.
+int list_matching_files(const FileName& pattern, std::uint16_t attribute, std::span<FileListEntry> list);
+// Shows the path centred on the row (a blank on each side) and returns the
+// 1-based position just after its last '/', ':' or '\\' (1 when none).
+int show_path_title(std::string_view path, int row);
+// Ascending Shell sort of the first `count` entries.
+void sort_file_names(int count, std::span<FileListEntry> list);
 
 }  // namespace qta

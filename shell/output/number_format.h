@@ -39,4 +39,11 @@ int format_real8(double value);
 // Fixed form only; a value whose sign and digits do not fit goes to format_real8.
 int format_integer(std::int32_t value);
 
+// Significant digits of the value rounded to `significant_digits` places,
+// without trailing zeros (0 for zero and for special values).
+int count_significant_digits(double value, int significant_digits);
+// The decimals the value can show in the width, at most the given number.
+// Returns 1 with 0 decimals when even the integer part does not fit, else 0.
+int fit_decimals(double value, int width, std::int16_t& decimals);
+
 }  // namespace qta

@@ -16,6 +16,7 @@
 #include "shell/data/units.h"
 #include "shell/output/number_fields.h"
 #include "shell/output/report_state.h"
+#include "shell/startup/batch_link.h"
 #include "shell/startup/module_frame.h"
 #include "shell/startup/pending_interfaces.h"
 #include "shell/startup/shared_settings.h"

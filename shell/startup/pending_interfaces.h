@@ -4,40 +4,39 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "platform/fixed_text.h"
+#include "shell/data/case_reader.h"
+#include "shell/screen/cursor_shapes.h"
+#include "shell/screen/flush_keyboard.h"
 #include "shell/screen/keyboard_macro_state.h"
+#include "shell/screen/messages.h"
+#include "shell/screen/mouse_keys.h"
 #include "shell/screen/mouse_settings.h"
 
 namespace qta {
 
-// Messages and questions on the bottom row.
-void show_message(int n);
-void sound_beep();
-int poll_user_break();
-int ask_question(int n);
-int ask_on_message_line(int length, std::string_view text, bool through_reader);
-int report_work_space_shortage(int flag);
-void wait_key_with_prompt(int row, int column, bool through_reader);
-void flush_keyboard();
-// Mouse driver reset: 1 when a mouse answers.
-int reset_mouse();
-void set_normal_cursor_shape();
+inline void set_normal_cursor_shape() { set_normal_cursor(); }
 
 // Report destinations.
 void select_report_line_chars();
 void open_report_output();
 void close_output_file(int unit);
+// Window for editing a header text: 0 = Enter, 1 = Escape.
+int edit_job_header(int row, std::span<const char> default_text, FixedText<79>& text, const FixedText<40>& file_name);
 
-// Command-language batch link.
-void read_batch_job_record();
+// The variable window of the open data file.
+void show_variable_list(int top_row, int height, std::span<const char> names, int variable_count, bool display_only);
 
-// The weighting record: on with a variable, or off.
-struct WeightVariableSetting {
-  bool on = false;
-  std::int16_t variable = 1;
-};
-WeightVariableSetting& weight_variable_setting();
+// File-name entry and the overwrite question of the file dialogs.
+int enter_file_name(std::string_view prompt, int prompt_length, const FixedText<40>& default_name,
+                    FixedText<40>& name, std::string_view default_extension);
+void confirm_overwrite(const FixedText<40>& name, int& answer);
+
+// The weighting record is the case reader's WeightState.
+using WeightVariableSetting = WeightState;
+inline WeightVariableSetting& weight_variable_setting() { return weight_state(); }
 
 }  // namespace qta

@@ -45,11 +45,14 @@ struct SharedSettings {
   std::int16_t data_file_unit = 3;
   std::int16_t variable_count = 0;
   std::int32_t case_count = 0;
+  std::int16_t progress_row = 15;  // row of the progress bar (3..20, else 15)
+  std::uint8_t scroll_lock = 0;     // Scroll Lock as the key reader last saw it
   FixedText<50> module_title;
   std::int16_t module_title_length = 0;
   FixedText<50> short_module_title;
   std::int16_t short_module_title_length = 0;
   FixedText<40> input_file_name{"noname"};
+  FixedText<79> input_file_header;  // header text of the input data file
   FixedText<40> last_saved_file_name;
   FixedText<40> selection_file_name;
   FixedText<80> dialog_text_1;

@@ -4,7 +4,9 @@
 //
 // Rows: 1 and 25 the frame; 2 the bytes 01h-1Fh and 7Fh; 3 and 4 the bytes
 // 80h-FFh; 5 the key count and the Scroll Lock state; 6-23 the keys, 18 a
-// column, four columns of 19 cells from column 3.
+// column, four columns of 19 cells from column 3. Ctrl+Z (2C1Ah) in a
+// terminal runs a child program that writes on the terminal, between
+// suspend and resume, before the key is listed.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -77,6 +79,12 @@ int main(int argc, char** argv) {
   for (;;) {
     PcKey k = wait_keyboard_key();
     if (k == end) exit_program(0);
+    if (k == 0x2C1A && !console().headless()) {
+      console().suspend();
+      int ignored = std::system("printf '\\033[2J\\033[Hchild program\\n'");
+      (void)ignored;
+      console().resume();
+    }
     log_key(count++, k);
     show_status(count);
   }

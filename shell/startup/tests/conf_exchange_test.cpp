@@ -100,7 +100,8 @@ TEST_F(ConfExchangeTest, NoFileGivesDefaultsAndAFullFileIsWritten) {
   const SharedSettings& s = shared_settings();
   const std::vector<int> expected = {1, 1, 1, 2, 0, 1, 0, 0, 0, 0, 555};
   for (int k = 1; k <= 11; ++k) {
-    if (k != 5 && k != 7 && k != 8) EXPECT_EQ(s.word(k), expected[static_cast<std::size_t>(k - 1)]) << k;
+    if (k == 5 || k == 7 || k == 8) continue;
+    EXPECT_EQ(s.word(k), expected[static_cast<std::size_t>(k - 1)]) << k;
   }
   const ReportPageState& r = report_page_state();
   EXPECT_EQ(r.line_width, 79);

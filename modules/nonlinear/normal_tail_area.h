@@ -1,0 +1,13 @@
+// Tail area of the standard normal distribution.
+#pragma once
+
+namespace qta {
+
+// Area of the standard normal distribution below x (upper = false) or above
+// x (upper = true), by algorithm AS 66 (Hill 1973) with its published
+// constants held as 4-byte reals: agrees with the exact area to about 1e-7.
+// Beyond |x| = 7 on the near side, or 18.66 on the far side, the smaller
+// area is 0. The result is clamped to 0..1.
+void compute_normal_tail_area(double x, bool upper, double& area);
+
+}  // namespace qta

@@ -1,0 +1,309 @@
+// Header reader and writer of the data files, with their in-place reports.
+#include "shell/data/data_file_header.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/io_error.h"
+#include "platform/video_memory.h"
+#include "shell/data/byte_codec.h"
+#include "shell/screen/messages.h"
+#include "shell/startup/shared_settings.h"
+
+namespace qta {
+namespace {
+
+enum class Refusal { kNotFound, kNotStandard, kWrongKind, kTooManyVariables };
+
+void clear_from_row(int row) {
+  const int rows = screen_rows();
+  if (row > rows) return;
+  set_output_position(row, 1);
+  fill_cells((rows - row + 1) * kScreenColumns, ' ', colour_settings().colour(1));
+}
+
+void put_coloured(std::string_view text, std::uint8_t attribute) {
+  set_text_attribute(attribute);
+  put_text(static_cast<int>(text.size()), text);
+}
+
+// The two report lines, the key wait and the cleared rows; closes the unit.
+int report_refusal(Refusal why, int row, int column, int unit, const UnitName& name, std::int32_t expected_kind,
+                   std::int32_t file_kind, int variables) {
+  const ColourSettings& c = colour_settings();
+  clear_from_row(row);
+  set_output_position(row, column);
+  put_coloured("File ", c.colour(1));
+  const std::size_t shown = std::max<std::size_t>(name.used_length(), 3);
+  put_coloured(name.view().substr(0, shown), c.colour(6));
+  set_output_position(row + 1, column);
+  std::string line;
+  switch (why) {
+    case Refusal::kNotFound: line = "was not found on specified disk."; break;
+    case Refusal::kNotStandard:
+    case Refusal::kWrongKind:
+      line = "is not a ";
+      line += data_file_kind_name(expected_kind);
+      line += " file; ";
+      if (why == Refusal::kWrongKind && !data_file_kind_name(file_kind).empty()) {
+        line += "it is a   ";
+        line += data_file_kind_name(file_kind);
+      } else {
+        line += "it is not a standard QTA";
+      }
+      line += "  file.";
+      break;
+    case Refusal::kTooManyVariables: {
+      char count[16];
+      std::snprintf(count, sizeof count, "%7d", variables);
+      line = "has too many variables - ";
+      line += count;
+      break;
+    }
+  }
+  put_coloured(line, c.colour(1));
+  close_unit(unit);
+  sound_beep();
+  if (row <= 23) prompt_any_key_bottom();
+  else wait_for_key_at(25, 67);
+  clear_from_row(row);
+  return kHeaderRefused;
+}
+
+// Reads count bytes at a file offset through the unit; 0 done, 1 failed
+// (the block reader has shown its message).
+int read_unit_at(int unit, std::int32_t offset, std::span<std::byte> buffer) {
+  UnitTable& t = unit_table();
+  t.position_of(unit) = offset;
+  t.byte_count = static_cast<std::int32_t>(buffer.size());
+  return read_unit_block(unit, buffer);
+}
+
+// Whether a raw file's label blocks and case names are of a size the layout
+// and the case reader can take, and lie inside the file.
+bool raw_sizes_fit(const DataFileInfo& info, int variables, int width, std::int64_t file_bytes) {
+  if (info.variable_label_bytes < 0 || info.variable_label_bytes > kMaxVariableLabelBlock) return false;
+  if (info.value_label_bytes < 0 || info.long_label_bytes < 0) return false;
+  if (info.case_name_length < 0 || info.case_name_length > kMaxCaseNameLength) return false;
+  const std::int64_t v = variables;
+  std::int64_t header_end = 134 + (width + 10) * v;
+  if (info.value_label_bytes > 0) {
+    header_end += 6 * v + 4;
+    if (info.long_label_bytes > 0) header_end += 4 * v + 6;
+  }
+  const std::int64_t end = header_end + info.variable_label_bytes + info.value_label_bytes + info.long_label_bytes;
+  return end <= file_bytes;
+}
+
+}  // namespace
+
+int open_data_file_header(bool header_only, int row, int column, int unit, std::int32_t expected_kind,
+                          std::int32_t& cases, std::int16_t& variables, const UnitName& file_name,
+                          int& name_length, int& sections, SectionLengths& lengths, const SectionBuffers& buffers) {
+  if (is_invalid_unit(unit)) return kHeaderRefused;
+  name_length = static_cast<int>(file_name.used_length());
+  UnitTable& t = unit_table();
+  const std::int32_t position_before = t.position_of(unit);
+  open_unit(unit, file_name);
+  if (t.handle_of(unit) == kClosedHandle) {
+    io_error_word() = 0;
+    return report_refusal(Refusal::kNotFound, row, column, unit, file_name, expected_kind, 0, 0);
+  }
+  const std::int64_t file_bytes = file_size(t.handle_of(unit));
+
+  std::array<std::byte, kHeaderBytes> head{};
+  if (read_unit_at(unit, 0, head) != 0) {
+    close_unit(unit);
+    return kHeaderRefused;
+  }
+  const DataFileHeader h = decode_data_file_header(head);
+  if (h.magic.view() != "QTA ")
+    return report_refusal(Refusal::kNotStandard, row, column, unit, file_name, expected_kind, h.kind, 0);
+  if (h.kind != expected_kind)
+    return report_refusal(Refusal::kWrongKind, row, column, unit, file_name, expected_kind, h.kind, 0);
+
+  cases = h.cases;
+  variables = static_cast<std::int16_t>(h.variables & 0xFFFF);
+  if (variables > kMaxVariables)
+    return report_refusal(Refusal::kTooManyVariables, row, column, unit, file_name, expected_kind, h.kind,
+                          variables);
+
+  auto not_standard = [&] {
+    return report_refusal(Refusal::kNotStandard, row, column, unit, file_name, expected_kind, h.kind, 0);
+  };
+  // A section table that our buffers cannot hold, or a width the case
+  // buffers are not made for, would be misread: refuse it.
+  const int n = h.sections;
+  if (n < 1 || n > kSectionBuffers) return not_standard();
+  const int width = h.value_width < 5 ? 4 : h.value_width;
+  if (width != 4 && width != 8) return not_standard();
+
+  std::array<std::byte, 2 * kSectionBuffers> length_bytes{};
+  if (read_unit_at(unit, kHeaderBytes, std::span(length_bytes).first(static_cast<std::size_t>(2 * n))) != 0) {
+    close_unit(unit);
+    return kHeaderRefused;
+  }
+  SectionLengths stored{};
+  for (int k = 0; k < n; ++k) stored[static_cast<std::size_t>(k)] = get_i16le(length_bytes, static_cast<std::size_t>(2 * k));
+
+  if (sections == 0) sections = n;
+  const int to_read = header_only ? std::min(2, n) : std::min(sections, n);
+  std::int32_t offset = kHeaderBytes + 2 * n;
+  std::array<std::byte, kInfoBytes> info_bytes{};
+  for (int k = 1; k <= n; ++k) {
+    const std::int16_t length = stored[static_cast<std::size_t>(k - 1)];
+    if (length <= 0) continue;
+    if (k <= to_read) {
+      std::span<std::byte> buffer = buffers[static_cast<std::size_t>(k - 1)];
+      if (static_cast<std::size_t>(length) > buffer.size()) return not_standard();
+      if (read_unit_at(unit, offset, buffer.first(static_cast<std::size_t>(length))) != 0) {
+        close_unit(unit);
+        return kHeaderRefused;
+      }
+      if (k == 1) std::copy_n(buffer.begin(), std::min<std::size_t>(kInfoBytes, static_cast<std::size_t>(length)), info_bytes.begin());
+    }
+    offset += length;
+  }
+  const DataFileInfo info = decode_data_file_info(info_bytes);
+
+  if (variables < 1 || (cases < 1 && h.kind != kMatrixKind && info.empty_file_allowance < 3)) {
+    show_message(4);
+    close_unit(unit);
+    sound_beep();
+    return kHeaderRefused;
+  }
+  if (h.kind == kRawDataKind) {
+    // Raw data is positioned from the standard sizes, so a file whose table
+    // says otherwise would be read in the wrong places.
+    if (!raw_section_lengths_are_standard(variables, width, info, n, stored)) return not_standard();
+    if (!raw_sizes_fit(info, variables, width, file_bytes)) return not_standard();
+  }
+
+  lengths = stored;
+  DataDescription& d = data_description();
+  d.value_width = static_cast<std::int16_t>(width);
+  d.eight_byte_values = width == 8;
+  if (header_only) {
+    t.position_of(unit) = position_before;
+    return kHeaderAccepted;
+  }
+
+  sections = n;
+  std::int32_t data_start = 0;
+  if (h.kind == kRawDataKind) {
+    d.variable_label_bytes = static_cast<std::int16_t>(info.variable_label_bytes);
+    d.value_label_bytes = info.value_label_bytes;
+    d.long_label_bytes = info.long_label_bytes;
+    d.case_name_length = static_cast<std::int16_t>(info.case_name_length);
+    d.has_variable_labels = info.variable_label_bytes > 0;
+    d.has_value_labels = info.value_label_bytes > 0;
+    d.has_long_labels = info.long_label_bytes > 0;
+    d.has_case_names = info.case_name_length > 0;
+    compute_data_file_layout(variables);
+    d.names_address = buffers[2].data();
+    d.data_state |= 1;
+    data_start = d.data_start;
+    t.data_start_of(unit) = data_start;
+  } else {
+    data_start = data_start_from_lengths(stored, n);
+  }
+  t.position_of(unit) = data_start;
+  return kHeaderAccepted;
+}
+
+int create_data_file_header(int unit, std::int32_t kind, std::int32_t cases, int variables,
+                            const UnitName& file_name, std::string_view description, int description_length,
+                            int value_width, int& sections, SectionLengths& lengths, const SectionBuffers& buffers,
+                            int& status) {
+  if (is_invalid_unit(unit)) return 1;
+  DataDescription& d = data_description();
+  if (sections == 0) {
+    default_section_lengths(kind, variables, value_width, sections, lengths);
+    if (kind == kRawDataKind) {
+      DataFileInfo info;
+      info.variable_label_bytes = d.variable_label_bytes;
+      info.value_label_bytes = d.value_label_bytes;
+      info.long_label_bytes = d.long_label_bytes;
+      info.case_name_length = d.case_name_length;
+      if (buffers[0].size() >= kInfoBytes) encode_data_file_info(info, buffers[0].first<kInfoBytes>());
+    }
+  }
+  if (kind == kRawDataKind) {
+    d.value_width = static_cast<std::int16_t>(value_width);
+    d.eight_byte_values = value_width == 8;
+    compute_data_file_layout(variables);
+  }
+
+  if (status != kWriteAnyway) {
+    open_unit(unit, file_name);
+    if (unit_table().handle_of(unit) != kClosedHandle) {
+      close_unit(unit);
+      status = kStatusExists;
+      return 1;
+    }
+  }
+  io_error_word() = 0;
+
+  auto write_failed = [&] {
+    status = kStatusWriteError;
+    close_unit(unit);
+    sound_beep();
+    show_message(6);
+    return 1;
+  };
+  create_unit(unit, file_name);
+  UnitTable& t = unit_table();
+  if (t.handle_of(unit) == kClosedHandle) return write_failed();
+
+  const int n = std::clamp(sections % 32768, 0, kSectionBuffers);
+  DataFileHeader h;
+  h.kind = static_cast<std::int16_t>(kind);
+  h.cases = cases;
+  h.variables = static_cast<std::int16_t>(variables);
+  h.value_width = static_cast<std::int16_t>(value_width);
+  h.sections = static_cast<std::int16_t>(n);
+  std::vector<std::byte> image(static_cast<std::size_t>(kHeaderBytes + 2 * n));
+  encode_data_file_header(h, std::span(image).first<kHeaderBytes>());
+  for (int k = 0; k < n; ++k)
+    put_i16le(image, static_cast<std::size_t>(kHeaderBytes + 2 * k), lengths[static_cast<std::size_t>(k)]);
+  for (int k = 0; k < n; ++k) {
+    const std::int16_t length = lengths[static_cast<std::size_t>(k)];
+    if (length <= 0) continue;
+    std::span<std::byte> buffer = buffers[static_cast<std::size_t>(k)];
+    const std::size_t have = std::min<std::size_t>(buffer.size(), static_cast<std::size_t>(length));
+    image.insert(image.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(have));
+    image.resize(image.size() + (static_cast<std::size_t>(length) - have), std::byte{0});
+  }
+  t.position_of(unit) = 0;
+  t.byte_count = static_cast<std::int32_t>(image.size());
+  if (write_output_block(unit, image) != 0) return write_failed();
+
+  std::int32_t data_start = 0;
+  if (kind == kRawDataKind) {
+    data_start = d.data_start;
+    t.data_start_of(unit) = data_start;
+  } else {
+    data_start = data_start_from_lengths(lengths, n);
+  }
+  t.position_of(unit) = data_start;
+  status = kStatusWritten;
+  // The "saved in" lines of the report follow the report routines.
+  (void)description;
+  (void)description_length;
+  return 0;
+}
+
+int check_value_width(int value_width) {
+  DataDescription& d = data_description();
+  if (d.value_width == value_width) return 0;
+  sound_beep();
+  static constexpr std::string_view kText = " Data Point length not common ";
+  show_message_text(static_cast<int>(kText.size()), kText);
+  d.value_width = static_cast<std::int16_t>(value_width);
+  d.eight_byte_values = value_width == 8;
+  return 1;
+}
+
+}  // namespace qta

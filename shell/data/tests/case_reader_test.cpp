@@ -1,0 +1,176 @@
+// The case reader on fixture files: values, case names, weights, the
+// selection and the stops.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+
+#include "shell/data/byte_codec.h"
+#include "shell/data/case_reader.h"
+#include "shell/data/data_file_header.h"
+#include "shell/data/selection_condition.h"
+#include "shell/data/tests/data_test_console.h"
+#include "shell/output/report_state.h"
+#include "tests/data_file_fixture.h"
+
+namespace qta {
+namespace {
+
+using test::FixtureValue;
+
+class CaseReaderTest : public test::DataFileTest {
+ protected:
+  void SetUp() override {
+    DataFileTest::SetUp();
+    weight_state() = WeightState{};
+    selection_active() = 0;
+    case_selection_condition() = CaseSelectionCondition{};
+    text_work_buffer() = TextWorkBuffer{};
+  }
+  void TearDown() override {
+    selection_active() = 0;
+    weight_state() = WeightState{};
+    DataFileTest::TearDown();
+  }
+  void open_fixture(const test::RawFixture& f) {
+    dir.write("cases.qta", test::raw_file_bytes(f));
+    for (std::size_t k = 0; k < b.size(); ++k) spans[k] = (b[k] = std::vector<std::byte>(2400));
+    std::int32_t cases = 0;
+    std::int16_t v = 0;
+    int name_length = 0, sections = 0;
+    SectionLengths lengths{};
+    ASSERT_EQ(open_data_file_header(false, 10, 1, 3, kRawDataKind, cases, v, UnitName("cases.qta"), name_length,
+                                    sections, lengths, spans),
+              kHeaderAccepted);
+    shared_settings().variable_count = v;
+    shared_settings().case_count = cases;
+    shared_settings().word(kInputFileState) = 3;
+  }
+  std::array<std::vector<std::byte>, kSectionBuffers> b;
+  SectionBuffers spans;
+};
+
+std::uint32_t bits4(std::span<const std::byte> r, std::size_t at) { return get_u32le(r, at); }
+
+TEST_F(CaseReaderTest, ReadsValuesAndCaseNamesThenStopsAtTheEnd) {
+  test::RawFixture f;
+  f.names = {"AGE", "SEX", "INC"};
+  f.case_name_length = 4;
+  f.case_names = {"c1", "c2"};
+  f.rows = {{31.0, 1.0, FixtureValue::special(-1)}, {45.0, 2.0, 1000.5}};
+  open_fixture(f);
+  output_field().position = 5;
+  std::vector<std::byte> record(8 + 12, std::byte{0xAA});
+  ASSERT_EQ(read_next_case(1, record), kCaseUsed);
+  EXPECT_EQ(get_f32le(record, 8), 31.0f);
+  EXPECT_EQ(get_f32le(record, 12), 1.0f);
+  EXPECT_EQ(bits4(record, 16), 0xFFFFFFFFu);
+  EXPECT_EQ(bits4(record, 0), 0xAAAAAAAAu) << "no selection: the case-number slot is left alone";
+  EXPECT_EQ(bits4(record, 4), 0xAAAAAAAAu);
+  EXPECT_EQ(std::string(text_work_buffer().columns(5, 4).data(), 4), "c1  ");
+  ASSERT_EQ(read_next_case(2, record), kCaseUsed);
+  EXPECT_EQ(get_f32le(record, 16), 1000.5f);
+  EXPECT_EQ(std::string(text_work_buffer().columns(5, 4).data(), 4), "c2  ");
+  EXPECT_TRUE(waits.empty());
+
+  EXPECT_EQ(read_next_case(3, record), kCaseStop);
+  EXPECT_TRUE(shown(" Internal read error "));
+  EXPECT_EQ(shared_settings().word(kInputFileState), 1);
+
+  rewind_data_file();
+  ASSERT_EQ(read_next_case(1, record), kCaseUsed);
+  EXPECT_EQ(get_f32le(record, 8), 31.0f);
+}
+
+TEST_F(CaseReaderTest, TenFourByteVariablesFillBytes9To48) {
+  test::RawFixture f;
+  for (int j = 1; j <= 10; ++j) f.names.push_back(std::string("V") + std::to_string(j));
+  f.rows = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}};
+  open_fixture(f);
+  std::vector<std::byte> record(49, std::byte{0x55});
+  ASSERT_EQ(read_next_case(1, record), kCaseUsed);
+  EXPECT_EQ(record[48], std::byte{0x55});
+  EXPECT_EQ(variable_slot(1), 3);
+  EXPECT_EQ(get_case_value_position(3), 9);
+  std::array<std::byte, 4> value{};
+  get_case_value(value, record, variable_slot(10));
+  EXPECT_EQ(get_f32le(value, 0), 10.0f);
+  copy_case_value(record, variable_slot(10), record, variable_slot(1));
+  EXPECT_EQ(get_f32le(record, 8), 10.0f);
+  put_f32le(value, 0, -2.5f);
+  put_case_value(value, record, 3);
+  EXPECT_EQ(get_f32le(record, 8), -2.5f);
+}
+
+// Weights 0, -1, 0.5, 2 and a missing code: two cases used, weight sum 2.5.
+TEST_F(CaseReaderTest, WeightsLeaveOutZeroNegativeAndMissing) {
+  for (int width : {4, 8}) {
+    SCOPED_TRACE(width);
+    test::RawFixture f;
+    f.names = {"X", "W"};
+    f.width = width;
+    f.rows = {{1, 0.0}, {2, -1.0}, {3, 0.5}, {4, 2.0}, {5, FixtureValue::special(-1)}};
+    open_fixture(f);
+    weight_state().on = true;
+    weight_state().variable = 2;
+    std::vector<std::byte> record(8 + 16);
+    int used = 0;
+    double sum = 0;
+    std::vector<int> results;
+    for (int c = 1; c <= 5; ++c) {
+      results.push_back(read_next_case(c, record));
+      if (results.back() == kCaseUsed) {
+        ++used;
+        sum += weight_state().weight8;
+      }
+    }
+    EXPECT_EQ(results, (std::vector<int>{1, 1, 0, 0, 1}));
+    EXPECT_EQ(used, 2);
+    EXPECT_DOUBLE_EQ(sum, 2.5);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(weight_state().weight8), 0xFFFFFFFFFFFFFFFFull)
+        << "the code keeps its bits in the 8-byte weight";
+  }
+}
+
+TEST_F(CaseReaderTest, SelectionSeesTheCaseNumberAsVariableZero) {
+  for (int width : {4, 8}) {
+    SCOPED_TRACE(width);
+    test::RawFixture f;
+    f.names = {"X"};
+    f.width = width;
+    f.rows = {{1}, {FixtureValue::special(-3)}, {3}, {4}};
+    open_fixture(f);
+    case_selection_condition().text = FixedText<152>("V0>2 OR V1=2");
+    int position = 0;
+    ASSERT_EQ(compile_selection_text(1, position), 0);
+    selection_active() = 1;
+    std::vector<std::byte> record(16, std::byte{0xAA});
+    std::vector<int> results;
+    for (int c = 1; c <= 4; ++c) results.push_back(read_next_case(c, record));
+    // Case 2's code makes V1=2 true (unordered).
+    EXPECT_EQ(results, (std::vector<int>{1, 0, 0, 0}));
+    if (width == 4) {
+      EXPECT_EQ(get_f32le(record, 4), 4.0f);
+      EXPECT_EQ(bits4(record, 0), 0xAAAAAAAAu);
+    } else {
+      EXPECT_EQ(get_f64le(record, 0), 4.0);
+    }
+  }
+}
+
+TEST_F(CaseReaderTest, BreakAnsweredYesStops) {
+  test::RawFixture f;
+  f.names = {"X"};
+  f.rows = {{1}, {2}};
+  open_fixture(f);
+  std::vector<std::byte> record(12);
+  keys = {key::kCtrlC, 'y'};
+  EXPECT_EQ(read_next_case(1, record), kCaseStop);
+  EXPECT_TRUE(shown("Break current action? (Y/N)"));
+  keys = {key::kCtrlC, 'n'};
+  EXPECT_EQ(read_next_case(1, record), kCaseUsed);
+  EXPECT_EQ(get_f32le(record, 8), 1.0f);
+}
+
+}  // namespace
+}  // namespace qta

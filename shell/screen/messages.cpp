@@ -1,0 +1,291 @@
+// The message, question and hint tables and the routines of the message
+// row. Texts stand exactly as the tables give them, blanks included.
+#include "shell/screen/messages.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/dos_keyboard.h"
+#include "platform/dos_system.h"
+#include "platform/video_memory.h"
+#include "shell/data/units.h"
+#include "shell/screen/flush_keyboard.h"
+#include "shell/screen/input_context.h"
+#include "shell/screen/key_reader.h"
+#include "shell/screen/keyboard_macro_state.h"
+#include "shell/screen/progress_bar.h"
+#include "shell/screen/screen_colours.h"
+#include "shell/screen/screen_text.h"
+#include "shell/startup/batch_link.h"
+#include "shell/startup/shared_settings.h"
+
+namespace qta {
+namespace {
+
+constexpr std::array<std::string_view, 25> kShellMessages{
+    " Invalid file name ",
+    " File not found on specified disk ",
+    " This file is not a standard QTA data file",
+    " Empty file ",
+    " Internal read error ",
+    " Internal write error ",
+    " First select a data file  ",
+    " Out of DOS work space ",
+    " This option not available now ",
+    " NOT Executed ",
+    " Internal QTA error ",
+    " Set printer (or disk file) ",
+    " Unable to open work file ",
+    " No file to save ",
+    " Do not overwrite ",
+    " You will see the end of current output, press <ESC> to cont. ",
+    " File for print cannot be opened ",
+    " File HELP.INF was not found ",
+    " Insufficient space for next window ",
+    " No program selected ",
+    " File operation error",
+    " Disk full",
+    " Insufficient disk space for next file.  Save current file and try again ",
+    " NO CASES in this subset ",
+    " 25",
+};
+
+constexpr std::array<std::string_view, 11> kQuestions{
+    " OK",
+    " All input will be lost",
+    " All updates will be lost",
+    " \"Rename\" not executed. Copy",
+    " Break current action",
+    " Disk output file full, redirect output to a NEW file",
+    " Do you want to exit this program",
+    " All your output will be lost",
+    " Do you want to save the selection conditions",
+    " Printer is not available, redirect output to a disk file",
+    " Will you save correlation matrix",
+};
+
+// 60 characters each; 59 are shown.
+constexpr std::array<std::string_view, 4> kHints{
+    " Enter (global) file name (or press <F1> to select file)",
+    " Use F10 key to select variable by its name",
+    " Use F1 key to review ALL values of that variable",
+    " Type global file name and use F1 key to select file",
+};
+
+std::vector<std::string_view>& module_messages() {
+  static std::vector<std::string_view> texts;
+  return texts;
+}
+
+constexpr std::string_view kPressAnyKey = " Press any key...";
+constexpr std::string_view kKeyPrompt = "press any key to continue";
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+}  // namespace
+
+std::string_view message_text(int n) {
+  if (n >= 1 && n <= 25) return kShellMessages[static_cast<std::size_t>(n - 1)];
+  const auto& m = module_messages();
+  if (n >= 26 && n - 26 < static_cast<int>(m.size())) return m[static_cast<std::size_t>(n - 26)];
+  return kShellMessages[24];
+}
+
+void set_module_messages(std::span<const std::string_view> texts) {
+  module_messages().assign(texts.begin(), texts.end());
+}
+
+std::string_view question_text(int n) {
+  return n >= 1 && n <= 11 ? kQuestions[static_cast<std::size_t>(n - 1)] : kQuestions[0];
+}
+
+std::string_view hint_text(int n) { return n >= 1 && n <= 4 ? kHints[static_cast<std::size_t>(n - 1)] : kHints[0]; }
+
+void show_message(int n) {
+  std::string_view text = message_text(n);
+  show_message_text(static_cast<int>(text.size()), text);
+}
+
+void show_message_text(int length, std::string_view text) { show_message_and_wait(length, text, true); }
+
+void show_message_and_wait(int length, std::string_view text, bool through_reader) {
+  const int row = module_screen_rows();
+  open_message_line();
+  set_inverse_prompt_colour();
+  std::string_view shown = text.substr(0, std::min<std::size_t>(text.size(), static_cast<std::size_t>(std::max(0, length))));
+  while (!shown.empty() && shown.back() == ' ') shown.remove_suffix(1);
+  put_text_at(row, 1, std::min(80, static_cast<int>(shown.size())), shown);
+  flush_keyboard();
+  if (length + 2 <= 63) put_text_at(row, 64, static_cast<int>(kPressAnyKey.size()), kPressAnyKey);
+  else put_text_at(row, 76, 4, "... ");
+  if (through_reader) wait_key();
+  else wait_keyboard_key();
+  restore_message_line();
+  set_normal_colour();
+}
+
+int ask_question(int n) {
+  std::string text(question_text(n));
+  text += "? (Y/N)";
+  return ask_yes_no(static_cast<int>(text.size()), text);
+}
+
+int ask_yes_no(int length, std::string_view text) { return ask_on_message_line(length, text, true); }
+
+int ask_on_message_line(int length, std::string_view text, bool through_reader) {
+  open_message_line();
+  set_inverse_prompt_colour();
+  put_text_at(module_screen_rows(), 1, std::min(80, length), text);
+  int answer = 0;
+  if (through_reader) read_yes_no_answer(answer);
+  else read_yes_no_direct(answer);
+  restore_message_line();
+  set_normal_colour();
+  return answer;
+}
+
+void read_yes_no_answer(int& answer) {
+  flush_keyboard();
+  for (;;) {
+    std::uint8_t k = 0;
+    read_key(k);
+    if (k == 0) {
+      read_key(k);
+      continue;
+    }
+    char c = lower(static_cast<char>(k));
+    if (c == 'y' || c == '\r') {
+      answer = 1;
+      return;
+    }
+    if (c == 'n' || c == 27) {
+      answer = 0;
+      return;
+    }
+  }
+}
+
+void read_yes_no_direct(int& answer) {
+  for (;;) {
+    int c = wait_keyboard_key() & 0xFF;
+    if (c > 0x60) c -= 0x20;
+    if (c == 'Y' || c == '\r') {
+      answer = 1;
+      return;
+    }
+    if (c == 'N' || c == 27) {
+      answer = 0;
+      return;
+    }
+  }
+}
+
+int read_yes_no_escape() {
+  set_prompt_colour();
+  put_text(7, " (y/n) ");
+  for (;;) {
+    std::uint8_t k = 0;
+    read_key(k);
+    if (k == 0) {
+      read_key(k);
+      continue;
+    }
+    if (k == 'Y' || k == 'y' || k == '\r') return 0;
+    if (k == 'N' || k == 'n') return 1;
+    if (k == 27) return 2;
+  }
+}
+
+int confirm_ok(int row) {
+  clear_to_bottom(row);
+  set_input_field_colour();
+  put_text_at(row, 1, 5, " OK? ");
+  const int answer = read_yes_no_escape();
+  clear_to_bottom(row);
+  set_normal_colour();
+  return answer == 0 ? 0 : 1;
+}
+
+void set_option_keys(std::uint16_t mask) {
+  std::int16_t& topic = option_key_flags().help_topic;
+  const std::int16_t magnitude = static_cast<std::int16_t>(topic < 0 ? -topic : topic);
+  topic = (mask & 1) ? magnitude : static_cast<std::int16_t>(-magnitude);
+  for (int k = 1; k <= 10; ++k) input_context().entry_flag(k) = (mask >> k) & 1 ? 129 : 0;
+}
+
+void show_hint_line(int n) {
+  const int row = module_screen_rows();
+  set_output_position(row, 1);
+  fill_cells(80, ' ', inverse_colour_attribute(3));
+  set_inverse_prompt_colour();
+  std::string hint(hint_text(n));
+  hint.resize(60, ' ');
+  put_text_at(row, 1, 59, hint);
+  set_normal_colour();
+}
+
+void wait_key_with_prompt(int row, int column, bool through_reader) {
+  if (column < 80) put_text_at(row, column, std::min(81 - column, 25), kKeyPrompt);
+  if (alert_flag() == 1) {
+    alert_flag() = 0;
+    report_batch_error();
+  }
+  if (through_reader) wait_key();
+  else wait_keyboard_key();
+}
+
+void wait_for_key_at(int row, int column) {
+  wait_key_with_prompt(row, column, true);
+  clear_span_at(row, column, 25);
+}
+
+void prompt_any_key_bottom() { wait_for_key_at(module_screen_rows(), 1); }
+
+void sound_beep() {
+  const float factor = sound_factor();
+  if (factor <= 0.0f) return;
+  const int duration = 2 * static_cast<int>(std::min(32760.0f, 32760.0f * factor));
+  for (int divisor : {1720, 880, 440, 220, 1720}) speaker_tone(divisor, duration);
+}
+
+void sound_beeps(int n) {
+  alert_flag() = 1;
+  for (int i = 0; i < n; ++i) sound_beep();
+}
+
+int report_work_space_shortage(int flag) {
+  if (!flag) return 0;
+  sound_beep();
+  show_message(8);
+  return 1;
+}
+
+int poll_user_break() {
+  const PcKey k = peek_keyboard_key();
+  if (k != key::kCtrlBreak && k != key::kCtrlC) return 0;
+  int result = 0;
+  KeyboardMacroState& m = keyboard_macro_state();
+  if (m.playing) {
+    sound_beep();
+    constexpr std::string_view kText = " INTERRUPT macro? (Y/N)";
+    if (ask_on_message_line(static_cast<int>(kText.size()), kText, false)) {
+      m.playing = 0;
+      m.status_window = 0;
+      close_unit(9);
+      result = 1;
+    }
+  } else {
+    wait_keyboard_key();
+    sound_beep();
+    result = ask_question(5);
+  }
+  if (result == 1) {
+    finish_progress_bar();
+    processing_idle_flag() = 1;
+  }
+  return result;
+}
+
+}  // namespace qta
