@@ -20,7 +20,8 @@
 #include "shell/graphs/frequency_table.h"
 #include "shell/graphs/graph_hand_off.h"
 #include "shell/screen/keyboard_macro_state.h"
-#include "shell/startup/pending_interfaces.h"
+#include "shell/screen/flush_keyboard.h"
+#include "shell/screen/messages.h"
 #include "shell/startup/shared_settings.h"
 
 namespace qta {

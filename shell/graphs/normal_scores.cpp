@@ -11,7 +11,8 @@
 #include <string>
 
 #include "shell/graphs/axis_scaling.h"
-#include "shell/startup/pending_interfaces.h"
+#include "shell/screen/flush_keyboard.h"
+#include "shell/screen/messages.h"
 
 namespace qta {
 namespace {
