@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "shell/data/units.h"
 #include "shell/graphs/graph_arena_image.h"
 #include "shell/graphs/graph_files.h"
 #include "shell/graphs/graph_hand_off.h"
 #include "shell/graphs/graph_preparation.h"
+#include "shell/output/report_state.h"
+#include "shell/screen/keyboard_macro_state.h"
 #include "shell/startup/shared_settings.h"
 #include "tests/headless.h"
 
@@ -230,6 +233,37 @@ TEST_F(StateLoop, LoopsAreBounded) {
   EXPECT_EQ(g_log.size(), 1u);
   run({}, 3, 1);  // a program that never finishes the graph
   EXPECT_EQ(static_cast<int>(g_log.size()), kMaxGraphProgramRuns);
+}
+
+}  // namespace
+}  // namespace qta
+
+namespace qta {
+namespace {
+
+TEST_F(HandOff, BatchPrintingPutsTheGraphOnAPageOfItsOwn) {
+  start("");
+  ::setenv("QTA_PRINTER", dir.file("printer.txt").c_str(), 1);
+  open_unit(7, UnitName("prn"));
+  report_page_state().output_unit = 7;
+  shared_settings().word(kOutputDestination) = 3;
+  keyboard_macro_state().playing = 1;
+  report_page_state().current_line = 8;
+  fill_fixed_graph();
+  device_settings().start_mode = 1;
+  show_graph();
+  close_unit(7);
+  keyboard_macro_state().playing = 0;
+  shared_settings().word(kOutputDestination) = 1;
+  ::unsetenv("QTA_PRINTER");
+  const std::string printed = dir.read("printer.txt");
+  // Page end, the viewer's picture, then a fresh page.
+  ASSERT_GE(printed.size(), 2u);
+  EXPECT_EQ(printed.substr(0, 2), "\r\f");
+  const auto picture = printed.find("Fixed plot");
+  ASSERT_NE(picture, std::string::npos);
+  EXPECT_NE(printed.find('\f', picture), std::string::npos);
+  EXPECT_EQ(report_page_state().current_line, 4);
 }
 
 }  // namespace
