@@ -72,6 +72,17 @@ TEST(GraphViewer, ACutFileIsAnErrorNotAGraph) {
   EXPECT_FALSE(dir.exists("graph0001.svg"));
 }
 
+TEST(GraphPrograms, RefuseAnAddressThatLeadsNowhere) {
+  test::TempDir dir;
+  // No arena inherited, a malformed text, an address past the arena.
+  for (const char* address : {"10:0", "zz", "ffff:ffff"}) {
+    const auto run = test::run_headless(test::built_program("qpl_util"), {address}, dir, "<Enter>",
+                                        {{"QTA_ARENA_FD", address[0] == 'f' ? "0" : ""}});
+    EXPECT_EQ(run.exit_code, 1) << address;
+    EXPECT_FALSE(dir.exists("graph0001.svg"));
+  }
+}
+
 // Runs hand-offs in this process with the stand-ins as children.
 class HandOff : public ::testing::Test {
  protected:

@@ -3,6 +3,8 @@
 
 #include <bit>
 
+#include "shell/graphs/frequency_table.h"
+#include "shell/graphs/graph_files.h"
 #include "shell/graphs/graph_preparation.h"
 #include "shell/graphs/graph_records.h"
 #include "platform/console.h"
@@ -238,6 +240,21 @@ TEST_F(QuickGraph, MissingVarianceGivesNoCurve) {
   EXPECT_EQ(show_quick_graph(1, pts, {}, 0.0f, missing, 1.0f, 1.0f, graph_type::kPoints, titles, "Y", "X"), 0.0f);
   EXPECT_TRUE(is_unset_point(graph_records().chain(2)[0].points[0]));
   EXPECT_EQ(graph_records().options.profile_tail[3], 3);
+}
+
+TEST_F(QuickGraph, TableBlockGraphOfFewPointsCanBeSaved) {
+  // Three bars: the chain holds 10 points and the series says so, so the
+  // saved graph is written whole.
+  const GraphPoint pts[] = {{1, 4}, {2, 6}, {4, 5}};
+  GraphTitleBlock titles;
+  graph_from_table_block(pts, {}, 0.0f, 5.0f, 1.0f, 0.0f, 6.0f, graph_type::kBar, titles, "Value", "Col");
+  GraphRecordSet& g = graph_records();
+  EXPECT_EQ(g.slot(1).total_points, chain_point_count(g.chain(1)));
+  EXPECT_FLOAT_EQ(g.slot(1).bar_width, 0.8f);  // smallest step between x values
+  EXPECT_EQ(g.options.range2_kind, 2);
+  std::copy_n("LASTPLOT.QPL", 13, g.file_name.begin());
+  test::ScopedDirectory cd(dir.path());
+  EXPECT_EQ(write_saved_graph(g), 0);
 }
 
 }  // namespace
