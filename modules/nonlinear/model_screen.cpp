@@ -159,7 +159,8 @@ void draw_status_line() {
 void draw_screen(const ScreenState& s) {
   clear_rows(1, module_screen_rows());
   set_highlight_colour();
-  put_text_at(kTitleRow, 20, 41, " NONLINEAR ESTIMATION: MODEL SPECIFICATION");
+  constexpr std::string_view kTitle = " NONLINEAR ESTIMATION: MODEL SPECIFICATION ";
+  put_text_at(kTitleRow, 19, static_cast<int>(kTitle.size()), kTitle);
   set_normal_colour();
   stand_in::show_input_file_panel(kPanelRow);
   stand_in::show_input_file_line(kFileLineRow, 3);
