@@ -162,7 +162,10 @@ class TerminalConsole final : public Console {
 
   bool mouse_present() override { return mouse_; }
 
+  // One driver poll takes about 0.1 ms, so that a double-click wait counted
+  // in polls is a time and an idle key loop that polls the mouse does not spin.
   MouseStatus mouse_status() override {
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
     if (active_ && !suspended_) pump(0);
     return mouse_state_;
   }

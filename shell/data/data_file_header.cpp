@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_keyboard.h"
 #include "platform/io_error.h"
 #include "platform/video_memory.h"
 #include "shell/data/byte_codec.h"
-#include "shell/startup/pending_interfaces.h"
+#include "shell/screen/messages.h"
 #include "shell/startup/shared_settings.h"
 
 namespace qta {
@@ -67,8 +66,8 @@ int report_refusal(Refusal why, int row, int column, int unit, const UnitName& n
   put_coloured(line, c.colour(1));
   close_unit(unit);
   sound_beep();
-  if (row <= 23) wait_key_with_prompt(screen_rows(), 1, true);
-  else wait_key_with_prompt(25, 67, true);
+  if (row <= 23) prompt_any_key_bottom();
+  else wait_for_key_at(25, 67);
   clear_from_row(row);
   return kHeaderRefused;
 }
@@ -105,8 +104,9 @@ int open_data_file_header(bool header_only, int row, int column, int unit, std::
                           int& name_length, int& sections, SectionLengths& lengths, const SectionBuffers& buffers) {
   if (is_invalid_unit(unit)) return kHeaderRefused;
   name_length = static_cast<int>(file_name.used_length());
-  open_unit(unit, file_name);
   UnitTable& t = unit_table();
+  const std::int32_t position_before = t.position_of(unit);
+  open_unit(unit, file_name);
   if (t.handle_of(unit) == kClosedHandle) {
     io_error_word() = 0;
     return report_refusal(Refusal::kNotFound, row, column, unit, file_name, expected_kind, 0, 0);
@@ -185,7 +185,10 @@ int open_data_file_header(bool header_only, int row, int column, int unit, std::
   DataDescription& d = data_description();
   d.value_width = static_cast<std::int16_t>(width);
   d.eight_byte_values = width == 8;
-  if (header_only) return kHeaderAccepted;
+  if (header_only) {
+    t.position_of(unit) = position_before;
+    return kHeaderAccepted;
+  }
 
   sections = n;
   std::int32_t data_start = 0;
@@ -296,15 +299,8 @@ int check_value_width(int value_width) {
   DataDescription& d = data_description();
   if (d.value_width == value_width) return 0;
   sound_beep();
-  // The notice box of the message routines.
   static constexpr std::string_view kText = " Data Point length not common ";
-  set_output_position(screen_rows(), 1);
-  fill_cells(kScreenColumns, ' ', colour_settings().colour(3));
-  set_text_attribute(colour_settings().colour(3));
-  put_text(static_cast<int>(kText.size()), kText);
-  wait_keyboard_key();
-  set_output_position(screen_rows(), 1);
-  fill_cells(kScreenColumns, ' ', colour_settings().colour(1));
+  show_message_text(static_cast<int>(kText.size()), kText);
   d.value_width = static_cast<std::int16_t>(value_width);
   d.eight_byte_values = value_width == 8;
   return 1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dos_find.h"
+#include "platform/video_memory.h"
 
 namespace qta {
 
@@ -89,6 +90,15 @@ int list_matching_files(const FileName& pattern, std::uint16_t attribute, std::s
     std::copy_n(name.begin(), std::min<std::size_t>(name.size(), 40), e.begin());
   }
   return count;
+}
+
+int show_path_title(std::string_view path, int row) {
+  std::string title = " " + std::string(path) + " ";
+  const int column = std::max(1, 40 - static_cast<int>(path.size()) / 2);
+  set_output_position(row, column);
+  put_text(static_cast<int>(std::min<std::size_t>(title.size(), 80)), title);
+  auto cut = path.find_last_of("\\/:");
+  return cut == std::string_view::npos ? 1 : static_cast<int>(cut) + 2;
 }
 
 void sort_file_names(int count, std::span<FileListEntry> list) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "platform/fixed_text.h"
 
@@ -30,6 +31,9 @@ using FileListEntry = std::array<char, 41>;
 // directory's files of the same extension): the count, -1 for a drive letter
 // outside A..Z, -2 when the list is full.
 int list_matching_files(const FileName& pattern, std::uint16_t attribute, std::span<FileListEntry> list);
+// Shows the path centred on the row (a blank on each side) and returns the
+// 1-based position just after its last '/', ':' or '\\' (1 when none).
+int show_path_title(std::string_view path, int row);
 // Ascending Shell sort of the first `count` entries.
 void sort_file_names(int count, std::span<FileListEntry> list);
 

@@ -10,32 +10,9 @@
 
 namespace qta::stand_in {
 
-int browse_directory() {
-  if (input_context().file_name_field.empty()) return 0;
-  sound_beep();
-  const std::span<char> field = input_context().file_name_field;
-  input_context().file_name_field = {};
-  constexpr std::string_view kText = " No specified files or invalid path";
-  show_message_and_wait(static_cast<int>(kText.size()), kText, false);
-  input_context().file_name_field = field;
-  return 2;
-}
-
-void show_utility_panel() { show_message_and_wait(31, message_text(9), false); }
-
-void show_macro_list() { show_message_and_wait(31, message_text(9), false); }
-
-
 int save_file_as(int, int) {
   show_message_and_wait(14, message_text(10), false);
   return 1;
-}
-
-void show_count(std::int32_t cases) {
-  char text[16];
-  if (cases > 99999) std::snprintf(text, sizeof text, "%7ldc*", static_cast<long>(cases));
-  else std::snprintf(text, sizeof text, "%6ldc *", static_cast<long>(cases));
-  put_text(static_cast<int>(std::string_view(text).size()), text);
 }
 
 std::string report_date_time_text() {

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "platform/fixed_text.h"
+#include "shell/data/case_reader.h"
 #include "shell/screen/cursor_shapes.h"
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/keyboard_macro_state.h"
@@ -22,12 +24,19 @@ inline void set_normal_cursor_shape() { set_normal_cursor(); }
 void select_report_line_chars();
 void open_report_output();
 void close_output_file(int unit);
+// Window for editing a header text: 0 = Enter, 1 = Escape.
+int edit_job_header(int row, std::span<const char> default_text, FixedText<79>& text, const FixedText<40>& file_name);
 
-// The weighting record: on with a variable, or off.
-struct WeightVariableSetting {
-  bool on = false;
-  std::int16_t variable = 1;
-};
-WeightVariableSetting& weight_variable_setting();
+// The variable window of the open data file.
+void show_variable_list(int top_row, int height, std::span<const char> names, int variable_count, bool display_only);
+
+// File-name entry and the overwrite question of the file dialogs.
+int enter_file_name(std::string_view prompt, int prompt_length, const FixedText<40>& default_name,
+                    FixedText<40>& name, std::string_view default_extension);
+void confirm_overwrite(const FixedText<40>& name, int& answer);
+
+// The weighting record is the case reader's WeightState.
+using WeightVariableSetting = WeightState;
+inline WeightVariableSetting& weight_variable_setting() { return weight_state(); }
 
 }  // namespace qta
