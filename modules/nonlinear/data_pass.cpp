@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "modules/nonlinear/case_store.h"
-#include "modules/nonlinear/report_stand_ins.h"
 #include "shell/data/case_reader.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/selection_condition.h"
 #include "shell/data/units.h"
 #include "shell/output/number_special.h"
+#include "shell/output/report_line.h"
+#include "shell/output/report_pages.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/progress_bar.h"
 #include "shell/screen/screen_colours.h"
@@ -222,10 +223,10 @@ void substitute_means() {
   if ((destination == 2 || destination == 3) && s.word(kReportStyle) > kReportStyleBrief) {
     char count[8];
     std::snprintf(count, sizeof count, "%6d", static_cast<int>(pass.substitutions % 1000000));
-    stand_in::clear_report_line();
-    stand_in::put_text_in_line(1, 63, " Overall, xxxxxx missing data values were substituted by means");
-    stand_in::put_text_in_line(10, 6, count);
-    stand_in::end_report_line();
+    clear_report_line();
+    put_text_in_line(1, 63, " Overall, xxxxxx missing data values were substituted by means");
+    put_text_in_line(10, 6, count);
+    end_report_line();
   }
 }
 

@@ -12,6 +12,7 @@
 #include "shell/data/variable_lists.h"
 #include "shell/output/number_fields.h"
 #include "shell/output/number_special.h"
+#include "shell/output/report_destination.h"
 #include "shell/screen/line_editor.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
@@ -81,6 +82,7 @@ bool open_input_file(const UnitName& name, int report_row) {
   s.case_count = cases;
   s.variable_count = variables;
   s.input_file_name = name;
+  std::copy_n(reinterpret_cast<const char*>(f.buffers[1].data()), 79, s.input_file_header.bytes.begin());
   f.variables = std::clamp<int>(variables, 0, kMaxVariables);
   const int width = data_description().value_width == 8 ? 8 : 4;
   for (int j = 0; j < f.variables; ++j) {
@@ -212,7 +214,7 @@ int run_input_file_panel(int first_row, int key) {
     }
     case 0x3E: {  // F4: the report destination
       std::int16_t& d = s.word(kOutputDestination);
-      if (d == 2 || d == 3) close_unit(d + 4);
+      if (d == 2 || d == 3) close_output_file(d + 4);
       d = static_cast<std::int16_t>(d % 3 + 1);
       break;
     }

@@ -15,7 +15,7 @@
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
-#include "shell/startup/pending_interfaces.h"
+#include "shell/output/report_destination.h"
 #include "shell/startup/shared_settings.h"
 
 namespace qta {
@@ -398,7 +398,7 @@ void start_analysis() {
   NonlinearModelSettings& m = nonlinear_model_settings();
   NonlinearRunSettings& r = nonlinear_run_settings();
   const int destination = shared_settings().word(kOutputDestination);
-  if ((destination == 2 || destination == 3) && unit_table().handle_of(destination + 4) < 0) open_report_output();
+  if (destination == 2 || destination == 3) open_report_output();
   const bool printing = shared_settings().word(kOutputDestination) != 1;
   clear_bottom_line();
   set_input_field_colour();

@@ -9,6 +9,8 @@
 #include "modules/nonlinear/model_screen.h"
 #include "modules/nonlinear/nonlinear_model.h"
 #include "modules/nonlinear/report_stand_ins.h"
+#include "shell/output/report_line.h"
+#include "shell/output/report_pages.h"
 #include "shell/output/report_state.h"
 #include "shell/startup/shared_settings.h"
 
@@ -20,10 +22,6 @@ constexpr int kReportStyleBrief = 1;
 constexpr int kStatementColumn = 39;
 constexpr int kLossStatementColumn = 35;
 constexpr int kContinuationColumn = 11;
-
-using stand_in::clear_report_line;
-using stand_in::end_report_line;
-using stand_in::put_text_in_line;
 
 void put(int column, std::string_view text) { put_text_in_line(column, static_cast<int>(text.size()), text); }
 

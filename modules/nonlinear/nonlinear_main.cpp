@@ -14,7 +14,7 @@
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_save_stack.h"
 #include "shell/startup/module_frame.h"
-#include "shell/startup/pending_interfaces.h"
+#include "shell/output/report_line.h"
 #include "shell/startup/shared_settings.h"
 
 namespace qta {
