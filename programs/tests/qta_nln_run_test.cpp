@@ -122,6 +122,18 @@ std::string option_value(const test::ScreenDump& d, const std::string& label) {
   return "";
 }
 
+TEST(QtaNlnRun, ABreakDuringTheDataPassReturnsToTheModelScreen) {
+  TempDir dir;
+  dir.write("enzyme.qta", test::raw_file_bytes(enzyme_fixture()));
+  RunResult r = run_nln(dir, "<F1>enzyme.qta<Enter>mmf" "V2=VM*V1/(K+V1)<Enter>y<Enter><Enter>y"
+                             "<Enter><Ctrl-c><dump>y<dump><Esc>");
+  EXPECT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 2u);
+  EXPECT_TRUE(r.dumps[0].contains(" Break current action")) << r.dumps[0].row(25);
+  EXPECT_TRUE(r.dumps[1].contains(" NONLINEAR ESTIMATION: MODEL SPECIFICATION "));
+  EXPECT_EQ(find_dump(r, "Valid cases:"), nullptr);
+}
+
 class QtaNlnModelScreen : public ::testing::Test {
  protected:
   void SetUp() override { dir.write("enzyme.qta", test::raw_file_bytes(enzyme_fixture())); }
