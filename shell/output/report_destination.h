@@ -38,7 +38,7 @@ int send_line_to_printer(int printer_number, std::span<const char> text, int n, 
 int choose_output_file(FixedText<40>& name, FixedText<79>& header, std::string_view default_extension,
                        std::string_view prompt, int prompt_length, int unit);
 // The header-text window at the row: 0 Enter, 1 Escape.
-int edit_job_header(int row, const FixedText<79>& default_text, FixedText<79>& text, const FixedText<40>& name);
+int edit_job_header(int row, std::span<const char> default_text, FixedText<79>& text, const FixedText<40>& file_name);
 // 1 when the output goes to the printer or a disk file, after offering the
 // utility panel to choose one.
 int require_printed_output();

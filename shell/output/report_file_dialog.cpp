@@ -33,7 +33,7 @@ int choose_output_file(FixedText<40>& name, FixedText<79>& header, std::string_v
   for (;;) {
     if (enter_file_name(prompt, prompt_length, FixedText<40>("noname"), name, default_extension) != 0) return 1;
     FixedText<79> edited;
-    if (edit_job_header(screen_rows() - 3, header, edited, name) != 0) continue;
+    if (edit_job_header(screen_rows() - 3, header.span(), edited, name) != 0) continue;
     header = edited;
     open_unit(unit, name);
     if (unit_table().handle_of(unit) == kClosedHandle) {
@@ -47,7 +47,7 @@ int choose_output_file(FixedText<40>& name, FixedText<79>& header, std::string_v
   }
 }
 
-int edit_job_header(int row, const FixedText<79>& default_text, FixedText<79>& text, const FixedText<40>& name) {
+int edit_job_header(int row, std::span<const char> default_text, FixedText<79>& text, const FixedText<40>& name) {
   std::string title = " Enter file header for ";
   if (name.is_blank()) title.replace(7, 4, " job");  // over "file"
   else title += name.str();
@@ -56,7 +56,7 @@ int edit_job_header(int row, const FixedText<79>& default_text, FixedText<79>& t
   put_text_at(row, 2, static_cast<int>(std::min<std::size_t>(title.size(), 78)), title);
   set_normal_colour();
   text.clear();
-  std::copy_n(default_text.bytes.begin(), 77, text.bytes.begin());
+  std::copy_n(default_text.begin(), std::min<std::size_t>(77, default_text.size()), text.bytes.begin());
   int key = 0, cursor = 1, used = 1;
   do {
     edit_line(0, key, row + 1, 2, std::span<char>(text.bytes).first(kHeaderEditLength), kHeaderEditLength,

@@ -9,6 +9,8 @@
 
 #include "platform/fixed_text.h"
 #include "shell/data/case_reader.h"
+#include "shell/output/report_destination.h"
+#include "shell/output/report_line.h"
 #include "shell/screen/cursor_shapes.h"
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/keyboard_macro_state.h"
@@ -20,12 +22,6 @@ namespace qta {
 
 inline void set_normal_cursor_shape() { set_normal_cursor(); }
 
-// Report destinations.
-void select_report_line_chars();
-void open_report_output();
-void close_output_file(int unit);
-// Window for editing a header text: 0 = Enter, 1 = Escape.
-int edit_job_header(int row, std::span<const char> default_text, FixedText<79>& text, const FixedText<40>& file_name);
 
 // The variable window of the open data file.
 void show_variable_list(int top_row, int height, std::span<const char> names, int variable_count, bool display_only);

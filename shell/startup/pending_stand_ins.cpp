@@ -54,8 +54,6 @@ void confirm_overwrite(const FixedText<40>& name, int& answer) {
   answer = ask_on_message_line(static_cast<int>(text.size()), text, true);
 }
 
-int edit_job_header(int, std::span<const char>, FixedText<79>&, const FixedText<40>&) { return 1; }
-
 void show_variable_list(int, int, std::span<const char>, int, bool) {}
 
 }  // namespace qta
