@@ -8,6 +8,7 @@
 
 #include "shell/data/case_reader.h"
 #include "shell/data/data_file_header.h"
+#include "shell/data/file_names.h"
 #include "shell/data/units.h"
 #include "shell/data/variable_lists.h"
 #include "shell/output/number_fields.h"
@@ -180,9 +181,14 @@ int run_input_file_panel(int first_row, int key) {
       std::string name = trimmed(s.input_file_name.view());
       put_text_at(first_row, 3, 20, "Enter DATA file name");
       if (edit_text_field(first_row, 24, 40, name) == 13 && !name.empty()) {
-        UnitName unit_name{};
-        unit_name = UnitName(name);
-        if (open_input_file(unit_name, first_row + 3)) changed = 1;
+        UnitName unit_name(name);
+        if (normalise_file_name(unit_name) != 0) {
+          sound_beep();
+          const std::string text = " invalid file name: " + name;
+          show_message_and_wait(static_cast<int>(text.size()), text, true);
+        } else if (open_input_file(unit_name, first_row + 3)) {
+          changed = 1;
+        }
       }
       clear_span_at(first_row, 3, 78);
       break;

@@ -10,6 +10,7 @@
 #include "platform/memory_arena.h"
 #include "shell/data/case_reader.h"
 #include "shell/data/units.h"
+#include "shell/graphs/graph_preparation.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_save_stack.h"
@@ -46,6 +47,7 @@ void run_nonlinear_module() {
   module_number() = kModuleNonlinear;
   install_nonlinear_messages();
   module_startup();
+  set_graph_defaults();
   select_report_line_chars();
   set_option_keys(kNonlinearOptionKeys);
   while (run_nonlinear_analysis_once() == 0) {

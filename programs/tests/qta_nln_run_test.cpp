@@ -3,7 +3,9 @@
 // screen, the printed model summary in the report file.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "tests/data_file_fixture.h"
@@ -120,6 +122,18 @@ std::string option_value(const test::ScreenDump& d, const std::string& label) {
   return "";
 }
 
+TEST(QtaNlnRun, ABreakDuringTheDataPassReturnsToTheModelScreen) {
+  TempDir dir;
+  dir.write("enzyme.qta", test::raw_file_bytes(enzyme_fixture()));
+  RunResult r = run_nln(dir, "<F1>enzyme.qta<Enter>mmf" "V2=VM*V1/(K+V1)<Enter>y<Enter><Enter>y"
+                             "<Enter><Ctrl-c><dump>y<dump><Esc>");
+  EXPECT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 2u);
+  EXPECT_TRUE(r.dumps[0].contains(" Break current action")) << r.dumps[0].row(25);
+  EXPECT_TRUE(r.dumps[1].contains(" NONLINEAR ESTIMATION: MODEL SPECIFICATION "));
+  EXPECT_EQ(find_dump(r, "Valid cases:"), nullptr);
+}
+
 class QtaNlnModelScreen : public ::testing::Test {
  protected:
   void SetUp() override { dir.write("enzyme.qta", test::raw_file_bytes(enzyme_fixture())); }
@@ -234,6 +248,20 @@ TEST_F(QtaNlnModelScreen, EscInTheEditorKeepsTheFunctionThatWasDefined) {
   EXPECT_EQ(r.dumps[3].text(17, 3, 16), "V2=A*V1/(B+V1)");
   EXPECT_EQ(r.dumps[3].text(17, 17, 20), "    ");
   EXPECT_EQ(r.dumps[3].text(22, 3, 25), "L = ( PRED - OBS ) ** 2");
+}
+
+TEST(QtaNlnExamples, TheEnzymeExampleRunsUpToEstimation) {
+  TempDir dir;
+  std::ifstream in(std::string(QTA_SOURCE_DIR) + "/examples/PUROMYC.QTA", std::ios::binary);
+  ASSERT_TRUE(in.good());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  dir.write("PUROMYC.QTA", bytes.str());
+  RunResult r = run_nln(dir, "<F1>puromyc<Enter><dump>mmf" "V2=VM*V1/(K+V1)<Enter>y<Enter><Enter>y" "<Enter><dump>x<Esc>");
+  EXPECT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 2u);
+  EXPECT_NE(r.dumps[0].row(6).find("puromyc.QTA;     23c * 3v"), std::string::npos) << r.dumps[0].row(6);
+  EXPECT_EQ(r.dumps[1].text(5, 3, 17), "Valid cases: 23");
 }
 
 }  // namespace
