@@ -29,6 +29,17 @@ void set_up_screen_save_stack() {
   set_screen_save_area(area, kScreenSaveAreaBytes);
 }
 
+void set_module_titles() {
+  SharedSettings& s = shared_settings();
+  constexpr std::string_view kTitle = "QTA/3:  NONLINEAR ESTIMATION";
+  constexpr std::string_view kShortTitle = "[qta/3:  nonlinear est.]";
+  s.module_title = FixedText<50>(kTitle);
+  s.module_title_length = static_cast<std::int16_t>(kTitle.size());
+  s.short_module_title = FixedText<50>(kShortTitle);
+  s.short_module_title_length = static_cast<std::int16_t>(kShortTitle.size());
+  s.name_words = ModuleNameWords{"qta/3:  ", "nonlin. ", "estimat.", "QTA/3:  ", "NONLIN. ", "ESTIMAT."};
+}
+
 }  // namespace
 
 int run_nonlinear_analysis_once() {
@@ -47,6 +58,7 @@ void run_nonlinear_module() {
   module_number() = kModuleNonlinear;
   install_nonlinear_messages();
   module_startup();
+  set_module_titles();
   set_graph_defaults();
   select_report_line_chars();
   set_option_keys(kNonlinearOptionKeys);
