@@ -6,6 +6,7 @@
 #include <string>
 
 #include "modules/nonlinear/case_store.h"
+#include "modules/nonlinear/data_pass.h"
 #include "modules/nonlinear/iteration_driver.h"
 #include "modules/nonlinear/loss_context.h"
 #include "modules/nonlinear/nonlinear_fields.h"
@@ -102,10 +103,7 @@ std::string_view method_name(std::int16_t method) {
   return nonlinear_results_state().method_names[static_cast<std::size_t>(method - 1)].trimmed();
 }
 
-ColumnSummary column_summary(int column) {
-  if (g_data_source.column_summary) return g_data_source.column_summary(column);
-  return {};
-}
+ColumnSummary column_summary(int column) { return analysis_column_summary(column); }
 
 // The breakpoint of the piecewise model splits the cases by the dependent.
 int breakpoint_column() { return nonlinear_model_settings().independent_count + 1; }
@@ -456,6 +454,26 @@ void set_estimation_context() {
 }  // namespace
 
 EstimationDataSource& estimation_data_source() { return g_data_source; }
+
+ColumnSummary analysis_column_summary(int column) {
+  if (g_data_source.column_summary) return g_data_source.column_summary(column);
+  return {};
+}
+
+void use_data_pass_results() {
+  nonlinear_model_settings().valid_cases = data_pass_state().rows_stored;
+  g_data_source.column_summary = [](int column) {
+    ColumnSummary c;
+    if (column < 1 || column > kMaxStoredColumns) return c;
+    const ColumnStatistics& s = data_pass_state().column(column);
+    c.mean = s.mean;
+    c.standard_deviation = s.sum_of_squares;  // the deviation once the pass has ended
+    c.minimum = widen_real4(s.minimum);
+    c.maximum = widen_real4(s.maximum);
+    return c;
+  };
+  g_data_source.distinct_cases = [] { return data_pass_state().distinct_cases; };
+}
 EstimationScreenState& estimation_screen_state() { return g_screen_state; }
 CaseNumberTable& case_number_table() { return g_case_numbers; }
 

@@ -34,6 +34,11 @@ struct EstimationDataSource {
   std::function<std::int32_t()> distinct_cases;
 };
 EstimationDataSource& estimation_data_source();
+// The statistics of a stored column through the source (zeros without one).
+ColumnSummary analysis_column_summary(int column);
+// Binds the source to the data pass's results and takes its number of
+// stored rows as the valid cases (the module's main loop, after a pass).
+void use_data_pass_results();
 
 // The screen's state for one visit from the main loop.
 struct EstimationScreenState {

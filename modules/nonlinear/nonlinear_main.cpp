@@ -6,7 +6,7 @@
 
 #include "modules/nonlinear/case_store.h"
 #include "modules/nonlinear/data_pass.h"
-#include "modules/nonlinear/estimation_stand_in.h"
+#include "modules/nonlinear/estimation_screen.h"
 #include "modules/nonlinear/model_screen.h"
 #include "modules/nonlinear/model_summary.h"
 #include "modules/nonlinear/nonlinear_messages.h"
@@ -51,7 +51,8 @@ int run_nonlinear_analysis_once() {
   clear_data_ready_flag();
   if (shared_settings().word(kOutputDestination) != 1) print_model_summary();
   if (load_case_data() == 1) return 0;
-  stand_in::run_estimation_screen(80, 0);
+  use_data_pass_results();
+  estimation_screen();
   return 0;
 }
 

@@ -114,9 +114,7 @@ void line_integer(int column, std::int32_t value, int width) {
 }
 
 double dependent_sd() {
-  const EstimationDataSource& d = estimation_data_source();
-  if (!d.column_summary) return 0.0;
-  return d.column_summary(nonlinear_model_settings().independent_count + 1).standard_deviation;
+  return analysis_column_summary(nonlinear_model_settings().independent_count + 1).standard_deviation;
 }
 
 std::string_view loss_name(std::int16_t loss_type) {
@@ -380,7 +378,6 @@ void show_scale_setting(double loss, std::int32_t valid_cases, std::int16_t n, s
 ResultSheet build_means_sheet() {
   const NonlinearModelSettings& model = nonlinear_model_settings();
   const NonlinearRunSettings& run = nonlinear_run_settings();
-  const EstimationDataSource& d = estimation_data_source();
   const int rows = std::clamp<int>(run.values_before_loss, 0, kMaxStoredColumns);
   ResultSheet sheet;
   sheet.ld = kMaxStoredColumns;
@@ -390,7 +387,7 @@ ResultSheet build_means_sheet() {
   const double valid = model.valid_cases;
   const double correction = valid > 1.0 ? std::sqrt(valid / (valid - 1.0)) : 0.0;
   for (int r = 1; r <= rows; ++r) {
-    const ColumnSummary c = d.column_summary ? d.column_summary(r) : ColumnSummary{};
+    const ColumnSummary c = analysis_column_summary(r);
     const double cells[4] = {c.mean, c.standard_deviation * correction, c.minimum, c.maximum};
     for (int col = 1; col <= 4; ++col) {
       sheet.values4[static_cast<std::size_t>(sheet.ld * (col - 1) + r - 1)] = static_cast<float>(cells[col - 1]);

@@ -86,14 +86,13 @@ TEST(QtaNlnRun, UserModelReachesEstimationWithTheWeightedCaseCountAndPrintsTheSu
       "<F1>enzyme.qta<Enter><F2>3<Enter>"  // the file, weighted by W
       "mm"                                 // logit -> probit -> user-specified
       "f" "V2=VM*V1/(K+V1)<Enter>y" "<Enter><Enter>y"  // the model; the empty loss becomes least squares
-      "<dump><Enter><dump>x<dump><Esc>";
+      "<dump><Enter><dump><Esc><dump><Esc>";
   RunResult r = run_nln(dir, keys);
   EXPECT_EQ(r.exit_code, 211);
-  const test::ScreenDump* estimation = find_dump(r, "Valid cases:");
+  const test::ScreenDump* estimation = find_dump(r, "Number of valid cases:");
   ASSERT_NE(estimation, nullptr);
   // Five complete cases, the one of weight 2 stored twice.
-  EXPECT_EQ(estimation->text(5, 3, 16), "Valid cases: 6");
-  EXPECT_EQ(estimation->text(6, 3, 26), "Distinct cases stored: 5");
+  EXPECT_EQ(estimation->text(13, 6, 56), "Number of valid cases: 6      (before weighting: 5)");
 
   const std::string report = dir.read("report.txt");
   EXPECT_NE(report.find("INDEPENDENT VARIABLE  LIST and missing data values:\r\n"), std::string::npos);
@@ -132,7 +131,7 @@ TEST(QtaNlnRun, ABreakDuringTheDataPassReturnsToTheModelScreen) {
   EXPECT_TRUE(r.dumps[0].contains(" Break current action")) << r.dumps[0].row(25);
   EXPECT_EQ(r.dumps[1].text(1, 3, 30), "QTA/3:  NONLINEAR ESTIMATION");
   EXPECT_EQ(r.dumps[1].text(1, 60, 78), "MODEL SPECIFICATION");
-  EXPECT_EQ(find_dump(r, "Valid cases:"), nullptr);
+  EXPECT_EQ(find_dump(r, "Number of valid cases:"), nullptr);
 }
 
 class QtaNlnModelScreen : public ::testing::Test {
@@ -258,11 +257,11 @@ TEST(QtaNlnExamples, TheEnzymeExampleRunsUpToEstimation) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   dir.write("PUROMYC.QTA", bytes.str());
-  RunResult r = run_nln(dir, "<F1>puromyc<Enter><dump>mmf" "V2=VM*V1/(K+V1)<Enter>y<Enter><Enter>y" "<Enter><dump>x<Esc>");
+  RunResult r = run_nln(dir, "<F1>puromyc<Enter><dump>mmf" "V2=VM*V1/(K+V1)<Enter>y<Enter><Enter>y" "<Enter><dump><Esc>x<Esc>");
   EXPECT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 2u);
   EXPECT_NE(r.dumps[0].row(6).find("puromyc.QTA;     23c * 3v"), std::string::npos) << r.dumps[0].row(6);
-  EXPECT_EQ(r.dumps[1].text(5, 3, 17), "Valid cases: 23");
+  EXPECT_EQ(r.dumps[1].text(13, 6, 30), "Number of valid cases: 23");
 }
 
 }  // namespace
