@@ -185,6 +185,7 @@ void show_case_listing(int code) {
     sheet.heading_1 = {std::string(8, ' ')};
     sheet.heading_2 = {heading};
     sheet.label_width = data_description().case_name_length + 2;
+    sheet.row_label_length = 20;
   } else {
     sheet.heading_1 = {heading};
     sheet.heading_2 = {std::string(8, ' ')};

@@ -1,74 +1,83 @@
-// The result tables on the screen. Until the scrollsheet viewer is part of
-// the shell, a table is drawn read-only in one frame (the first 16 rows and
-// the visible columns) and left with Escape or a function key.
+// The result tables in the scrollsheet.
 #include "modules/nonlinear/result_sheets.h"
 
 #include <algorithm>
+#include <cstring>
 
-#include "modules/nonlinear/nonlinear_fields.h"
 #include "shell/output/number_special.h"
-#include "shell/screen/key_reader.h"
-#include "shell/screen/screen_colours.h"
-#include "shell/screen/screen_save_stack.h"
-#include "shell/screen/screen_text.h"
-#include "shell/screen/windows.h"
+#include "shell/output/scrollsheet.h"
+#include "shell/startup/shared_settings.h"
 
 namespace qta {
 namespace {
 
 constexpr int kVisibleRows = 16;
+constexpr int kHeadingLength = 8;
 
-void put(int row, int column, const std::string& text, int length) {
-  std::string t = text.substr(0, static_cast<std::size_t>(std::max(0, length)));
-  put_text_at(row, column, static_cast<int>(t.size()), t);
+// Texts of the given length, one after the other.
+std::vector<char> packed_texts(const std::vector<std::string>& texts, std::size_t count, std::size_t length) {
+  std::vector<char> out(count * length, ' ');
+  for (std::size_t i = 0; i < count && i < texts.size(); ++i) {
+    std::memcpy(out.data() + i * length, texts[i].data(), std::min(length, texts[i].size()));
+  }
+  return out;
 }
 
-int draw_and_wait(ResultSheet& sheet) {
-  save_whole_screen();
-  clear_rows(1, module_screen_rows());
-  set_frame_colour();
-  draw_frame(1, 1, 80, 24, 2);
-  set_normal_colour();
-  for (int line = 0; line < 3; ++line) put(2 + line, 4, sheet.title[static_cast<std::size_t>(line)], 62);
-  put(6, 2, sheet.label_heading, 8);
-  const int columns = std::min({sheet.columns, sheet.visible_columns, 6});
-  const int pitch = std::max(sheet.column_width, sheet.cell_length + 2) + 1;
-  const int first_column = sheet.label_width + 3;
-  for (int c = 1; c <= columns; ++c) {
-    const int x = first_column + (c - 1) * pitch;
-    const auto i = static_cast<std::size_t>(c - 1);
-    if (i < sheet.heading_1.size()) put(5, x, sheet.heading_1[i], sheet.cell_length);
-    if (i < sheet.heading_2.size()) put(6, x, sheet.heading_2[i], sheet.cell_length);
+int view_in_scrollsheet(ResultSheet& sheet) {
+  const auto columns = static_cast<std::size_t>(std::max(sheet.columns, 1));
+  const auto rows = static_cast<std::size_t>(std::max(sheet.rows, 1));
+  const auto ld = static_cast<std::size_t>(std::max(sheet.ld, 1));
+  std::vector<std::byte> values;
+  if (sheet.eight_byte) {
+    values.resize(sheet.values8.size() * 8);
+    std::memcpy(values.data(), sheet.values8.data(), values.size());
+  } else {
+    values.resize(sheet.values4.size() * 4);
+    std::memcpy(values.data(), sheet.values4.data(), values.size());
   }
-  const int rows = std::min(sheet.rows, kVisibleRows);
-  for (int r = 1; r <= rows; ++r) {
-    const int y = 7 + r;
-    const auto i = static_cast<std::size_t>(r - 1);
-    if (i < sheet.row_labels.size()) put(y, 3, sheet.row_labels[i], sheet.label_width);
-    for (int c = 1; c <= columns; ++c) {
-      const int x = first_column + (c - 1) * pitch;
-      const double v = sheet.value(r, c);
-      const bool integer = static_cast<std::size_t>(c - 1) < sheet.column_formats.size() &&
-                           sheet.column_formats[static_cast<std::size_t>(c - 1)] < 0;
-      if (integer && special_value_kind(v) == 0) show_real_at(y, x, v, sheet.cell_length, 0);
-      else show_real_auto_decimals_at(y, x, static_cast<float>(v), sheet.cell_length);
-    }
-  }
-  int result = 1;
-  for (;;) {
-    std::uint8_t key = 0;
-    const int kind = read_key_code(key);
-    if (kind == 2) {
-      sheet.ending_key = 0;
-      break;
-    }
-    if (kind == 1) {
-      sheet.ending_key = key;
-      result = 0;
-      break;
-    }
-  }
-  pop_screen_area();
+  const std::size_t second = std::max(columns, values.size() / (ld * (sheet.eight_byte ? 8 : 4)));
+  const auto cell = static_cast<std::size_t>(sheet.cell_length);
+  std::vector<char> cells(ld * second * cell, ' ');
+  std::vector<char> heading_1 = packed_texts(sheet.heading_1, columns, kHeadingLength);
+  std::vector<char> heading_2 = packed_texts(sheet.heading_2, columns, kHeadingLength);
+  const auto label_length = static_cast<std::size_t>(sheet.row_label_length);
+  std::vector<char> labels = packed_texts(sheet.row_labels, rows, label_length);
+  std::vector<char> title = packed_texts({sheet.title.begin(), sheet.title.end()}, 3, kSheetTitleLineBytes);
+  std::vector<std::int8_t> formats(sheet.column_formats.begin(), sheet.column_formats.end());
+
+  SharedSettings& settings = shared_settings();
+  settings.label_heading_texts[0] = FixedText<64>{sheet.label_heading_first};
+  settings.label_heading_texts[2] = FixedText<64>{sheet.label_heading};
+  sheet_layout().row_number_mode = 0;
+
+  ScrollsheetParams p;
+  p.values = values;
+  p.cell_texts = cells;
+  p.column_formats = formats;
+  p.heading_line_1 = heading_1;
+  p.heading_line_2 = heading_2;
+  p.row_labels = labels;
+  p.title = title;
+  p.ld = static_cast<std::int16_t>(ld);
+  p.second_dimension = static_cast<std::int16_t>(second);
+  p.rows = static_cast<std::int16_t>(sheet.rows);
+  p.columns = static_cast<std::int16_t>(sheet.columns);
+  p.visible_rows = kVisibleRows;
+  p.visible_columns = static_cast<std::int16_t>(sheet.visible_columns);
+  p.label_width = static_cast<std::int16_t>(sheet.label_width);
+  p.column_width = static_cast<std::int16_t>(sheet.column_width);
+  p.title_width = static_cast<std::int16_t>(sheet.title_width);
+  p.label_heading = 1;
+  p.row_label_length = static_cast<std::int16_t>(label_length);
+  p.cell_length = static_cast<std::int16_t>(sheet.cell_length);
+  p.heading_length = kHeadingLength;
+  p.flags = static_cast<std::int16_t>((sheet.eight_byte ? sheet_flag::kEightByteValues : 0) |
+                                      (formats.empty() ? 0 : sheet_flag::kColumnFormats));
+  p.graph_mode = 0;
+  p.current_row = 1;
+  p.current_column = 1;
+  const int result = view_scrollsheet(p);
+  sheet.ending_key = p.ending_key;
   return result;
 }
 
@@ -82,10 +91,13 @@ double ResultSheet::value(int row, int column) const {
 }
 
 std::function<int(ResultSheet&)>& result_sheet_viewer() {
-  static std::function<int(ResultSheet&)> viewer = draw_and_wait;
+  static std::function<int(ResultSheet&)> viewer = view_in_scrollsheet;
   return viewer;
 }
 
-int show_result_sheet(ResultSheet& sheet) { return result_sheet_viewer()(sheet); }
+int show_result_sheet(ResultSheet& sheet) {
+  if (!result_sheet_viewer()) return view_in_scrollsheet(sheet);
+  return result_sheet_viewer()(sheet);
+}
 
 }  // namespace qta

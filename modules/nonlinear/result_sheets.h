@@ -25,8 +25,10 @@ struct ResultSheet {
   std::vector<std::string> heading_2;
   std::array<std::string, 3> title;
   int title_width = 0;
+  std::string label_heading_first;        // the first label-heading text
   std::string label_heading;              // the third label-heading text
   int cell_length = 8;
+  int row_label_length = 8;
   int label_width = 10;
   int column_width = 10;
   int visible_columns = 6;
@@ -36,7 +38,8 @@ struct ResultSheet {
   double value(int row, int column) const;
 };
 
-// Shows the sheet: 1 when left with Escape, else 0 with the ending key.
+// Shows the sheet in the scrollsheet (its print key prints it): 1 when left
+// with Escape, else 0 with the ending key.
 int show_result_sheet(ResultSheet& sheet);
 // What show_result_sheet runs; tests put a recorder here.
 std::function<int(ResultSheet&)>& result_sheet_viewer();

@@ -440,6 +440,7 @@ ResultSheet build_difference_sheet(double loss, std::int16_t n) {
   sheet.title[0] = "Difference from previous model";
   if (!least_squares) sheet.title[1] = "Loss is -2*log(Likelihood)";
   sheet.title_width = 30;
+  sheet.label_heading_first = least_squares ? "least   " : "Maximum ";
   sheet.label_heading = least_squares ? "squares " : "Likelhd.";
   sheet.column_formats = {0, -8, 0, -8, 0};
   sheet.column_formats.resize(static_cast<std::size_t>(sheet.columns));

@@ -159,7 +159,7 @@ int read_input_file_tables(InputFileTables& input) {
   std::int32_t cases = 0;
   std::int16_t variables = 0;
   const UnitName name = unit_name_table().of(kInputUnit);
-  if (open_data_file_header(true, 23, 2, kInputUnit, kRawDataKind, cases, variables, name, name_length, sections,
+  if (open_data_file_header(false, 23, 2, kInputUnit, kRawDataKind, cases, variables, name, name_length, sections,
                             lengths, buffers) != kHeaderAccepted) {
     return 1;
   }

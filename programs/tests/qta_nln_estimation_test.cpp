@@ -1,0 +1,150 @@
+// Whole runs of the nonlinear estimation program through the estimation and
+// the results, headless: the printed settings, fit summary and parameter
+// table in the report file, and a saved scores file read back. The answers
+// are the classic Michaelis-Menten fit of these 12 points (Vm 212.68,
+// K 0.06412, residual sum of squares 1195.449; standard errors 6.947 and
+// 0.008281 from s^2 (J'J)^-1), worked out in
+// modules/nonlinear/tests/reference/fit_references.py.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/data_file_fixture.h"
+#include "tests/headless.h"
+
+namespace qta {
+namespace {
+
+using test::RunResult;
+using test::TempDir;
+
+RunResult run_nln(const TempDir& dir, const std::string& keys) {
+  return test::run_headless(test::built_program("qta_nln"), {}, dir, keys);
+}
+
+test::RawFixture enzyme_fixture() {
+  test::RawFixture f;
+  f.names = {"CONC", "RATE", "GROUP"};
+  const double conc[] = {0.02, 0.02, 0.06, 0.06, 0.11, 0.11, 0.22, 0.22, 0.56, 0.56, 1.10, 1.10};
+  const double rate[] = {76, 47, 97, 107, 123, 139, 159, 152, 191, 201, 207, 200};
+  for (int i = 0; i < 12; ++i) f.rows.push_back({conc[i], rate[i], static_cast<double>(1 + i % 2)});
+  f.value_labels[3] = {{1.0f, "first"}, {2.0f, "second"}};
+  f.long_labels[{3, 2.0f}] = "the second of two runs";
+  f.variable_labels[3] = "Run of the measurement";
+  return f;
+}
+
+void send_output_to_disk(const TempDir& dir) {
+  RunResult first = run_nln(dir, "<Esc>");
+  ASSERT_EQ(first.exit_code, 211);
+  std::string conf = dir.read("conf_qta");
+  conf.replace(4 * 81 + 5, 5, "    2");   // output destination: the disk file
+  conf.replace(4 * 81 + 25, 5, "    2");  // report style: SHORT
+  std::string line7 = test::padded("report.txt", 40) + test::padded("         0", 10);
+  line7.resize(79, ' ');
+  conf.insert(6 * 81, line7 + "\r\n");
+  dir.write("conf_qta", conf);
+  dir.write("report.txt", "");
+}
+
+void print_dumps(const RunResult& r) {
+  for (const auto& d : r.dumps) {
+    for (int row = 1; row <= 25; ++row) std::cout << d.row(row) << "\n";
+    std::cout << "--\n";
+  }
+  std::cout << r.error_output;
+}
+
+double number_after(const std::string& text, const std::string& label, std::size_t from = 0) {
+  const std::size_t at = text.find(label, from);
+  if (at == std::string::npos) return std::nan("");
+  return std::strtod(text.c_str() + at + label.size(), nullptr);
+}
+
+// The numbers of the report line that starts (after the frame) with the label.
+std::vector<double> row_numbers(const std::string& text, const std::string& label) {
+  std::vector<double> out;
+  const std::size_t at = text.find(label);
+  if (at == std::string::npos) return out;
+  const std::size_t end = text.find('\n', at);
+  std::string line = text.substr(at + label.size(), end - at - label.size());
+  for (char& c : line)
+    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == 'E' || c == '+')) c = ' ';
+  std::istringstream in(line);
+  double v = 0.0;
+  while (in >> v) out.push_back(v);
+  return out;
+}
+
+// Up to the estimation screen with the user model and the default loss.
+const std::string kToEstimation = "<F1>enzyme.qta<Enter>mmf" "V2=VM*V1/(K+V1)<Enter>y" "<Enter><Enter>y<Enter>";
+// Criterion 1E-7, start values 200 and 0.1, estimate, the convergence notice.
+const std::string kEstimate = "c0.0000001<Enter>" "snn200<Enter>0.1<Enter><Enter>" "<Enter> ";
+
+TEST(QtaNlnEstimation, UserModelFitPrintedWithItsParameterTable) {
+  TempDir dir;
+  dir.write("enzyme.qta", test::raw_file_bytes(enzyme_fixture()));
+  send_output_to_disk(dir);
+  RunResult r = run_nln(dir, kToEstimation + kEstimate + "<dump>p<dump>pa<Esc><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211) << r.error_output;
+  const std::string report = dir.read("report.txt");
+  EXPECT_NE(report.find("Estimation method: quasi-Newton"), std::string::npos);
+  EXPECT_NEAR(number_after(report, "Final value: "), 1195.4488144393595, 1e-3);
+  // Table rows: the 8-character label, then the frame's vertical bar.
+  const std::vector<double> estimates = row_numbers(report, "Estimate\xB3");
+  const std::vector<double> errors = row_numbers(report, "Std.Err.\xB3");
+  ASSERT_EQ(estimates.size(), 2u) << report;
+  ASSERT_EQ(errors.size(), 2u) << report;
+  EXPECT_NEAR(estimates[0], 212.68374314253606, 0.05);
+  EXPECT_NEAR(estimates[1], 0.06412128168156705, 5e-5);
+  // The quasi-Newton approximation of the Hessian: within 20%.
+  EXPECT_NEAR(errors[0], 6.947155160040721, 0.2 * 6.947155160040721);
+  EXPECT_NEAR(errors[1], 0.00828094949848035, 0.2 * 0.00828094949848035);
+  EXPECT_NE(report.find("t(10)"), std::string::npos);
+  if (::testing::Test::HasFailure()) print_dumps(r);
+}
+
+TEST(QtaNlnEstimation, SavedScoresFileHoldsTheChosenVariableTheScoresAndTheLabels) {
+  TempDir dir;
+  dir.write("enzyme.qta", test::raw_file_bytes(enzyme_fixture()));
+  RunResult r = run_nln(dir, kToEstimation + kEstimate + "s<Ctrl-BS>scores.qta<Enter>3<Enter><dump><Enter><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_TRUE(dir.exists("scores.qta"));
+  const std::string bytes = dir.read("scores.qta");
+  const test::ParsedDataFile f = test::parse_data_file(bytes);
+  EXPECT_EQ(f.kind, -9876);
+  EXPECT_EQ(f.cases, 12);
+  EXPECT_EQ(f.variables, 3);
+  EXPECT_EQ(f.width, 4);
+  ASSERT_GE(f.section.size(), 5u);
+  EXPECT_EQ(f.section[2], "GROUP   PREDICTDRESIDUAL");
+  EXPECT_EQ(f.section[3].substr(2, 4), std::string("\x08\x02\x08\x02", 4));
+  // The labels of GROUP under its new number 1.
+  EXPECT_NE(bytes.find("Run of the measurement"), std::string::npos);
+  EXPECT_NE(bytes.find("second  "), std::string::npos);
+  EXPECT_NE(bytes.find("the second of two runs"), std::string::npos);
+  // Rows of 3 values from a multiple of 512 after the label blocks: GROUP,
+  // predicted, residual; observed = predicted + residual.
+  const double rate[] = {76, 47, 97, 107, 123, 139, 159, 152, 191, 201, 207, 200};
+  const double conc[] = {0.02, 0.02, 0.06, 0.06, 0.11, 0.11, 0.22, 0.22, 0.56, 0.56, 1.10, 1.10};
+  const std::size_t start = (bytes.size() - 12 * 12) / 512 * 512;
+  ASSERT_EQ(bytes.size(), start + 12 * 12);
+  ASSERT_GT(start, f.sections_end);
+  for (int i = 0; i < 12; ++i) {
+    float v[3];
+    for (int k = 0; k < 3; ++k) std::memcpy(&v[k], bytes.data() + start + static_cast<std::size_t>(12 * i + 4 * k), 4);
+    EXPECT_EQ(v[0], static_cast<float>(1 + i % 2));
+    const double predicted = 212.68374314253606 * conc[i] / (0.06412128168156705 + conc[i]);
+    EXPECT_NEAR(v[1], predicted, 0.05);
+    EXPECT_NEAR(v[1] + v[2], rate[i], 1e-3);
+  }
+  if (::testing::Test::HasFailure()) print_dumps(r);
+}
+
+}  // namespace
+}  // namespace qta
