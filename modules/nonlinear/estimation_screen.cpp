@@ -109,7 +109,7 @@ ColumnSummary column_summary(int column) { return analysis_column_summary(column
 int breakpoint_column() { return nonlinear_model_settings().independent_count + 1; }
 
 void show_iterations_value() {
-  clear_span_at(kOptionRow, 41, 12);
+  clear_span_at(kOptionRow, 41, 4);
   set_highlight_colour();
   show_integer_at(kOptionRow, 41, nonlinear_run_settings().maximum_iterations, 3);
   set_normal_colour();
@@ -258,7 +258,7 @@ void draw_screen(int highlighted) {
 void edit_iterations() {
   NonlinearRunSettings& run = nonlinear_run_settings();
   std::int32_t value = run.maximum_iterations;
-  clear_span_at(kOptionRow, 41, 12);
+  clear_span_at(kOptionRow, 41, 17);
   if (edit_integer_field(kOptionRow, 41, 4, value) != 0) {
     run.maximum_iterations = kDefaultIterations;
   } else if (value < 5 || value > 999) {
