@@ -258,5 +258,108 @@ TEST_F(EstimationRunTest, UserModelMichaelisMenten) {
   EXPECT_NEAR(p->value(2, 2), 0.00828094949848035, 0.2 * 0.00828094949848035);
 }
 
+class ResultsMenuTest : public EstimationRunTest {
+ protected:
+  void growth_data() {
+    std::vector<std::vector<double>> rows;
+    for (int i = 0; i < 20; ++i) rows.push_back({static_cast<double>(i), kGrowthY[static_cast<std::size_t>(i)]});
+    store(rows, {"X", "Y"});
+    built_in(kModelExponentialGrowth, 1, kLossLeastSquares);
+  }
+  // The results menu as shown at the last wait before leaving.
+  std::string menu_row(int item) const {
+    for (auto w = waits.rbegin(); w != waits.rend(); ++w) {
+      if (w->rows[1].find("Results") == std::string::npos) continue;
+      const int row = item <= 9 ? 13 + item : 4 + item;
+      const int column = item <= 9 ? 6 : 42;
+      return w->rows[static_cast<std::size_t>(row - 1)].substr(static_cast<std::size_t>(column - 1), 34);
+    }
+    return "";
+  }
+};
+
+TEST_F(ResultsMenuTest, DifferenceOfferedOnlyAfterAModelWithAnotherParameterCount) {
+  for (std::int16_t previous_n : {2, 3}) {
+    SCOPED_TRACE(previous_n);
+    growth_data();
+    previous_model() = PreviousModel{1, 2.5, previous_n};
+    waits.clear();
+    keys.clear();
+    type("c0.0000001");
+    press(key::kEnter);
+    press(key::kEnter);
+    type(" ");
+    type("d");
+    press(key::kEscape);
+    press(key::kEscape);
+    EXPECT_EQ(estimation_screen(), 1);
+    const bool offered = previous_n != 3;
+    EXPECT_EQ(menu_row(7).find("d - Difference (prev.model)") == 0, offered) << menu_row(7);
+    const ResultSheet* d = nullptr;
+    for (const auto& s : sheets)
+      if (s.title[0] == "Difference from previous model") d = &s;
+    EXPECT_EQ(d != nullptr, offered);
+    if (d) {
+      ASSERT_EQ(d->columns, 4);  // least squares: no p column
+      EXPECT_NEAR(d->value(1, 1), 2.5, 1e-6);
+      EXPECT_EQ(d->value(1, 2), 2.0);
+      EXPECT_NEAR(d->value(1, 3), 1.5025124909800103 - 2.5 < 0 ? 2.5 - 1.5025124909800103 : 0.0, 1e-5);
+      EXPECT_EQ(d->value(1, 4), 1.0);
+    }
+    // Leaving keeps this fit as the previous model.
+    EXPECT_EQ(previous_model().set, 1);
+    EXPECT_EQ(previous_model().parameter_count, 3);
+    sheets.clear();
+    close_case_store();
+  }
+}
+
+TEST_F(ResultsMenuTest, WithoutStandardErrorsTheCovarianceAndScaleItemsStayBlank) {
+  // The results of a search without the quasi-Newton phase, at the known optimum.
+  growth_data();
+  prepare_estimation_settings();
+  NonlinearWorkArea& ws = nonlinear_work_area();
+  ws.estimates[0] = 5.182291252190234;
+  ws.estimates[1] = 0.2014157257758143;
+  ws.estimates[2] = 0.1250676569315025;
+  nonlinear_results_state().standard_errors_available = 0;
+  type("c");  // not offered: ignored
+  type("p");
+  press(key::kEscape);
+  EXPECT_EQ(results_screen(1.5025124909800103, 20.0f), 1);
+  EXPECT_EQ(menu_row(2), std::string(34, ' '));
+  EXPECT_EQ(menu_row(8), std::string(34, ' '));
+  EXPECT_EQ(menu_row(1).find("p - Parameters & standard errors"), 0u);
+  ASSERT_EQ(sheets.size(), 1u);  // the parameter table, estimates only
+  EXPECT_EQ(sheets[0].rows, 1);
+  EXPECT_NEAR(sheets[0].value(1, 3), 0.1250676569315025, 1e-12);
+}
+
+TEST_F(ResultsMenuTest, ScalingSwitchGivesTheRescalingTitleAndTheLikelihoodScale) {
+  growth_data();
+  type("c0.0000001");
+  press(key::kEnter);
+  press(key::kEnter);
+  type(" ");
+  type("p");  // NO: the loss's own error variance
+  type("a");  // YES
+  type("p");
+  type("a");  // back to NO
+  type("p");
+  press(key::kEscape);
+  press(key::kEscape);
+  EXPECT_EQ(estimation_screen(), 1);
+  ASSERT_EQ(sheets.size(), 3u);
+  EXPECT_EQ(sheets[0].title[1], "");
+  EXPECT_EQ(sheets[1].title[1], "Standard Errors were computed");
+  EXPECT_EQ(sheets[1].title[2], "after rescaling MS error to 1.");
+  EXPECT_EQ(sheets[2].title[1], "");
+  // NO: s = 2 loss / (N - n); YES for least squares: s = 2. The ratio of the
+  // variances is loss / (N - n).
+  const double ratio = sheets[0].value(2, 1) / sheets[1].value(2, 1);
+  EXPECT_NEAR(ratio * ratio, 1.5025124909800103 / 17.0, 1e-6);
+  EXPECT_EQ(sheets[2].value(2, 1), sheets[0].value(2, 1));
+}
+
 }  // namespace
 }  // namespace qta::test
