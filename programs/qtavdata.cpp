@@ -43,8 +43,8 @@ constexpr std::size_t kSectionBytes = 8 * kMaxVariables + 8;
 std::string value_text(double value, int width) {
   std::string field(static_cast<std::size_t>(width), ' ');
   const int digits = data_description().eight_byte_values ? 14 : 7;
-  set_number_format(number_flag::kNoPointIfIntegral | number_flag::kStripZeros, width, 4, std::span(field), 0,
-                    digits);
+  using namespace number_flag;
+  set_number_format(kNoPointIfIntegral | kStripZeros | kSmallExponent, width, 4, std::span(field), 0, digits);
   format_real8(value);
   if (special_value_kind(value) != 0) return field;
   // Numbers stand right-aligned, whatever the stripped zeros left behind them.

@@ -5,6 +5,7 @@
 // SVG files the graph programs write) in the graph directory, QTA_GRAPH_DIR
 // or else the current directory, so that the user knows where to open them.
 // Esc ends with 0; a start without the marker ends with 1 on stderr.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>

@@ -106,7 +106,7 @@ test::RawFixture survey() {
   f.variable_labels = {{2, "Sex of respondent"}, {3, "Yearly income"}};
   f.value_labels = {{2, {{1.0f, "MALE"}, {2.0f, "FEMALE"}}}};
   f.long_labels = {{{2, 2.0f}, "female respondent"}};
-  f.rows = {{23.5, 1.0, 1250.0}, {41.0, 2.0, -3.25}, {FixtureValue::special(-1), 1.0, 0.0}};
+  f.rows = {{23.5, 1.0, 1250.0}, {41.0, 2.0, -3.25}, {FixtureValue::special(-1), 1.0, 0.00001}};
   return f;
 }
 
@@ -136,7 +136,7 @@ TEST(DataViewer, ShowsHeaderVariablesLabelsAndCases) {
       "   Case         AGE         SEX      INCOME",
       "      1        23.5           1        1250",
       "      2          41           2       -3.25",
-      "      3     --                1           0",
+      "      3     --                1 .1000000E-4",  // not a lone point
   };
   for (int k = 0; k < static_cast<int>(std::size(expected)); ++k)
     EXPECT_EQ(trimmed_row(d, k + 2), expected[k]) << k;
@@ -311,6 +311,16 @@ TEST(ViewerLauncher, ChoosesTheViewerByExtension) {
     EXPECT_TRUE(back);
     for (const ScreenDump& d : r.dumps) EXPECT_FALSE(d.contains("VIEWER cannot be loaded"));
   }
+}
+
+// F3 of the utility panel starts the graphics module with its marker.
+TEST(ViewerLauncher, F3StartsTheGraphicsModule) {
+  TempDir dir;
+  RunResult r = test::run_headless(test::built_program("qta_frame_probe"), {"8"}, dir,
+                                   "<F9><F3><dump><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 1u);
+  EXPECT_EQ(r.dumps[0].text(1, 1, 20), " QTA graphics module");
 }
 
 }  // namespace
