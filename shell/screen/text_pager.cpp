@@ -41,13 +41,12 @@ void draw(std::string_view title, std::span<const std::string> lines, int top, i
   const std::uint8_t bar = colour_attribute(5);
   const std::uint8_t body = colour_attribute(1);
   const std::string status = status_text(top, page, static_cast<int>(lines.size()), left);
-  std::string head(kScreenColumns, ' ');
-  const std::size_t room = kScreenColumns - std::min<std::size_t>(status.size(), kScreenColumns);
-  std::string shown_title = " " + std::string(title);
-  shown_title.resize(std::min(shown_title.size(), room > 1 ? room - 1 : 0));
-  head.replace(0, shown_title.size(), shown_title);
-  head.replace(kScreenColumns - std::min<std::size_t>(status.size(), kScreenColumns), status.size(),
-               status.substr(0, kScreenColumns));
+  // The title gives way to the status (a few dozen characters at most).
+  const std::size_t room = kScreenColumns - status.size();
+  std::string head = " " + std::string(title);
+  head.resize(room > 1 ? room - 1 : 0, ' ');
+  head.resize(room, ' ');
+  head += status;
   put_row(1, head, bar);
   for (int r = 0; r < page && r + 2 < rows; ++r) {
     const auto k = static_cast<std::size_t>(top + r);
