@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "platform/dos_find.h"
+#include "platform/video_memory.h"
+#include "shell/screen/messages.h"
+#include "shell/screen/screen_colours.h"
+#include "shell/screen/screen_text.h"
 
 namespace qta {
 
@@ -44,6 +48,49 @@ int normalise_file_name(FileName& name) {
     std::fill(b.begin() + std::min(dot + 3, 40), b.end(), ' ');
   }
   return 0;
+}
+
+int check_file_name(FileName& name) {
+  if (normalise_file_name(name) == 0) return 0;
+  std::string text = " invalid file name: " + name.str();
+  show_message_text(static_cast<int>(text.size()), text);
+  return 1;
+}
+
+void find_extension_dot(FileName& name, int length, int& position) {
+  const int end = std::min<int>(length, static_cast<int>(name.used_length()));
+  int dot = 0;
+  for (int i = 1; i <= end; ++i) {
+    const char c = name.bytes[static_cast<std::size_t>(i - 1)];
+    if (c == '\\' || c == '/' || c == ':') dot = 0;
+    else if (c == '.') dot = i;
+  }
+  if (dot == 0) {
+    dot = std::min(end + 1, 40);
+    name.bytes[static_cast<std::size_t>(dot - 1)] = '.';
+  }
+  position = dot + 1;
+}
+
+void trimmed_name_length(const FileName& name, int& length) {
+  length = std::max(1, static_cast<int>(name.used_length()) - 2);
+}
+
+void warn_file_unavailable(const FileName& name) {
+  std::string text = "WARNING: file " + name.str() + " can no longer be accessed";
+  show_message_text(static_cast<int>(text.size()), text);
+}
+
+void show_path_title(std::string_view path, int row, int& name_start) {
+  const auto nul = path.find('\0');
+  if (nul != std::string_view::npos) path = path.substr(0, nul);
+  while (!path.empty() && path.back() == ' ') path.remove_suffix(1);
+  const auto cut = path.find_last_of("\\/:");
+  name_start = cut == std::string_view::npos ? 1 : static_cast<int>(cut) + 2;
+  const std::string_view shown = path.substr(0, std::min<std::size_t>(path.size(), 76));
+  const int length = static_cast<int>(shown.size());
+  const std::string text = " " + std::string(shown) + " ";
+  put_text_at(row, std::max(1, 40 - length / 2 - 1), length + 2, text);
 }
 
 void apply_default_extension(FileName& name, char letter) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "platform/fixed_text.h"
 
@@ -18,6 +19,20 @@ int check_name_characters(FileName& name, int& end, int& dot);
 // 0 = valid and completed (".QTA" added when there is no extension, the
 // extension cut to three characters); 1 = invalid. No message.
 int normalise_file_name(FileName& name);
+
+// Normalises in place; when invalid shows " invalid file name: " and the
+// name in the message box and returns 1, else 0.
+int check_file_name(FileName& name);
+// `position` is the 1-based place just after the extension dot of the last
+// component; a dot is appended after the used part when there is none.
+void find_extension_dot(FileName& name, int length, int& position);
+// The used length minus 2, at least 1 (callers add 2 for display).
+void trimmed_name_length(const FileName& name, int& length);
+// "WARNING: file <name> can no longer be accessed" in the message box.
+void warn_file_unavailable(const FileName& name);
+// The path centred on the row (a blank each side); name_start is the
+// 1-based position after its last '/', ':' or '\' (1 when none).
+void show_path_title(std::string_view path, int row, int& name_start);
 
 // Puts the default extension letter over the three characters after the
 // name's dot (a dot is appended when the last component has none).

@@ -26,8 +26,8 @@ void show_utility_panel() { show_message_and_wait(31, message_text(9), false); }
 void show_macro_list() { show_message_and_wait(31, message_text(9), false); }
 
 
-int save_file_as(int, int) {
-  show_message_and_wait(14, message_text(10), false);
+int edit_case_selection(int, std::span<const std::byte>, bool) {
+  show_message_and_wait(31, message_text(9), false);
   return 1;
 }
 

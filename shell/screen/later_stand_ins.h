@@ -1,11 +1,13 @@
 // Stand-ins for routines of panels and reports that are not built yet: the
 // directory browser, the function-key utility panel, the macro list, the
-// save-as dialog, and the screen forms of the case
+// case-selection editor, and the screen forms of the case
 // count and of the report header's date and time. Each one is replaced by
 // the real routine when it lands, and its callers switch to it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace qta::stand_in {
@@ -15,8 +17,9 @@ namespace qta::stand_in {
 int browse_directory();
 void show_utility_panel();
 void show_macro_list();
-// The save-as dialog for a file of the kind on the unit; 1 = not saved.
-int save_file_as(int unit, int kind);
+// The case-selection editor: 0 accepted, 1 abandoned (the stand-in shows
+// " This option not available now ").
+int edit_case_selection(int variables, std::span<const std::byte> names, bool display_only);
 
 // The case count at the current screen position: 6 wide (7 above 99999),
 // then "c *" (or "c*" when 7 wide).

@@ -23,11 +23,4 @@ void select_report_line_chars();
 void open_report_output();
 void close_output_file(int unit);
 
-// The weighting record: on with a variable, or off.
-struct WeightVariableSetting {
-  bool on = false;
-  std::int16_t variable = 1;
-};
-WeightVariableSetting& weight_variable_setting();
-
 }  // namespace qta

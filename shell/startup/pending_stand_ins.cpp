@@ -21,9 +21,4 @@ void close_output_file(int unit) {
   close_unit(unit);
 }
 
-WeightVariableSetting& weight_variable_setting() {
-  static WeightVariableSetting w;
-  return w;
-}
-
 }  // namespace qta
