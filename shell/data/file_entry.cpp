@@ -215,11 +215,12 @@ static int ask_save_name(const FileKindEntry& k, FileName& name, FixedText<80>& 
     std::copy_n(header.bytes.begin(), 79, text.begin());
     int used = 1;
     constexpr std::string_view kHeaderPrompt = " Enter header text ";
+    // An empty or abandoned text keeps the header as it was.
     if (prompt_for_text(rows_from_bottom(4), 1, used, kHeaderPrompt, static_cast<int>(kHeaderPrompt.size()), text,
-                        76) != 0)
-      continue;
-    header.clear();
-    std::copy(text.begin(), text.end(), header.bytes.begin());
+                        76) == 0) {
+      header.clear();
+      std::copy(text.begin(), text.end(), header.bytes.begin());
+    }
     name = chosen;
     return 0;
   }
