@@ -101,6 +101,7 @@ int edit_value_field(const ValueFieldSpec& f, int& cursor, float& value, std::in
   const OutputField saved_field = output_field();
   std::string text = formatted(f, value, code);
   int result = 1;
+  cursor = 1;  // the first key typed replaces the value shown
   for (;;) {
     int key = 0, used = 1;
     edit_line(-1, key, f.row, f.column, text, f.length, f.width, cursor, used);
@@ -135,7 +136,7 @@ int edit_value_field(const ValueFieldSpec& f, int& cursor, float& value, std::in
     std::int16_t position = 1;
     const ParsedValue v = parse_field(f.real ? 4 : 3, 0x0D | (f.real ? 0 : 0x02), text, position, f.length);
     bool rest_blank = true;
-    for (int p = position; p <= f.length; ++p)
+    for (int p = std::max<int>(1, position - 1); p <= f.length; ++p)
       if (text[static_cast<std::size_t>(p - 1)] != ' ') rest_blank = false;
     if (v.overflow || v.result == kParseIntegerOverflow || v.result == kParseRealOverflow ||
         v.result == kParseExponentOverflow) {
@@ -177,6 +178,7 @@ int enter_value(const ValueFieldSpec& field, int& cursor, std::int16_t& value) {
       return 0;
     }
     show_value_message(f, kTooLarge);
+    cursor = 1;
   }
 }
 
@@ -212,8 +214,8 @@ int enter_weight_variable(std::span<const char> names, int row, int column) {
     f.error_row = row;
     f.error_column = column + 5;
     std::int16_t number = std::clamp<std::int16_t>(w.variable, 1, s.variable_count);
-    int cursor = 1;
     for (;;) {
+      int cursor = 1;  // the first key typed replaces the number
       if (enter_value(f, cursor, number) != 0) {
         w.on = false;
         break;
