@@ -98,4 +98,8 @@ int spawn_and_wait(const std::string& path, const std::vector<std::string>& argu
   return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
+void set_child_environment(std::string_view name, std::string_view value) {
+  ::setenv(std::string(name).c_str(), std::string(value).c_str(), 1);
+}
+
 }  // namespace qta

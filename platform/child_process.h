@@ -16,5 +16,7 @@ std::string find_installed_program(std::string_view name);
 // Runs the program and waits: its exit code, or -1 with the DOS error word
 // set (2 not found, 8 out of memory) when it could not start.
 int spawn_and_wait(const std::string& path, const std::vector<std::string>& arguments);
+// Adds or replaces a setting of the environment that children inherit.
+void set_child_environment(std::string_view name, std::string_view value);
 
 }  // namespace qta

@@ -27,6 +27,8 @@ Console& console() {
   return *backend;
 }
 
+Console* console_if_started() { return slot().get(); }
+
 void set_console(std::unique_ptr<Console> backend) { slot() = std::move(backend); }
 
 }  // namespace qta

@@ -47,6 +47,8 @@ class Console {
 
 // The back end in use: chosen at first use (QTA_KEYS set: script, else terminal).
 Console& console();
+// The back end when one was made already, else nullptr (exit paths).
+Console* console_if_started();
 // Replaces the back end (tests); nullptr brings back the automatic choice.
 void set_console(std::unique_ptr<Console> backend);
 

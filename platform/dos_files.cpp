@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -72,6 +73,8 @@ DosHandle open_printer() {
   std::string target = env && *env ? env : "qta.prn";
   if (target[0] == '|') {
     // The print command is the user's own setting: running it is the job.
+    // A command that ends early must give a write error, not end us.
+    std::signal(SIGPIPE, SIG_IGN);
     f.pipe = ::popen(target.c_str() + 1, "w");
     if (!f.pipe) {
       fail(dos_error_from_errno(errno));

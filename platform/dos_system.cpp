@@ -96,7 +96,7 @@ int speaker_bell_count() { return g_bells; }
 void busy_wait_delay() {}
 
 void exit_program(int code) {
-  console().shutdown();
+  if (Console* c = console_if_started()) c->shutdown();
   std::exit(code);
 }
 

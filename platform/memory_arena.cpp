@@ -4,7 +4,9 @@
 // first paragraph; free runs are the gaps between them.
 #include "platform/memory_arena.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 
 #include "platform/io_error.h"
 
@@ -175,5 +178,56 @@ void exchange_bytes(std::span<std::byte> a, std::span<std::byte> b, std::size_t 
 std::size_t memory_arena_bytes() { return arena().bytes; }
 int memory_arena_fd() { return arena().fd; }
 void reset_memory_arena(std::size_t kilobytes) { arena().map(kilobytes); }
+
+namespace {
+
+constexpr const char* kArenaFdVariable = "QTA_ARENA_FD";
+constexpr std::string_view kArenaFileName = "/memfd:qta-dos-memory";
+
+struct ParentArena {
+  std::byte* base = nullptr;
+  std::size_t bytes = 0;
+};
+
+// Maps the inherited descriptor when it really is one of our arenas (a stale
+// or forged number must not map some other file).
+ParentArena map_parent_arena() {
+  ParentArena p;
+  const char* env = std::getenv(kArenaFdVariable);
+  if (!env || !*env) return p;
+  char* end = nullptr;
+  long fd = std::strtol(env, &end, 10);
+  if (*end != '\0' || fd < 0 || fd > 65535) return p;
+  std::string link(256, '\0');
+  std::string proc = "/proc/self/fd/" + std::to_string(fd);
+  ssize_t n = ::readlink(proc.c_str(), link.data(), link.size() - 1);
+  if (n <= 0) return p;
+  link.resize(static_cast<std::size_t>(n));
+  if (link.compare(0, kArenaFileName.size(), kArenaFileName) != 0) return p;
+  struct stat st;
+  if (::fstat(static_cast<int>(fd), &st) != 0 || st.st_size <= 0) return p;
+  void* m = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ | PROT_WRITE, MAP_SHARED,
+                 static_cast<int>(fd), 0);
+  if (m == MAP_FAILED) return p;
+  p.base = static_cast<std::byte*>(m);
+  p.bytes = static_cast<std::size_t>(st.st_size);
+  return p;
+}
+
+}  // namespace
+
+void share_memory_arena_with_children() {
+  const int fd = arena().fd;
+  if (fd < 0) return;
+  const int flags = ::fcntl(fd, F_GETFD);
+  if (flags >= 0) ::fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC);
+  ::setenv(kArenaFdVariable, std::to_string(fd).c_str(), 1);
+}
+
+std::span<std::byte> parent_arena_span(LinearAddress address, std::size_t count) {
+  static const ParentArena parent = map_parent_arena();
+  if (!parent.base || address > parent.bytes || count > parent.bytes - address) return {};
+  return {parent.base + address, count};
+}
 
 }  // namespace qta

@@ -50,4 +50,13 @@ int memory_arena_fd();
 // Test knob: replaces the arena by an empty one of the given size.
 void reset_memory_arena(std::size_t kilobytes);
 
+// Parent side: keeps the arena's memory file open across exec and names its
+// descriptor in QTA_ARENA_FD, so that a child started afterwards can map the
+// same bytes (a linear address then means the same memory to both).
+void share_memory_arena_with_children();
+// Child side: bytes [address, address + count) of the arena of the program
+// that started us, mapped at first use from QTA_ARENA_FD. Empty when there is
+// no such arena or the range lies outside it (the address comes from outside).
+std::span<std::byte> parent_arena_span(LinearAddress address, std::size_t count);
+
 }  // namespace qta

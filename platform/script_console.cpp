@@ -9,6 +9,12 @@
 // position reached is kept in "<script>.pos", which the parent reads back
 // when it takes the console again. A run that finds no such file is fresh
 // and starts a new dump file. Every run dumps its last screen when it ends.
+//
+// "<Mouse-row-col-buttons>" (buttons: 1 left, 2 right, 3 both, 0 none) is a
+// mouse event: the mouse is present when the script holds one, and a
+// driver poll takes the event when it stands next in the script, so mouse
+// events come in order with the keys. A key wait passes over a mouse event
+// (the mouse then rests there).
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -25,13 +31,15 @@ namespace {
 
 enum class Action { kDump, kScrollLock };
 struct Token {
-  std::variant<PcKey, Action> what;
+  std::variant<PcKey, Action, MouseStatus> what;
   std::size_t end = 0;  // byte offset just after the token
 };
 
 std::deque<Token> parse_script(const std::string& text) {
   std::deque<Token> out;
-  auto add = [&](std::variant<PcKey, Action> what, std::size_t end) { out.push_back(Token{what, end}); };
+  auto add = [&](std::variant<PcKey, Action, MouseStatus> what, std::size_t end) {
+    out.push_back(Token{what, end});
+  };
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (c == '\n' || c == '\r') continue;
@@ -46,6 +54,13 @@ std::deque<Token> parse_script(const std::string& text) {
         }
         if (name == "ScrollLock") {
           add(Action::kScrollLock, close + 1);
+          i = close;
+          continue;
+        }
+        int row = 0, column = 0, buttons = 0;
+        char tail = 0;
+        if (std::sscanf(name.c_str(), "Mouse-%d-%d-%d%c", &row, &column, &buttons, &tail) == 3) {
+          add(MouseStatus{buttons & 3, (column - 1) * 8, (row - 1) * 8}, close + 1);
           i = close;
           continue;
         }
@@ -92,8 +107,11 @@ class ScriptConsole final : public Console {
       tokens_.pop_front();
       save_position(t.end);
       if (auto* a = std::get_if<Action>(&t.what)) {
-        if (*a == Action::kDump) dump();
-        else shift_ ^= kScrollLockBit;
+        run_action(*a);
+        continue;
+      }
+      if (auto* m = std::get_if<MouseStatus>(&t.what)) {
+        mouse_ = *m;
         continue;
       }
       return std::get<PcKey>(t.what);
@@ -102,7 +120,7 @@ class ScriptConsole final : public Console {
 
   PcKey peek_key() override {
     for (const Token& t : tokens_) {
-      if (std::holds_alternative<Action>(t.what)) continue;
+      if (!std::holds_alternative<PcKey>(t.what)) continue;
       PcKey k = std::get<PcKey>(t.what);
       return k == key::kCtrlBreak || k == key::kCtrlC ? k : key::kNone;
     }
@@ -122,6 +140,28 @@ class ScriptConsole final : public Console {
 
   void beep() override {}
   bool headless() const override { return true; }
+
+  bool mouse_present() override {
+    for (const Token& t : all_tokens_)
+      if (std::holds_alternative<MouseStatus>(t.what)) return true;
+    return false;
+  }
+
+  // Takes the mouse event that stands next, after the dumps before it.
+  MouseStatus mouse_status() override {
+    std::size_t n = 0;
+    while (n < tokens_.size() && std::holds_alternative<Action>(tokens_[n].what)) ++n;
+    if (n < tokens_.size() && std::holds_alternative<MouseStatus>(tokens_[n].what)) {
+      for (std::size_t i = 0; i <= n; ++i) {
+        Token t = tokens_.front();
+        tokens_.pop_front();
+        save_position(t.end);
+        if (auto* a = std::get_if<Action>(&t.what)) run_action(*a);
+        else mouse_ = std::get<MouseStatus>(t.what);
+      }
+    }
+    return mouse_;
+  }
 
   // A child program used the script meanwhile: go on where it stopped.
   void resume() override { load_position(); }
@@ -153,6 +193,11 @@ class ScriptConsole final : public Console {
     pos << offset << "\n";
   }
 
+  void run_action(Action a) {
+    if (a == Action::kDump) dump();
+    else shift_ ^= kScrollLockBit;
+  }
+
   void dump() {
     if (screen_file_.empty()) return;
     std::ofstream out(screen_file_, std::ios::app | std::ios::binary);
@@ -166,6 +211,7 @@ class ScriptConsole final : public Console {
   bool dumped_at_end_ = false;
   bool fresh_ = true;
   std::uint8_t shift_ = 0;
+  MouseStatus mouse_;
 };
 
 }  // namespace

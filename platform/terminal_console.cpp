@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <thread>
 #include <vector>
 
 #include "platform/console.h"
@@ -161,7 +162,10 @@ class TerminalConsole final : public Console {
 
   bool mouse_present() override { return mouse_; }
 
+  // One driver poll takes about 0.1 ms, so that a double-click wait counted
+  // in polls is a time and an idle key loop that polls the mouse does not spin.
   MouseStatus mouse_status() override {
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
     if (active_ && !suspended_) pump(0);
     return mouse_state_;
   }
@@ -297,11 +301,15 @@ class TerminalConsole final : public Console {
     if (screen_rows() > most) set_screen_rows(25);
   }
 
-  // Back from shutdown: a late key wait takes the terminal again.
+  // A key wait after shutdown, or while a child was thought to have the
+  // terminal, takes the terminal again.
   void take_back() {
+    if (suspended_) {
+      resume();
+      return;
+    }
     if (active_) return;
     active_ = true;
-    g_restore.active = 1;
     redraw_all();
   }
 
@@ -398,7 +406,13 @@ class TerminalConsole final : public Console {
       auto asked = Clock::now();
       int r = ::wget_wch(stdscr, &ch);
       if (r == ERR) {
-        if (wait > 0 && Clock::now() - asked < std::chrono::milliseconds(wait / 2)) check_hangup();
+        auto waited = Clock::now() - asked;
+        if (wait > 0 && waited < std::chrono::milliseconds(wait / 2)) {
+          // A read that fails at once is a terminal that has gone, or a
+          // signal: never spin on it.
+          check_hangup();
+          std::this_thread::sleep_for(std::chrono::milliseconds(wait) - waited);
+        }
         if (units_.empty()) return;
         decode(false);  // nothing more came: the held sequence is complete
         wait = 0;
@@ -428,8 +442,7 @@ class TerminalConsole final : public Console {
     }
   }
 
-  // A read that fails at once, again and again, is a terminal that has gone:
-  // end as on a hang-up instead of spinning.
+  // A terminal that has gone ends the program as a hang-up does.
   void check_hangup() {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     if (::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) ::raise(SIGHUP);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/child_process.h"
+#include "platform/console.h"
 #include "platform/dos_keyboard.h"
 #include "platform/dos_system.h"
 #include "platform/video_memory.h"
@@ -66,6 +67,7 @@ void draw_menu(int current, const std::string& status) {
 }
 
 void read_settings() {
+  console();  // the display is claimed before it is asked about
   const bool mono = detect_display() == 3;
   saved_system_state().monochrome = mono ? 1 : 0;
   colour_settings().attribute = mono ? kMonochromeColours : kColourDisplayColours;

@@ -73,7 +73,7 @@ std::string raw_file_bytes(const RawFixture& f) {
   if (c) lengths.push_back(4 * v + 4);
   const int n = static_cast<int>(lengths.size());
 
-  std::string out = "QTA " + le32(-9876) + le32(static_cast<std::int64_t>(f.rows.size())) + le32(v) + le32(w) + le32(n);
+  std::string out = std::string("QTA ") + le32(-9876) + le32(static_cast<std::int64_t>(f.rows.size())) + le32(v) + le32(w) + le32(n);
   for (int l : lengths) out += le16(l);
   out += le32(static_cast<std::int64_t>(block_a.size())) + le32(static_cast<std::int64_t>(block_b.size())) +
          le32(c ? static_cast<std::int64_t>(block_c.size()) : 0) + le32(f.case_name_length) + le16(0) + le16(f.allowance);
@@ -99,7 +99,7 @@ std::string raw_file_bytes(const RawFixture& f) {
 }
 
 std::string selection_file_bytes(const SelectionFixture& f) {
-  std::string out = "QTA " + le32(-9874) + le32(f.cases) + le32(f.variables) + le32(f.width) + le32(2) + le16(20) + le16(80);
+  std::string out = std::string("QTA ") + le32(-9874) + le32(f.cases) + le32(f.variables) + le32(f.width) + le32(2) + le16(20) + le16(80);
   out += std::string(20, '\0') + padded(f.header_text, 80);
   out.resize(512, '\0');
   const int next_constant = f.next_constant ? f.next_constant : 1001 + static_cast<int>(f.constants.size());

@@ -13,7 +13,9 @@ bool minimiser_loss(const MinimiserHooks& hooks, std::span<const double> paramet
 
 void minimiser_show_iteration(const MinimiserHooks& hooks, std::int16_t iteration, double loss,
                               std::span<const double> parameters, int n) {
-  if (hooks.show_iteration_line) hooks.show_iteration_line(iteration, loss, parameters.first(static_cast<std::size_t>(n)));
+  if (hooks.show_iteration_line) {
+    hooks.show_iteration_line(iteration, loss, parameters.first(static_cast<std::size_t>(n)));
+  }
 }
 
 bool minimiser_user_stopped(const MinimiserHooks& hooks) {

@@ -35,7 +35,9 @@ void simplex_minimize(const MinimiserHooks& hooks, std::int16_t n, std::span<dou
     return;
   }
   // Vertex j (1-based) is column j of p; element (i, j) 1-based.
-  auto P = [&](int i, int j) -> double& { return p[static_cast<std::size_t>(j - 1) * ld + static_cast<std::size_t>(i - 1)]; };
+  auto P = [&](int i, int j) -> double& {
+    return p[static_cast<std::size_t>(j - 1) * ld + static_cast<std::size_t>(i - 1)];
+  };
   auto loss_at = [&](std::span<const double> x, double& value) { return minimiser_loss(hooks, x, n, value); };
 
   int icount = -1;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -120,8 +122,8 @@ class TerminalConsole : public testing::Test {
   // The probe as the terminal runs it (no key script; leak checks off, as
   // the curses library keeps its memory to the end). The pane's shell
   // writes the probe's exit status to a file: tmux may be slow to reap it.
-  std::string terminal_command() const {
-    return "env -u QTA_KEYS -u QTA_DISPLAY TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 "
+  std::string terminal_command(const std::string& term = "tmux-256color") const {
+    return "env -u QTA_KEYS -u QTA_DISPLAY TERM=" + term + " LANG=C.UTF-8 LC_ALL=C.UTF-8 " +
            "ASAN_OPTIONS=detect_leaks=0 " +
            quoted(kProbe) + "; echo $? > " + quoted((dir_ / "status.tmp").string()) + "; mv " +
            quoted((dir_ / "status.tmp").string()) + " " + quoted((dir_ / "status").string());
@@ -167,7 +169,12 @@ std::string count_text(int n) {
   return buf;
 }
 
-TEST_F(TerminalConsole, ShowsTheSameScreenAsTheScriptForTheSameKeys) {
+// Under tmux's own entry the Ctrl and Alt keys are terminfo caps; the
+// "screen" entry lacks them, so they come as the CSI sequences the decoder
+// reads itself.
+class TerminalKeys : public TerminalConsole, public testing::WithParamInterface<const char*> {};
+
+TEST_P(TerminalKeys, ShowTheSameScreenAsTheScriptForTheSameKeys) {
   // The headless run.
   std::string script;
   for (const Step& s : kSteps) script += s.script;
@@ -183,7 +190,7 @@ TEST_F(TerminalConsole, ShowsTheSameScreenAsTheScriptForTheSameKeys) {
 
   // The same keys in the terminal.
   TmuxPane pane(dir_);
-  ASSERT_TRUE(pane.start(80, 25, terminal_command()));
+  ASSERT_TRUE(pane.start(80, 25, terminal_command(GetParam())));
   ASSERT_TRUE(eventually([&] { return pane.shows(count_text(0)); })) << pane.row(5);
   int count = 0;
   for (const Step& s : kSteps) {
@@ -209,6 +216,8 @@ TEST_F(TerminalConsole, ShowsTheSameScreenAsTheScriptForTheSameKeys) {
   EXPECT_TRUE(eventually([&] { return !pane.shows("console probe"); })) << "the program's screen is still up";
 }
 
+INSTANTIATE_TEST_SUITE_P(Terms, TerminalKeys, testing::Values("tmux-256color", "screen"));
+
 TEST_F(TerminalConsole, TooSmallTerminalShowsANoticeUntilResized) {
   TmuxPane pane(dir_);
   ASSERT_TRUE(pane.start(80, 24, terminal_command()));
@@ -223,6 +232,20 @@ TEST_F(TerminalConsole, TooSmallTerminalShowsANoticeUntilResized) {
   pane.send("Escape");
   ASSERT_TRUE(eventually([&] { return !exit_status().empty(); })) << "the probe did not end";
   EXPECT_EQ(exit_status(), "0");
+}
+
+TEST_F(TerminalConsole, TerminationSignalRestoresTheTerminalFirst) {
+  // The probe installs no terminate routine: SIGTERM ends it, but only after
+  // the back end has given the terminal back.
+  TmuxPane pane(dir_);
+  ASSERT_TRUE(pane.start(80, 25, terminal_command()));
+  ASSERT_TRUE(eventually([&] { return pane.shows(count_text(0)); }));
+  std::string probe = without_trailing_blanks(output_of("ps -o pid= --ppid " + pane.format("#{pane_pid}")));
+  ASSERT_FALSE(probe.empty());
+  ASSERT_EQ(::kill(std::stoi(probe), SIGTERM), 0);
+  ASSERT_TRUE(eventually([&] { return !exit_status().empty(); })) << "the probe did not end";
+  EXPECT_EQ(exit_status(), std::to_string(128 + SIGTERM));
+  EXPECT_TRUE(eventually([&] { return !pane.shows("console probe"); })) << "the program's screen is still up";
 }
 
 }  // namespace

@@ -3,15 +3,16 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 
 #include "platform/io_error.h"
 #include "shell/data/byte_codec.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/selection_condition.h"
 #include "shell/data/units.h"
+#include "shell/output/number_special.h"
 #include "shell/output/report_state.h"
-#include "shell/startup/pending_interfaces.h"
+#include "shell/screen/messages.h"
+#include "shell/screen/progress_bar.h"
 #include "shell/startup/shared_settings.h"
 
 namespace qta {
@@ -34,20 +35,6 @@ std::span<std::byte> slot_bytes(std::span<std::byte> record, int slot) {
   return record.subspan(static_cast<std::size_t>(at), static_cast<std::size_t>(w));
 }
 
-// A 4-byte value as an 8-byte one; missing-data codes keep their code
-// (upper bits all ones), so they are widened on their bits.
-double widen_weight(std::uint32_t bits) {
-  const auto low = static_cast<std::int16_t>(bits & 0xFFFF);
-  if ((bits >> 16) == 0xFFFF && low <= -1 && low >= -999)
-    return std::bit_cast<double>(0xFFFFFFFF00000000ull | static_cast<std::uint32_t>(static_cast<std::int32_t>(low)));
-  return static_cast<double>(std::bit_cast<float>(bits));
-}
-
-bool is_nan_bits(float x) {
-  const auto bits = std::bit_cast<std::uint32_t>(x);
-  return (bits & 0x7F800000u) == 0x7F800000u && (bits & 0x007FFFFFu) != 0;
-}
-
 int read_failed(int unit) {
   if (unit == 3) shared_settings().word(kInputFileState) = 1;
   return kCaseStop;
@@ -62,6 +49,7 @@ WeightState& weight_state() {
 
 int read_next_case(std::int32_t case_number, std::span<std::byte> case_buffer) {
   if (poll_user_break()) return kCaseStop;
+  update_progress_bar(case_number);
   const int unit = shared_settings().data_file_unit;
   if (is_invalid_unit(unit)) return kCaseStop;
   UnitTable& t = unit_table();
@@ -119,10 +107,10 @@ int read_next_case(std::int32_t case_number, std::span<std::byte> case_buffer) {
       weight.weight4 = static_cast<float>(weight.weight8);
     } else {
       weight.weight4 = get_f32le(value, 0);
-      weight.weight8 = widen_weight(get_u32le(value, 0));
+      weight.weight8 = widen_real4(weight.weight4);
     }
     // Zero, negative and missing weights leave the case out.
-    if (is_nan_bits(weight.weight4) || !(weight.weight4 > 0.0f)) {
+    if (special_value_kind(weight.weight4) != 0 || !(weight.weight4 > 0.0f)) {
       io_error_word() = 0;
       return kCaseLeftOut;
     }

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_keyboard.h"
 #include "platform/io_error.h"
 #include "platform/video_memory.h"
 #include "shell/data/byte_codec.h"
-#include "shell/startup/pending_interfaces.h"
+#include "shell/output/report_line.h"
+#include "shell/output/report_pages.h"
+#include "shell/screen/messages.h"
 #include "shell/startup/shared_settings.h"
 
 namespace qta {
@@ -67,8 +68,8 @@ int report_refusal(Refusal why, int row, int column, int unit, const UnitName& n
   put_coloured(line, c.colour(1));
   close_unit(unit);
   sound_beep();
-  if (row <= 23) wait_key_with_prompt(screen_rows(), 1, true);
-  else wait_key_with_prompt(25, 67, true);
+  if (row <= 23) prompt_any_key_bottom();
+  else wait_for_key_at(25, 67);
   clear_from_row(row);
   return kHeaderRefused;
 }
@@ -98,6 +99,27 @@ bool raw_sizes_fit(const DataFileInfo& info, int variables, int width, std::int6
   return end <= file_bytes;
 }
 
+// The report lines of a file just written: "<description> saved in: <name>",
+// the header text, an empty line; only when a report is being written.
+void report_saved_file(std::string_view description, int description_length, const UnitName& name,
+                       std::span<const std::byte> header_text) {
+  const SharedSettings& s = shared_settings();
+  const int destination = s.word(kOutputDestination);
+  if (description_length <= 0 || s.word(kReportStyle) <= 1 || (destination != 2 && destination != 3)) return;
+  if (unit_table().handle_of(destination + 4) == kClosedHandle) return;
+  const int n = std::min<int>(description_length, static_cast<int>(description.size()));
+  clear_report_line();
+  put_text_in_line(1, n, description);
+  put_text_in_line(n + 1, 11, " saved in: ");
+  put_text_in_line(n + 12, 40, name.view());
+  end_report_line();
+  std::string text(79, ' ');
+  for (std::size_t k = 0; k < 79 && k < header_text.size(); ++k) text[k] = static_cast<char>(header_text[k]);
+  put_text_in_line(1, 79, text);
+  end_report_line();
+  skip_report_lines(1);
+}
+
 }  // namespace
 
 int open_data_file_header(bool header_only, int row, int column, int unit, std::int32_t expected_kind,
@@ -105,8 +127,9 @@ int open_data_file_header(bool header_only, int row, int column, int unit, std::
                           int& name_length, int& sections, SectionLengths& lengths, const SectionBuffers& buffers) {
   if (is_invalid_unit(unit)) return kHeaderRefused;
   name_length = static_cast<int>(file_name.used_length());
-  open_unit(unit, file_name);
   UnitTable& t = unit_table();
+  const std::int32_t position_before = t.position_of(unit);
+  open_unit(unit, file_name);
   if (t.handle_of(unit) == kClosedHandle) {
     io_error_word() = 0;
     return report_refusal(Refusal::kNotFound, row, column, unit, file_name, expected_kind, 0, 0);
@@ -185,7 +208,10 @@ int open_data_file_header(bool header_only, int row, int column, int unit, std::
   DataDescription& d = data_description();
   d.value_width = static_cast<std::int16_t>(width);
   d.eight_byte_values = width == 8;
-  if (header_only) return kHeaderAccepted;
+  if (header_only) {
+    t.position_of(unit) = position_before;
+    return kHeaderAccepted;
+  }
 
   sections = n;
   std::int32_t data_start = 0;
@@ -286,9 +312,7 @@ int create_data_file_header(int unit, std::int32_t kind, std::int32_t cases, int
   }
   t.position_of(unit) = data_start;
   status = kStatusWritten;
-  // The "saved in" lines of the report follow the report routines.
-  (void)description;
-  (void)description_length;
+  report_saved_file(description, description_length, file_name, buffers[1]);
   return 0;
 }
 
@@ -296,15 +320,8 @@ int check_value_width(int value_width) {
   DataDescription& d = data_description();
   if (d.value_width == value_width) return 0;
   sound_beep();
-  // The notice box of the message routines.
   static constexpr std::string_view kText = " Data Point length not common ";
-  set_output_position(screen_rows(), 1);
-  fill_cells(kScreenColumns, ' ', colour_settings().colour(3));
-  set_text_attribute(colour_settings().colour(3));
-  put_text(static_cast<int>(kText.size()), kText);
-  wait_keyboard_key();
-  set_output_position(screen_rows(), 1);
-  fill_cells(kScreenColumns, ' ', colour_settings().colour(1));
+  show_message_text(static_cast<int>(kText.size()), kText);
   d.value_width = static_cast<std::int16_t>(value_width);
   d.eight_byte_values = value_width == 8;
   return 1;

@@ -75,14 +75,15 @@ const FileKindEntry& file_kind(int kind) {
 }
 
 int enter_file_name(std::string_view prompt, int prompt_length, const FileName& default_name, FileName& name,
-                    char default_extension, int column) {
+                    std::string_view default_extension, int column) {
   const int row = rows_from_bottom(3);
   open_window(row, column, 45, 3, 1);
   set_input_field_colour();
   put_text_at(row, column + 2, prompt_length, prompt);
   set_normal_colour();
   FileName field = default_name;
-  if (default_extension != ' ' && default_extension != '\0') apply_default_extension(field, default_extension);
+  if (!default_extension.empty() && default_extension[0] != ' ' && default_extension[0] != '\0')
+    apply_default_extension(field, default_extension[0]);
   int result = 1;
   {
     FileNameFieldScope scope(field.span());
@@ -201,7 +202,7 @@ static int ask_save_name(const FileKindEntry& k, FileName& name, FixedText<80>& 
   const std::string prompt = " Enter name of " + std::string(k.description.trimmed()) + " ";
   for (;;) {
     FileName chosen;
-    if (enter_file_name(prompt, static_cast<int>(prompt.size()), name, chosen, k.extension, 18) != 0) return 1;
+    if (enter_file_name(prompt, static_cast<int>(prompt.size()), name, chosen, std::string_view(&k.extension, 1), 18) != 0) return 1;
     if (same_name_blind(chosen.trimmed(), shared_settings().input_file_name.trimmed())) {
       show_message(15);
       continue;

@@ -29,9 +29,11 @@ const FileKindEntry& file_kind(int kind);
 constexpr std::string_view kHandOverSelectionName = "s567493.tmp";
 
 // A 45 x 3 window at the row three above the bottom, the prompt on its top
-// frame row: 0 Enter with a valid name (in `name`), 1 Escape.
+// frame row; the default name gets the extension letter (the first
+// character of default_extension, none when blank or empty). 0 Enter with a
+// valid name (in `name`), 1 Escape.
 int enter_file_name(std::string_view prompt, int prompt_length, const FileName& default_name, FileName& name,
-                    char default_extension, int column);
+                    std::string_view default_extension, int column = 1);
 // The name and " OVERWRITE? (Y/N) " on the message row; answer 1 for yes.
 void confirm_overwrite(const FileName& name, int& answer);
 // "header of <kind> file: <name>" at column 2, the header text on the next row.

@@ -10,8 +10,6 @@
 #include "platform/dos_find.h"
 #include "platform/video_memory.h"
 #include "shell/screen/messages.h"
-#include "shell/screen/screen_colours.h"
-#include "shell/screen/screen_text.h"
 
 namespace qta {
 
@@ -81,18 +79,6 @@ void warn_file_unavailable(const FileName& name) {
   show_message_text(static_cast<int>(text.size()), text);
 }
 
-void show_path_title(std::string_view path, int row, int& name_start) {
-  const auto nul = path.find('\0');
-  if (nul != std::string_view::npos) path = path.substr(0, nul);
-  while (!path.empty() && path.back() == ' ') path.remove_suffix(1);
-  const auto cut = path.find_last_of("\\/:");
-  name_start = cut == std::string_view::npos ? 1 : static_cast<int>(cut) + 2;
-  const std::string_view shown = path.substr(0, std::min<std::size_t>(path.size(), 76));
-  const int length = static_cast<int>(shown.size());
-  const std::string text = " " + std::string(shown) + " ";
-  put_text_at(row, std::max(1, 40 - length / 2 - 1), length + 2, text);
-}
-
 void apply_default_extension(FileName& name, char letter) {
   int end = 0, dot = 0;
   FileName probe = name;
@@ -136,6 +122,15 @@ int list_matching_files(const FileName& pattern, std::uint16_t attribute, std::s
     std::copy_n(name.begin(), std::min<std::size_t>(name.size(), 40), e.begin());
   }
   return count;
+}
+
+int show_path_title(std::string_view path, int row) {
+  std::string title = " " + std::string(path) + " ";
+  const int column = std::max(1, 40 - static_cast<int>(path.size()) / 2);
+  set_output_position(row, column);
+  put_text(static_cast<int>(std::min<std::size_t>(title.size(), 80)), title);
+  auto cut = path.find_last_of("\\/:");
+  return cut == std::string_view::npos ? 1 : static_cast<int>(cut) + 2;
 }
 
 void sort_file_names(int count, std::span<FileListEntry> list) {

@@ -30,9 +30,6 @@ void find_extension_dot(FileName& name, int length, int& position);
 void trimmed_name_length(const FileName& name, int& length);
 // "WARNING: file <name> can no longer be accessed" in the message box.
 void warn_file_unavailable(const FileName& name);
-// The path centred on the row (a blank each side); name_start is the
-// 1-based position after its last '/', ':' or '\' (1 when none).
-void show_path_title(std::string_view path, int row, int& name_start);
 
 // Puts the default extension letter over the three characters after the
 // name's dot (a dot is appended when the last component has none).
@@ -45,6 +42,9 @@ using FileListEntry = std::array<char, 41>;
 // directory's files of the same extension): the count, -1 for a drive letter
 // outside A..Z, -2 when the list is full.
 int list_matching_files(const FileName& pattern, std::uint16_t attribute, std::span<FileListEntry> list);
+// Shows the path centred on the row (a blank on each side) and returns the
+// 1-based position just after its last '/', ':' or '\\' (1 when none).
+int show_path_title(std::string_view path, int row);
 // Ascending Shell sort of the first `count` entries.
 void sort_file_names(int count, std::span<FileListEntry> list);
 

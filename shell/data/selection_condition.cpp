@@ -315,7 +315,7 @@ int compile_condition(int& error, int& token_index, ConditionOperatorStack& stac
   }
 }
 
-int compile_selection_text(int variables, int& error_position) {
+int compile_selection_text(int variables, int& error_position, bool* at_token) {
   CaseSelectionCondition& c = case_selection_condition();
   ConditionTokens tokens;
   std::array<std::byte, kConstantTableBytes> constants{};
@@ -323,6 +323,7 @@ int compile_selection_text(int variables, int& error_position) {
   int error = 0, position = 1, count = 0;
   if (tokenize_condition(error, variables, tokens, constants, position, count, next_constant) != 0) {
     error_position = position;
+    if (at_token) *at_token = false;
     return error;
   }
   ConditionOperatorStack stack;
@@ -331,6 +332,7 @@ int compile_selection_text(int variables, int& error_position) {
   int index = 0;
   if (compile_condition(error, index, stack, tokens, code, next_code) != 0) {
     error_position = tokens.position[static_cast<std::size_t>(std::min(index, count - 1))];
+    if (at_token) *at_token = true;
     return error;
   }
   c.constants = constants;

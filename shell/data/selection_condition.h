@@ -74,8 +74,9 @@ int compile_condition(int& error, int& token_index, ConditionOperatorStack& stac
                       std::span<std::int16_t, kCodeWords> code, std::int16_t& next_code);
 // Tokenizes and compiles the global text; on success the constants and code
 // replace the record's, otherwise the record is left alone. 0 or the error
-// number, with the text position for the cursor.
-int compile_selection_text(int variables, int& error_position);
+// number, with the text position for the cursor (at_token: the position is
+// that of an offending token, not where the tokenizer stopped).
+int compile_selection_text(int variables, int& error_position, bool* at_token = nullptr);
 // The condition cleared: no constants, no code, not changed.
 void clear_case_selection_condition();
 

@@ -11,7 +11,7 @@
 #include "shell/data/byte_codec.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/units.h"
-#include "shell/startup/pending_interfaces.h"
+#include "shell/screen/messages.h"
 #include "shell/startup/shared_settings.h"
 
 namespace qta {

@@ -1,13 +1,47 @@
 // The number parser and its kind wrappers.
 #include "shell/output/number_parse.h"
 
-#include <cerrno>
-#include <cfloat>
+#include <algorithm>
+#include <charconv>
+#include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 namespace qta {
+
+namespace {
+
+// The power of ten of the first non-zero digit of digits x 10^exponent
+// (digits may hold one point); INT_MIN for zero.
+int leading_power(const std::string& digits, int exponent) {
+  std::size_t point = digits.find('.');
+  if (point == std::string::npos) point = digits.size();
+  for (std::size_t k = 0; k < digits.size(); ++k) {
+    if (digits[k] == '.' || digits[k] == '0') continue;
+    const int power = k < point ? static_cast<int>(point - k) - 1 : -static_cast<int>(k - point);
+    return power + exponent;
+  }
+  return INT_MIN;
+}
+
+// The nearest double to digits x 10^exponent, whatever the C locale says a
+// decimal point is; false when it exceeds the largest double. Values below
+// the smallest double become 0.
+bool decimal_to_double(const std::string& digits, int exponent, double& value) {
+  std::string text = digits;
+  if (exponent != 0) text += "e" + std::to_string(exponent);
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+  (void)end;
+  if (error == std::errc::result_out_of_range) {
+    if (leading_power(digits, exponent) > 0) return false;
+    value = 0.0;
+  } else if (error != std::errc()) {
+    value = 0.0;
+  }
+  return true;
+}
+
+}  // namespace
 
 ParseFormat& parse_format() {
   static ParseFormat p;
@@ -52,7 +86,7 @@ int parse_number(std::int32_t& integer_value, double& real_value) {
   if (!is_digit(at(i)) && (integer_mode || at(i) != '.')) return kParseNothingAfterSign;
 
   // The digits are gathered and converted once, so a typed value is the
-  // nearest double to what was typed.
+  // nearest double to what was typed (not a sum of digit x 0.1^k).
   std::string digits;
   long long accumulated = 0;
   while (i <= last && is_digit(at(i))) {
@@ -72,8 +106,8 @@ int parse_number(std::int32_t& integer_value, double& real_value) {
       while (i <= last && is_digit(at(i))) digits += at(i++);
     }
     if (digits == ".") return kParseNothingAfterSign;
-    double mantissa = std::strtod(digits.c_str(), nullptr);
-    if (!std::isfinite(mantissa)) return kParseRealOverflow;
+    double mantissa = 0.0;
+    if (!decimal_to_double(digits, 0, mantissa)) return kParseRealOverflow;
     int exponent = 0;
     if ((p.flags & parse_flag::kAllowExponent) && i <= last &&
         (at(i) == 'E' || at(i) == 'e' || at(i) == 'D' || at(i) == 'd')) {
@@ -88,12 +122,7 @@ int parse_number(std::int32_t& integer_value, double& real_value) {
       if (exp_negative) exponent = -exponent;
     }
     double value = mantissa;
-    if (exponent != 0) {
-      std::string full = digits + "e" + std::to_string(exponent);
-      errno = 0;
-      value = std::strtod(full.c_str(), nullptr);
-      if (!std::isfinite(value) || (errno == ERANGE && std::fabs(value) > 1.0)) return kParseExponentOverflow;
-    }
+    if (exponent != 0 && !decimal_to_double(digits, exponent, value)) return kParseExponentOverflow;
     real_value = negative ? -value : value;
   }
   p.position = static_cast<std::int16_t>((p.flags & parse_flag::kPositionToFieldEnd) ? field_end : i);

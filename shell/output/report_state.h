@@ -69,9 +69,11 @@ struct ReportPageState {
   }
 };
 
+// Until the output is opened: the code-page pieces, as with printer character switch 2.
 struct ReportLineChars {
-  std::uint8_t code_page_in_use = 0;
-  std::array<char, 20> chars{};
+  std::uint8_t code_page_in_use = 1;
+  std::array<char, 20> chars{'\xDA', '\xC3', '\xC0', '\xBF', '\xB4', '\xD9', '\xC2', '\xC1', '\xC5', '\xB3',
+                             '\xC4', '\xCD', '\xFE', '\x7F', '\xB2', ' ',    ' ',    ' ',    ' ',    ' '};
 };
 
 TextWorkBuffer& text_work_buffer();

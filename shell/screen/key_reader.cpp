@@ -27,8 +27,6 @@
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/keyboard_macro_state.h"
-#include "shell/screen/later_stand_ins.h"
-#include "shell/startup/batch_link.h"
 #include "shell/screen/menus.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/mouse_keys.h"
@@ -37,8 +35,10 @@
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
+#include "shell/startup/batch_link.h"
 #include "shell/startup/module_frame.h"
 #include "shell/startup/shared_settings.h"
+#include "shell/startup/utility_panel.h"
 
 namespace qta {
 namespace {
@@ -305,8 +305,8 @@ bool choose_variable_into_field() {
   if (choice < 1) return false;
   m.variable_window_choice = static_cast<std::int16_t>(choice);
   if (ic.edited_text.size() >= 3) {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%3d", choice);
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%3d", std::min(choice, 999));
     std::copy_n(digits, 3, ic.edited_text.begin());
   }
   if (ic.variable_control_word != nullptr) *ic.variable_control_word = 4;
@@ -319,7 +319,7 @@ enum class HotKey { kNone, kConsumed, kHandOutZeroZero, kHandOutFF };
 HotKey handle_hot_key(KeyboardMacroState& m, std::uint8_t scan) {
   const InputContext& ic = input_context();
   if (scan == kScanF1 && !ic.file_name_field.empty()) {
-    const int outcome = stand_in::browse_directory();
+    const int outcome = browse_directory();
     // Outcome 0: F1 goes on as an ordinary key, recorded as such.
     if (outcome == 0) return HotKey::kNone;
     if (m.recording) {
@@ -340,7 +340,7 @@ HotKey handle_hot_key(KeyboardMacroState& m, std::uint8_t scan) {
       record_byte(m, 0);
       record_byte(m, scan);
     }
-    stand_in::show_utility_panel();
+    show_utility_panel();
     return HotKey::kConsumed;
   }
   if (scan == kScanCtrlHome && !m.playing) {
@@ -432,7 +432,7 @@ bool read_key_pass(std::uint8_t& key) {
 
   const bool no_mode = !m.recording && !m.playing && !m.waiting_for_save_key && !m.typing_comment;
   if (c == 0 && scan == kScanCtrlEnd && (no_mode || m.waiting_for_save_key)) {
-    if (input_context().entry_flag(2) != 0) stand_in::show_macro_list();
+    if (input_context().entry_flag(2) != 0) show_macro_list();
     else show_message_and_wait(static_cast<int>(message_text(9).size()), message_text(9), false);
     return false;
   }

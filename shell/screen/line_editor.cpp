@@ -2,7 +2,8 @@
 //
 // Insert mode with the cursor at the last position stores the key there and
 // the cursor stays, as overwrite mode does. The copy kept for Esc holds the
-// whole field.
+// whole field. In mode < 0 the first typed key replaces the text only when
+// no editing key came before it.
 #include "shell/screen/line_editor.h"
 
 #include <algorithm>
@@ -13,12 +14,12 @@
 #include "shell/screen/cursor_shapes.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
-#include "shell/screen/later_stand_ins.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
 #include "shell/startup/shared_settings.h"
+#include "shell/startup/utility_panel.h"
 
 namespace qta {
 namespace {
@@ -78,24 +79,37 @@ void show_field(std::span<const char> text, int length, int width, int, int, int
 void edit_line(int mode, int& ending_key, int row, int column, std::span<char> text, int length, int width,
                int& cursor, int& used_length) {
   const int L = std::min(length, static_cast<int>(text.size()));
-  const int w = width > 0 ? width : std::max(1, L);
+  if (L < 1) {  // nothing to edit
+    ending_key = kEnter;
+    cursor = used_length = 1;
+    return;
+  }
+  const int w = width > 0 ? width : L;
   auto at = [&](int position) -> char& { return text[static_cast<std::size_t>(position - 1)]; };
   set_cursor_for_mode(insert_flag());
   bool replace_pending = mode < 0 && cursor == 1;
   InputContext& ic = input_context();
   ic.edited_text = text.first(static_cast<std::size_t>(L));
-  if (!ic.file_name_field.empty()) prefill_file_name(text, L);
   used_length = text_end(text, L);
   const std::vector<char> saved(text.begin(), text.begin() + L);
-  cursor = std::clamp(cursor, 1, std::max(1, L));
+  if (!ic.file_name_field.empty()) {
+    prefill_file_name(text, L);
+    used_length = text_end(text, L);
+  }
+  cursor = std::clamp(cursor, 1, L);
 
   auto redisplay = [&] { show_field(text, L, w, cursor, used_length, column, row); };
   if (mode <= 0) redisplay();
 
   for (;;) {
     place_cursor(row, column, w, cursor);
+    // The directory browser reads the used length from the field's registered word.
+    if (ic.file_name_used_length != nullptr && !ic.file_name_field.empty())
+      *ic.file_name_used_length = static_cast<std::int16_t>(used_length);
     std::uint8_t k = 0;
     read_key(k);
+    // Any editing key before the first typed one keeps the text.
+    if (!is_printable(k) || k == 0xFF) replace_pending = false;
     if (k == 0xFF) {
       redisplay();
       continue;
@@ -167,7 +181,8 @@ void edit_line(int mode, int& ending_key, int row, int column, std::span<char> t
     }
     if (k == kEnter) {
       if (!ic.file_name_field.empty() && has_wildcard(text, L)) {
-        if (stand_in::browse_directory() == 1) {
+        if (ic.file_name_used_length != nullptr) *ic.file_name_used_length = static_cast<std::int16_t>(used_length);
+        if (browse_directory() == 1) {
           used_length = text_end(text, L);
           redisplay();
           ending_key = kEnter;

@@ -15,11 +15,10 @@
 #include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/keyboard_macro_state.h"
-#include "shell/screen/later_stand_ins.h"
-#include "shell/startup/batch_link.h"
 #include "shell/screen/progress_bar.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
+#include "shell/startup/batch_link.h"
 #include "shell/startup/shared_settings.h"
 
 namespace qta {

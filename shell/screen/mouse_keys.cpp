@@ -64,11 +64,9 @@ std::uint16_t reset_mouse() {
 // The terminal draws its own pointer.
 void set_mouse_text_cursor() {}
 
-void reset_mouse_software() {
-  int b = 0, x = 0, y = 0;
-  get_mouse_state(b, x, y);
-  motion() = MotionState{x, y};
-}
+// Clears the motion counters at the last polled place (a poll of its own
+// would take the next event of a key script).
+void reset_mouse_software() { motion() = MotionState{last_poll().status.x, last_poll().status.y}; }
 
 std::uint32_t mouse_event_count() { return last_poll().changes; }
 

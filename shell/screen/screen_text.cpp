@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/video_memory.h"
-#include "shell/screen/later_stand_ins.h"
+#include "shell/output/number_fields.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/startup/shared_settings.h"
 
@@ -18,9 +18,17 @@ struct SavedCell {
   std::uint8_t character = ' ';
   std::uint8_t attribute = 0x07;
 };
-std::array<SavedCell, 80>& message_row_save_area() {
-  static std::array<SavedCell, 80> cells;
-  return cells;
+// A message shown while another one waits for its key (a hot key's message
+// inside a key wait) must not overwrite the row saved by the outer one, so
+// the save area holds a few rows, innermost last.
+constexpr std::size_t kMessageRowLevels = 4;
+struct MessageRowSaveArea {
+  std::array<std::array<SavedCell, 80>, kMessageRowLevels> rows;
+  std::size_t depth = 0;
+};
+MessageRowSaveArea& message_row_save_area() {
+  static MessageRowSaveArea area;
+  return area;
 }
 
 // Left arrow, E(nd), H(ome), right arrow, clear field, cancel, accept.
@@ -114,7 +122,7 @@ void show_edit_keys_hint(int row, int column) {
 
 void show_case_and_variable_counts(std::int32_t cases, int variables) {
   set_highlight_colour();
-  stand_in::show_count(cases);
+  show_count(cases);
   if (cases <= 99999) put_char(' ');
   std::string v = std::to_string(variables) + "v";
   put_text(static_cast<int>(v.size()), v);
@@ -131,7 +139,9 @@ void show_precision_mark(int value_width) {
 
 void open_message_line() {
   const int row = module_screen_rows();
-  auto& save = message_row_save_area();
+  MessageRowSaveArea& area = message_row_save_area();
+  auto& save = area.rows[std::min(area.depth, kMessageRowLevels - 1)];
+  if (area.depth < kMessageRowLevels) ++area.depth;
   for (int c = 1; c <= 80; ++c) save[static_cast<std::size_t>(c - 1)] = {cell_char(row, c), cell_attribute(row, c)};
   set_output_position(row, 1);
   fill_cells(80, ' ', inverse_colour_attribute(3));
@@ -139,7 +149,9 @@ void open_message_line() {
 
 void restore_message_line() {
   const int row = module_screen_rows();
-  const auto& save = message_row_save_area();
+  MessageRowSaveArea& area = message_row_save_area();
+  const auto& save = area.rows[area.depth > 0 ? area.depth - 1 : 0];
+  if (area.depth > 0) --area.depth;
   for (int c = 1; c <= 80; ++c) {
     set_output_position(row, c);
     const SavedCell& cell = save[static_cast<std::size_t>(c - 1)];

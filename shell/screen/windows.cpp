@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/fixed_text.h"
 #include "platform/video_memory.h"
-#include "shell/screen/later_stand_ins.h"
+#include "shell/output/report_line.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
@@ -119,7 +120,13 @@ void draw_module_screen(int row, int height, int style) {
   set_normal_colour();
   const SharedSettings& s = shared_settings();
   put_text_at(row + 1, 3, s.module_title_length, s.module_title.view());
-  const std::string stamp = stand_in::report_date_time_text();
+  // As the report page header places them: the date, and the time ten
+  // columns on.
+  FixedText<8> date, time;
+  format_date_time(date, time);
+  std::string stamp(23, ' ');
+  stamp.replace(0, 8, date.view());
+  stamp.replace(10, 8, time.view());
   put_text_at(row + 1, 58, 23, stamp);
   draw_divided_frame(row, 1, 80, height, 2, 4, style + 10);
 }

@@ -103,6 +103,8 @@ void apply_defaults() {
 
 void finish_reading() {
   close_unit(kExchangeUnit);
+  // The first report line of the module starts from a blank line.
+  blank_line();
   if (!break_trap_armed()) arm_break_trap();
 }
 
@@ -151,6 +153,7 @@ void read_report_output_line() {
   destination = clamp16(destination, 1, 3);
   if (destination != 2 && destination != 3) return;
   const int unit = destination == 2 ? 6 : 7;
+  report_page_state().output_unit = static_cast<std::int16_t>(unit);
   const int failed = open_file_from_exchange_line(unit);
   if (failed && destination == 2) {
     destination = 1;

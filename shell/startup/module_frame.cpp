@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "platform/console.h"
 #include "platform/dos_clock.h"
 #include "platform/dos_files.h"
 #include "platform/dos_keyboard.h"
@@ -136,6 +137,9 @@ void measure_machine_speed(float divisor, float& factor) {
 
 int module_startup() {
   SavedSystemState& saved = saved_system_state();
+  // The console claims its display first (colour, monochrome, long screens)
+  // and installs its own handlers before the break trap goes in.
+  console();
   install_termination_signals();
   set_terminate_request_handler(on_terminate_request);
   const bool mono = detect_display() == 3;
@@ -156,7 +160,12 @@ int module_startup() {
   install_critical_error_handler();
   flush_keyboard();
   measure_machine_speed(100.0f, sound_factor());
-  reset_mouse();
+  MouseSettings& mouse = mouse_settings();
+  mouse.in_use = reset_mouse() == 0 ? 1 : 0;
+  if (mouse.in_use) {
+    set_mouse_text_cursor();
+    mouse.second_flag = 0;
+  }
   io_error_word() = 0;
   return read_exchange_file();
 }

@@ -4,9 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "platform/fixed_text.h"
+#include "shell/data/case_reader.h"
+#include "shell/data/file_entry.h"
+#include "shell/data/variable_window.h"
+#include "shell/output/report_destination.h"
+#include "shell/output/report_line.h"
 #include "shell/screen/cursor_shapes.h"
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/keyboard_macro_state.h"
@@ -18,9 +24,5 @@ namespace qta {
 
 inline void set_normal_cursor_shape() { set_normal_cursor(); }
 
-// Report destinations.
-void select_report_line_chars();
-void open_report_output();
-void close_output_file(int unit);
 
 }  // namespace qta

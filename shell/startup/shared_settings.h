@@ -52,6 +52,7 @@ struct SharedSettings {
   FixedText<50> short_module_title;
   std::int16_t short_module_title_length = 0;
   FixedText<40> input_file_name{"noname"};
+  FixedText<79> input_file_header;  // header text of the input data file
   FixedText<40> last_saved_file_name;
   FixedText<40> selection_file_name;
   FixedText<80> dialog_text_1;

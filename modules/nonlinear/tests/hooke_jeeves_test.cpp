@@ -48,8 +48,8 @@ TEST(HookeJeevesLimit, LinesZeroToLimitPlusOneThenStatus3WithTheStepKeptHalved) 
   // At the minimum every exploration fails: each restart halves the step.
   Trace trace;
   double h = 1.0;
-  const Outcome out =
-      run_hooke_jeeves(recording_hooks(trace, [](std::span<const double> x) { return x[0] * x[0]; }), {0.0}, h, 1e-7, 5);
+  auto square = [](std::span<const double> x) { return x[0] * x[0]; };
+  const Outcome out = run_hooke_jeeves(recording_hooks(trace, square), {0.0}, h, 1e-7, 5);
   EXPECT_EQ(out.status, estimation_status::kIterationLimit);
   ASSERT_EQ(trace.lines.size(), 7u);
   EXPECT_EQ(trace.lines.back().iteration, 6);

@@ -107,6 +107,26 @@ TEST_P(MinimiserOnAnalyticLoss, EndsAtOnceWhenTheLossCannotBeEvaluated) {
   }
 }
 
+TEST_P(MinimiserOnAnalyticLoss, FiftyParametersFitTheWorkAreas) {
+  // The largest model: every work area holds 50 parameters (run under the
+  // address sanitizer, an overrun fails the test).
+  auto bowl = [](std::span<const double> x) {
+    double sum = 1.0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      const double r = x[i] - 0.1 * static_cast<double>(i);
+      sum += r * r;
+    }
+    return sum;
+  };
+  const std::vector<double> start(kMaxParameters, 0.0);
+  Trace trace;
+  const Outcome out = run(GetParam(), recording_hooks(trace, bowl), start, 1e-7, 20);
+  EXPECT_TRUE(out.status == estimation_status::kConverged || out.status == estimation_status::kIterationLimit)
+      << out.status;
+  EXPECT_LT(out.loss, bowl(start));
+  for (const auto& point : trace.evaluations) EXPECT_EQ(point.size(), 50u);
+}
+
 TEST_P(MinimiserOnAnalyticLoss, RefusesParameterCountsOutsideItsWorkAreas) {
   Trace trace;
   const std::vector<double> too_many(kMaxParameters + 1, 0.0);

@@ -68,7 +68,8 @@ TEST(QuasiNewton, ExitStatuses) {
 TEST(QuasiNewton, NonPositiveKeptFactorIsAnInternalError) {
   Trace trace;
   QuasiNewtonFactors factors;  // all zero: D(1) = 0
-  const Outcome out = run_quasi_newton(recording_hooks(trace, separable_quadratic), {0.0, 0.0}, 0.5, 1e-7, 50, factors, 3);
+  const Outcome out =
+      run_quasi_newton(recording_hooks(trace, separable_quadratic), {0.0, 0.0}, 0.5, 1e-7, 50, factors, 3);
   EXPECT_EQ(out.status, estimation_status::kInternalError);
   EXPECT_TRUE(trace.evaluations.empty());
 }

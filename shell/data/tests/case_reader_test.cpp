@@ -84,7 +84,7 @@ TEST_F(CaseReaderTest, ReadsValuesAndCaseNamesThenStopsAtTheEnd) {
 
 TEST_F(CaseReaderTest, TenFourByteVariablesFillBytes9To48) {
   test::RawFixture f;
-  for (int j = 1; j <= 10; ++j) f.names.push_back("V" + std::to_string(j));
+  for (int j = 1; j <= 10; ++j) f.names.push_back(std::string("V") + std::to_string(j));
   f.rows = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}};
   open_fixture(f);
   std::vector<std::byte> record(49, std::byte{0x55});

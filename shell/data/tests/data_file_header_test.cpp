@@ -59,7 +59,7 @@ RawFixture worked_example() {
 
 RawFixture plain_file(int variables, int cases, int width = 4) {
   RawFixture f;
-  for (int j = 1; j <= variables; ++j) f.names.push_back("V" + std::to_string(j));
+  for (int j = 1; j <= variables; ++j) f.names.push_back(std::string("V") + std::to_string(j));
   for (int i = 0; i < cases; ++i) f.rows.emplace_back(static_cast<std::size_t>(variables), FixtureValue(i + 1.0));
   f.width = width;
   f.text = "plain";
@@ -84,7 +84,7 @@ class HeaderReaderTest : public test::DataFileTest {
 
 TEST_F(HeaderReaderTest, WorkedExampleIsTheDigestBytesAndReadsBack) {
   const std::string expected =
-      "QTA " + hex_bytes("6CD9FFFF 02000000 03000000 04000000 08000000") +
+      std::string("QTA ") + hex_bytes("6CD9FFFF 02000000 03000000 04000000 08000000") +
       hex_bytes("1400 5000 1800 0600 0C00 0600 0C00 1000") +
       hex_bytes("14000000 1C000000 16000000 04000000 0000 0000") + test::padded("test file", 80) +
       "AGE     SEX     INC     " + hex_bytes("0603 0603 0603") + hex_bytes("003C1CC6 003C1CC6 003C1CC6") +
@@ -158,6 +158,7 @@ TEST_F(HeaderReaderTest, WidthBelowFiveIsFourAndHeaderOnlyLeavesPositions) {
   EXPECT_EQ(data_description().data_state, 0);
   EXPECT_EQ(data_description().data_start, 0);
   EXPECT_EQ(sections, 9) << "header-only mode leaves the caller's count";
+  EXPECT_EQ(unit_table().position_of(3), 77);
 }
 
 TEST_F(HeaderReaderTest, EmptyFilesPassOnlyWithTheAllowanceOrAsAMatrix) {
@@ -174,7 +175,7 @@ TEST_F(HeaderReaderTest, EmptyFilesPassOnlyWithTheAllowanceOrAsAMatrix) {
 
   // A matrix as the matrix saver writes it: 6 sections, 0 cases.
   const int v = 2;
-  std::string m = "QTA " + test::le32(kMatrixKind) + test::le32(0) + test::le32(v) + test::le32(8) + test::le32(6);
+  std::string m = std::string("QTA ") + test::le32(kMatrixKind) + test::le32(0) + test::le32(v) + test::le32(8) + test::le32(6);
   for (int l : {20, 80, 8 * v, 2 * v, 2 * v, 8 * v}) m += test::le16(l);
   m += std::string(20, '\0') + test::padded("matrix", 80) + "A       B       " + std::string(2 * v, '\x06') +
        test::le16(1) + test::le16(1) + std::string(8 * v, '\0');
@@ -193,7 +194,11 @@ TEST_F(HeaderReaderTest, ThreeHundredVariablesPassAndMoreAreRefused) {
   ASSERT_FALSE(waits.empty());
   EXPECT_EQ(waits.back().rows[9].substr(0, 13), "File v301.qta");
   EXPECT_EQ(waits.back().rows[10].substr(0, 32), "has too many variables -     301");
-  EXPECT_EQ(cell_attribute(10, 1), colour_settings().colour(1));
+  // "File " in the normal colour, the name in the input-field colour.
+  const std::string& attributes = waits.back().attributes[9];
+  EXPECT_EQ(static_cast<std::uint8_t>(attributes[0]), colour_settings().colour(1));
+  EXPECT_EQ(static_cast<std::uint8_t>(attributes[5]), colour_settings().colour(6));
+  EXPECT_EQ(static_cast<std::uint8_t>(waits.back().attributes[10][0]), colour_settings().colour(1));
 }
 
 // Every malformed file is refused, shows its report and leaves nothing changed.
@@ -338,6 +343,45 @@ TEST_F(HeaderWriterTest, ExistingFileIsKeptUnlessTold) {
   const test::ParsedDataFile p = test::parse_data_file(dir.read("old.qta"));
   EXPECT_EQ(p.kind, -9874);
   EXPECT_EQ(p.lengths, (std::vector<int>{20, 80}));
+}
+
+TEST_F(HeaderWriterTest, SavedFileIsNamedInTheReport) {
+  shared_settings().word(kOutputDestination) = 2;
+  shared_settings().word(kReportStyle) = 2;
+  create_unit(6, UnitName("report.txt"));
+  Sections s;
+  std::memcpy(s.bytes[1].data(), test::padded("scores of the fit", 80).data(), 80);
+  int n = 0, status = 0;
+  SectionLengths l{};
+  ASSERT_EQ(create_data_file_header(4, kSelectionKind, 1, 3, UnitName("out.qta"), "Scores file", 11, 4, n, l,
+                                    s.spans(), status),
+            0);
+  close_unit(4);
+  close_unit(6);
+  EXPECT_EQ(dir.read("report.txt"), "Scores file saved in: out.qta\r\nscores of the fit\r\n\r\n");
+
+  // The BRIEF style writes nothing.
+  shared_settings().word(kReportStyle) = 1;
+  create_unit(6, UnitName("brief.txt"));
+  n = 0;
+  status = kWriteAnyway;
+  ASSERT_EQ(create_data_file_header(4, kSelectionKind, 1, 3, UnitName("out.qta"), "Scores file", 11, 4, n, l,
+                                    s.spans(), status),
+            0);
+  close_unit(4);
+  close_unit(6);
+  EXPECT_EQ(dir.read("brief.txt"), "");
+}
+
+TEST_F(HeaderWriterTest, CreateFailureIsAWriteError) {
+  Sections s;
+  int n = 0, status = 0;
+  SectionLengths l{};
+  EXPECT_EQ(create_data_file_header(4, kSelectionKind, 1, 3, UnitName("nodir/x.qta"), "", 0, 4, n, l, s.spans(), status),
+            1);
+  EXPECT_EQ(status, kStatusWriteError);
+  EXPECT_TRUE(shown(" Internal write error "));
+  EXPECT_EQ(unit_table().handle_of(4), kClosedHandle);
 }
 
 TEST_F(HeaderWriterTest, WidthCheckResetsTheWidth) {

@@ -29,6 +29,8 @@ inline std::string screen_row(int row) {
 
 struct WaitSnapshot {
   std::vector<std::string> rows;  // rows 1..screen_rows() at the wait
+  std::vector<std::string> attributes;  // one byte per cell, same rows
+  int cursor_row = 0, cursor_column = 0;
 };
 
 class RecordingConsole final : public Console {
@@ -36,7 +38,14 @@ class RecordingConsole final : public Console {
   explicit RecordingConsole(std::vector<WaitSnapshot>* waits, std::deque<PcKey>* keys) : waits_(waits), keys_(keys) {}
   PcKey wait_key() override {
     WaitSnapshot s;
-    for (int r = 1; r <= screen_rows(); ++r) s.rows.push_back(screen_row(r));
+    for (int r = 1; r <= screen_rows(); ++r) {
+      s.rows.push_back(screen_row(r));
+      std::string a;
+      for (int c = 1; c <= kScreenColumns; ++c) a += static_cast<char>(cell_attribute(r, c));
+      s.attributes.push_back(a);
+    }
+    s.cursor_row = cursor_state().row;
+    s.cursor_column = cursor_state().column;
     waits_->push_back(std::move(s));
     if (keys_->empty()) return 0x1C0D;  // Enter
     PcKey k = keys_->front();

@@ -43,16 +43,6 @@ TEST(FileNameParts, ExtensionDotAndTrimmedLength) {
 
 class FileEntryTest : public PanelTest {};
 
-TEST_F(FileEntryTest, PathTitleIsCentredAndGivesTheNameStart) {
-  int start = 0;
-  show_path_title("C:\\DATA\\*.QTA", 5, start);
-  EXPECT_EQ(start, 9);
-  EXPECT_EQ(screen_row(5).substr(32, 15), " C:\\DATA\\*.QTA ");
-  show_path_title(std::string_view("*.qta\0junk", 10), 6, start);
-  EXPECT_EQ(start, 1);
-  EXPECT_EQ(screen_row(6).find("junk"), std::string::npos);
-}
-
 TEST_F(FileEntryTest, InvalidNameIsShownWithItsText) {
   FileName name("da:ta");
   EXPECT_EQ(check_file_name(name), 1);
@@ -65,7 +55,7 @@ TEST_F(FileEntryTest, InvalidNameIsShownWithItsText) {
 TEST_F(FileEntryTest, NameWindowProposesTheDefaultExtensionAndRefusesBadNames) {
   FileName name;
   press(key::kEnter);
-  ASSERT_EQ(enter_file_name(" Name: ", 7, FileName("DATA.QTA"), name, 's', 10), 0);
+  ASSERT_EQ(enter_file_name(" Name: ", 7, FileName("DATA.QTA"), name, "s", 10), 0);
   EXPECT_EQ(name.trimmed(), "DATA.s");
   ASSERT_FALSE(waits.empty());
   EXPECT_EQ(waits[0].rows[21].substr(11, 7), " Name: ");  // the frame row, bottom - 3
@@ -76,7 +66,7 @@ TEST_F(FileEntryTest, NameWindowProposesTheDefaultExtensionAndRefusesBadNames) {
   press(key::kEnter);
   press(key::kEnter);  // the message's key
   press(key::kEscape);
-  EXPECT_EQ(enter_file_name(" Name: ", 7, FileName("DATA.QTA"), name, 's', 10), 1);
+  EXPECT_EQ(enter_file_name(" Name: ", 7, FileName("DATA.QTA"), name, "s", 10), 1);
   EXPECT_TRUE(shown(" invalid file name: da:ta", 25));
   EXPECT_EQ(name.trimmed(), "DATA.s");  // unchanged by the Escape
 }

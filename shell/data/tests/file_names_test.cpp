@@ -35,7 +35,8 @@ TEST(FileNames, NormaliseTable) {
   for (const Case& c : cases) {
     FileName name(c.in);
     EXPECT_EQ(normalise_file_name(name), c.result) << c.in;
-    if (c.result == 0) EXPECT_EQ(name.trimmed(), c.out) << c.in;
+    if (c.result != 0) continue;
+    EXPECT_EQ(name.trimmed(), c.out) << c.in;
   }
 }
 

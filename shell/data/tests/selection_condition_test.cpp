@@ -21,7 +21,7 @@ class ConditionTest : public test::DataFileTest {
     case_selection_condition() = CaseSelectionCondition{};
     // 12 variables; V2 has the labels YES = 1 and NO = 0.
     test::RawFixture f;
-    for (int j = 1; j <= 12; ++j) f.names.push_back("V" + std::to_string(j));
+    for (int j = 1; j <= 12; ++j) f.names.push_back(std::string("V") + std::to_string(j));
     f.value_labels = {{2, {{1.0f, "YES"}, {0.0f, "NO"}}}};
     f.rows = {std::vector<test::FixtureValue>(12, 1.0)};
     dir.write("d.qta", test::raw_file_bytes(f));

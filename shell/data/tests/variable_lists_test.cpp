@@ -34,7 +34,9 @@ TEST(VariableLists, ScannerTable) {
     int count = -1;
     VariableListScan r = scan_variable_list(c.text, list, count, 12);
     EXPECT_EQ(r.message, c.message) << c.text;
-    if (c.message) EXPECT_EQ(r.cursor, c.cursor) << c.text;
+    if (c.message) {
+      EXPECT_EQ(r.cursor, c.cursor) << c.text;
+    }
     ASSERT_EQ(count, static_cast<int>(c.list.size())) << c.text;
     for (int i = 0; i < count; ++i) EXPECT_EQ(list[static_cast<std::size_t>(i)], c.list[static_cast<std::size_t>(i)]) << c.text;
   }

@@ -2,6 +2,7 @@
 // the kind wrappers with their range checks.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -65,6 +66,16 @@ TEST(ParseNumber, RealOverflowOfTheDigits) {
   std::int32_t integer = 0;
   double real = 0;
   EXPECT_EQ(parse_number(integer, real), kParseRealOverflow);
+}
+
+TEST(ParseNumber, TypedValuesAreTheNearestDouble) {
+  std::int32_t integer = 0;
+  double real = 0;
+  for (const char* text : {"0.1", "2.675", "1.7976931348623157E308", "0.0001E-308"}) {
+    set_parse_format(0x0D, std::span<const char>(text, std::strlen(text)), 1, static_cast<int>(std::strlen(text)));
+    ASSERT_EQ(parse_number(integer, real), kParseOk) << text;
+    EXPECT_EQ(real, std::strtod(text, nullptr)) << text;  // the C locale's correctly rounded reading
+  }
 }
 
 TEST(ParseNumber, IntegerModeAndTheFieldEnd) {

@@ -1,0 +1,144 @@
+// The help viewer on small help files: lines, page breaks, the last-page
+// rule, mode switching and a missing file.
+#include "shell/startup/help_viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/memory_arena.h"
+#include "shell/screen/screen_save_stack.h"
+#include "shell/data/units.h"
+#include "shell/startup/module_frame.h"
+#include "tests/headless.h"
+
+namespace qta {
+namespace {
+
+class HelpViewerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_units();
+    module_number() = kModuleNonlinear;
+    static const LinearAddress area = allocate_dos_block(16640 / 16);
+    set_screen_save_area(area, 16640);
+  }
+  void TearDown() override {
+    set_console(nullptr);
+    reset_units();
+  }
+  std::vector<test::ScreenDump> run(std::int16_t topic, const std::string& keys) {
+    test::use_script_console(dir, keys);
+    help_viewer(topic);
+    set_console(nullptr);
+    return test::read_screen_dumps(dir.file("screen.txt"));
+  }
+  test::TempDir dir;
+  test::ScopedDirectory here{dir.path()};
+};
+
+std::string general_page(const std::string& first_line) {
+  std::string page = first_line;
+  page.resize(80, ' ');
+  page += "\r\n";
+  for (int i = 1; i < 24; ++i) page += std::string(80, ' ') + "\r\n";
+  return page;
+}
+
+TEST_F(HelpViewerTest, GeneralHelpPagesAndAShortFile) {
+  dir.write("QTA.HLP", general_page("first page") + general_page("second page"));
+  auto dumps = run(0, "<dump><F2><dump><F3><dump><Esc>");
+  ASSERT_GE(dumps.size(), 3u);
+  EXPECT_EQ(dumps[0].text(1, 1, 10), "first page");
+  EXPECT_EQ(dumps[0].text(25, 1, 18), " QTA/HELP: F1,2,..");
+  EXPECT_EQ(dumps[1].text(1, 1, 11), "second page");
+  // A page beyond the file is an empty screen with its title.
+  EXPECT_EQ(dumps[2].row(1), std::string(80, ' '));
+  EXPECT_EQ(dumps[2].text(25, 1, 10), " QTA/HELP:");
+}
+
+TEST_F(HelpViewerTest, ModuleHelpLinesAndPageBreaks) {
+  std::string file = "HELP one\r\n";
+  file += std::string(100, 'a') + "\r\n";  // 80 on one row, 20 on the next
+  file += "cr only\rlf only\nempty next\r\n\r\n";
+  file += "HELP two\r\n";
+  for (int i = 1; i <= 30; ++i) file += "line " + std::to_string(i) + "\r\n";  // 24 lines, then page 3
+  file += "HELP end\r\n" + std::string(90, ' ');
+  dir.write("nln.hlp", file);  // names are matched case-blind
+  auto dumps = run(1, "<dump><PgDn><dump><PgDn><dump><PgDn><dump>7<Esc>");
+  ASSERT_GE(dumps.size(), 4u);
+  const auto& p1 = dumps[0];
+  EXPECT_EQ(p1.text(1, 1, 8), "HELP one");
+  EXPECT_EQ(p1.row(2), std::string(80, 'a'));
+  EXPECT_EQ(p1.text(3, 1, 21), std::string(20, 'a') + " ");
+  EXPECT_EQ(p1.text(4, 1, 8), "cr only ");
+  EXPECT_EQ(p1.text(5, 1, 8), "lf only ");
+  EXPECT_EQ(p1.text(6, 1, 11), "empty next ");
+  EXPECT_EQ(p1.text(7, 1, 8), std::string(8, ' '));  // the empty line takes a row
+  EXPECT_EQ(p1.text(25, 1, 10), " NLN/HELP:");
+  EXPECT_EQ(dumps[1].text(1, 1, 8), "HELP two");
+  EXPECT_EQ(dumps[1].text(24, 1, 8), "line 23 ");
+  EXPECT_EQ(dumps[2].text(1, 1, 8), "line 24 ");
+  // Page 3 is the last complete one: PgDn stays there.
+  EXPECT_EQ(dumps[3].text(1, 1, 8), "line 24 ");
+}
+
+TEST_F(HelpViewerTest, TopicBeyondTheLastPageOpensTheLastOne) {
+  std::string file;
+  for (int p = 1; p <= 3; ++p) file += "HELP page " + std::to_string(p) + "\r\ntext\r\n";
+  file += "HELP four, never complete\r\n" + std::string(90, ' ') + "\r\nHELP";
+  dir.write("NLN.HLP", file);
+  auto dumps = run(7, "<dump><Esc>");
+  ASSERT_GE(dumps.size(), 1u);
+  EXPECT_EQ(dumps[0].text(1, 1, 11), "HELP page 3");
+}
+
+TEST_F(HelpViewerTest, EnterSwitchesModesAndTopicZeroHasNoProgram) {
+  dir.write("QTA.HLP", general_page("general"));
+  dir.write("NLN.HLP", "HELP module\r\n" + std::string(100, ' ') + "\r\nHELP\r\n" + std::string(90, ' '));
+  auto dumps = run(0, "<Enter><dump><Enter><Esc>");
+  ASSERT_GE(dumps.size(), 1u);
+  EXPECT_EQ(dumps[0].text(25, 1, 21), " No program selected ");
+
+  // A positive topic opens the module help; Enter goes to the general help.
+  dumps = run(2, "<dump><Enter><dump><Esc>");
+  ASSERT_GE(dumps.size(), 2u);
+  EXPECT_EQ(dumps[0].text(1, 1, 11), "HELP module");
+  EXPECT_EQ(dumps[1].text(1, 1, 7), "general");
+}
+
+TEST_F(HelpViewerTest, MissingFileSaysSo) {
+  // No help file of this module here or beside the programs.
+  module_number() = kModuleNonparametric;
+  auto dumps = run(1, "<dump><Enter>");
+  ASSERT_GE(dumps.size(), 1u);
+  EXPECT_EQ(dumps[0].text(25, 1, 25), " Help file not found     ");
+}
+
+}  // namespace
+}  // namespace qta
+
+namespace qta {
+namespace {
+
+TEST(BundledHelp, GeneralHelpHasSixFixedPagesAndModuleHelpEndsWithAMarker) {
+  test::TempDir none;
+  const std::string general = [&] {
+    std::ifstream in(std::string(QTA_SOURCE_DIR) + "/help/QTA.HLP", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  ASSERT_EQ(general.size(), 6u * kHelpPageBytes);
+  for (std::size_t line = 0; line < 6 * 24; ++line) EXPECT_EQ(general.substr(line * 82 + 80, 2), "\r\n") << line;
+  std::ifstream in(std::string(QTA_SOURCE_DIR) + "/help/NLN.HLP", std::ios::binary);
+  const std::string module(std::istreambuf_iterator<char>(in), {});
+  // The last page is offered only when a whole marker window follows it.
+  auto marker = module.rfind("\r\nHELP");
+  ASSERT_NE(marker, std::string::npos);
+  EXPECT_GE(module.size(), marker + 2 + kHelpLineBytes);
+}
+
+}  // namespace
+}  // namespace qta
