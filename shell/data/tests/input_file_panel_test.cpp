@@ -101,6 +101,20 @@ TEST_F(InputFilePanelTest, OpenedFileShowsItsHeaderCountsAndWidth) {
   EXPECT_EQ(data_file_variable_names().size(), 24u);
 }
 
+TEST_F(InputFilePanelTest, FileChosenFromTheListOfMatchingNames) {
+  dir.write("other.txt", "x");
+  press(key::kF1);
+  type("*.qta");
+  press(key::kF1);     // the directory browser of the name field
+  press(key::kEnter);  // the first (only) match
+  press(key::kEscape);
+  EXPECT_EQ(run(), 1);
+  EXPECT_TRUE(shown(" *.qta ", 23));  // the list box over the bottom rows
+  EXPECT_TRUE(shown("lab.QTA", 24));
+  EXPECT_EQ(shared_settings().input_file_name.trimmed(), "lab.QTA");
+  EXPECT_EQ(shared_settings().word(kInputFileState), 3);
+}
+
 TEST_F(InputFilePanelTest, MatrixFileIsRefusedWhereRawDataIsExpected) {
   std::string bytes = test::raw_file_bytes(test::labelled_fixture());
   bytes.replace(4, 4, test::le32(-9875));
