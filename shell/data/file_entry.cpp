@@ -12,6 +12,7 @@
 #include "shell/data/selection_condition.h"
 #include "shell/data/selection_file.h"
 #include "shell/data/units.h"
+#include "shell/output/report_destination.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/line_editor.h"
 #include "shell/screen/messages.h"
@@ -195,34 +196,20 @@ int choose_and_open_file(FixedText<80>& header_text, FileName& name, int kind, i
   }
 }
 
-// The name and header text of a file to save: 0 chosen, 1 Escape. An
-// existing file is replaced only after the overwrite question, and the open
-// input data file is never a target.
-static int ask_save_name(const FileKindEntry& k, FileName& name, FixedText<80>& header) {
-  const std::string prompt = " Enter name of " + std::string(k.description.trimmed()) + " ";
+// The name and header text of a file to save: 0 chosen, 1 Escape. The
+// open input data file is never a target.
+static int ask_save_name(const FileKindEntry& k, int unit, FileName& name, FixedText<80>& header) {
+  const std::string prompt = " Enter name of " + std::string(k.description.view());
   for (;;) {
-    FileName chosen;
-    if (enter_file_name(prompt, static_cast<int>(prompt.size()), name, chosen, std::string_view(&k.extension, 1), 18) != 0) return 1;
-    if (same_name_blind(chosen.trimmed(), shared_settings().input_file_name.trimmed())) {
+    FixedText<79> text(header.view().substr(0, 79));
+    if (choose_output_file(name, text, std::string_view(&k.extension, 1), prompt, static_cast<int>(prompt.size()),
+                           unit) != 0)
+      return 1;
+    if (same_name_blind(name.trimmed(), shared_settings().input_file_name.trimmed())) {
       show_message(15);
       continue;
     }
-    if (file_exists(chosen.trimmed()) == 1) {
-      int yes = 0;
-      confirm_overwrite(chosen, yes);
-      if (yes != 1) continue;
-    }
-    std::array<char, 79> text{};
-    std::copy_n(header.bytes.begin(), 79, text.begin());
-    int used = 1;
-    constexpr std::string_view kHeaderPrompt = " Enter header text ";
-    // An empty or abandoned text keeps the header as it was.
-    if (prompt_for_text(rows_from_bottom(4), 1, used, kHeaderPrompt, static_cast<int>(kHeaderPrompt.size()), text,
-                        76) == 0) {
-      header.clear();
-      std::copy(text.begin(), text.end(), header.bytes.begin());
-    }
-    name = chosen;
+    header = text.view();
     return 0;
   }
 }
@@ -235,7 +222,7 @@ int save_file_as(int unit, int kind) {
   if (name.used_length() < 3) name = FileName(s.input_file_name.view());
   FixedText<80> header = kind == kSelectionFileKind ? s.dialog_text_1 : FixedText<80>();
   for (;;) {
-    if (ask_save_name(k, name, header) != 0) return 1;
+    if (ask_save_name(k, unit, name, header) != 0) return 1;
     std::array<std::byte, kInfoBytes> info{};
     std::array<std::byte, kHeaderTextBytes> text{};
     for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<std::byte>(header[i]);

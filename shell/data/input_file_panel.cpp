@@ -208,6 +208,12 @@ std::span<const char> data_file_variable_names() {
   return {reinterpret_cast<const char*>(names.data()), static_cast<std::size_t>(v) * kVariableNameBytes};
 }
 
+std::span<const std::byte> data_file_missing_values() {
+  const int v = std::clamp<int>(shared_settings().variable_count, 0, kMaxVariables);
+  const int w = data_description().value_width == 8 ? 8 : 4;
+  return std::span<const std::byte>(input_file_sections().missing).first(static_cast<std::size_t>(v * w));
+}
+
 std::string_view data_file_header_text() {
   const auto& h = input_file_sections().header;
   return {reinterpret_cast<const char*>(h.data()), h.size()};

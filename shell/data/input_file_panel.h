@@ -4,6 +4,7 @@
 // are 1-based; the option values stand from column 21 of the panel rows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -24,6 +25,9 @@ int run_input_file_panel(int first_row, std::uint16_t flags, bool up_leaves, int
 
 // The variable names of the open data file (8 characters each).
 std::span<const char> data_file_variable_names();
+// The missing-data values of the open data file (section 5: one value of
+// the file's width per variable).
+std::span<const std::byte> data_file_missing_values();
 // The 80-character header text of the open data file.
 std::string_view data_file_header_text();
 

@@ -111,7 +111,7 @@ TEST_F(SelectionKindTest, SavedFileLoadsBackWithItsHeader) {
 
   // Saving again under that name asks first; No asks for another name.
   waits.clear();
-  press(key::kEnter);
+  press(key::kEnter, 2);  // the name, the header
   type("n");
   press(key::kEscape);
   EXPECT_EQ(save_file_as(5, kSelectionFileKind), 1);
@@ -122,7 +122,8 @@ TEST_F(SelectionKindTest, InputDataFileIsNeverOverwritten) {
   shared_settings().input_file_name = "data.QTA";
   dir.write("data.QTA", "raw");
   type("data.QTA");
-  press(key::kEnter);
+  press(key::kEnter, 2);
+  type("y");           // yes, overwrite: still refused
   press(key::kEnter);  // the refusal
   press(key::kEscape);
   EXPECT_EQ(save_file_as(5, kSelectionFileKind), 1);

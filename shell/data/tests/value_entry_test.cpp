@@ -100,6 +100,21 @@ TEST_F(ValueEntryTest, ListBoxShowsTheVariablesAbove) {
   EXPECT_TRUE(shown("Enter variable list (eg: 5 7-9 2 <cr>)", 21));
 }
 
+TEST_F(ValueEntryTest, VariableWindowZoomsToLabelsAndReviewsValues) {
+  open(test::labelled_fixture());
+  press(key::kRight);
+  press(key::kEnter);  // detail view from variable 2
+  press(key::kEnter);  // review its values
+  press(key::kEscape, 3);
+  show_variable_list(4, 10, data_file_variable_names(), 3, false);
+  ASSERT_GE(waits.size(), 4u);
+  EXPECT_EQ(waits[1].rows[4].substr(1, 25), "  1-A          2-B       ");
+  EXPECT_EQ(waits[2].rows[4].substr(2, 40), " Variable number 2: B         =answer gi");
+  EXPECT_TRUE(shown(" <cr>-Zoom", 13));
+  EXPECT_TRUE(shown("           2 = NO      "));  // the picker over the window
+  EXPECT_EQ(screen_save_stack().depth, 1);
+}
+
 TEST_F(ValueEntryTest, CodesTypedAsLabelsOrNumbers) {
   open(test::labelled_fixture());
   struct Case {
