@@ -68,6 +68,7 @@ void drop_data_file() {
   weight_state().on = false;
   clear_data_ready_flag();
   close_unit(data_unit());
+  input_context().variable_names = {};
   if (selection_active() == 1 && check_selection_unsaved() != 0) offer_to_save_selection();
   s.word(kSelectionState) = 2;
   selection_active() = 0;
@@ -125,6 +126,8 @@ bool open_input_file(int first_row) {
     w.on = false;
   }
   if (s.word(kSelectionState) < 2) s.word(kSelectionState) = 2;
+  // The F10 window and the utility panel show these names.
+  input_context().variable_names = data_file_variable_names();
   return true;
 }
 

@@ -98,7 +98,8 @@ std::string value_text(float value) {
 }
 
 // The label slots of the values from the variable's value-label records.
-void attach_labels(std::vector<float>& values, int variable, std::vector<FixedText<8>>& labels,
+// The variable whose run was used comes back in `variable`.
+void attach_labels(std::vector<float>& values, int& variable, std::vector<FixedText<8>>& labels,
                    std::vector<std::int16_t>& long_offsets) {
   labels.assign(values.size(), FixedText<8>());
   long_offsets.assign(values.size(), -1);
@@ -127,6 +128,7 @@ void attach_labels(std::vector<float>& values, int variable, std::vector<FixedTe
       labels[static_cast<std::size_t>(at - 1)] = label;
       long_offsets[static_cast<std::size_t>(at - 1)] = long_offset;
     }
+    variable = located;
   }
   value_label_window() = kept;
   free_data_block(true);
@@ -145,6 +147,22 @@ bool variable_has_labels(int variable) {
     return false;
   }
   return get_i16le(count, 0) != 0;
+}
+
+// The long label of a picked value: 0 read, 1 none or a read error.
+int read_picked_long_label(int variable, std::int16_t offset, FixedText<kLabelTextBytes>& text) {
+  const DataDescription& d = data_description();
+  if (offset < 0 || !d.has_long_labels || variable < 1) return 1;
+  const DosHandle handle = unit_table().handle_of(shared_settings().data_file_unit);
+  // Section 8 follows the counts (2v) and run offsets (4v) of sections 6 and 7.
+  const std::int32_t at = d.section6_offset + 6 * shared_settings().variable_count + 4 * (variable - 1);
+  std::array<std::byte, 4> base{};
+  if (read_file_at(handle, static_cast<std::uint32_t>(at), base) != 4) {
+    io_error_word() = 0;
+    return 1;
+  }
+  int length = 0;
+  return read_value_long_label(handle, get_i32le(base, 0), offset, length, text);
 }
 
 }  // namespace
@@ -224,8 +242,10 @@ int collect_variable_values(std::span<std::byte> block, int variable, int limit,
       values.resize(room);
       collection.incomplete = true;
     }
-    attach_labels(values, variable, labels, long_offsets);
+    int located = variable;
+    attach_labels(values, located, labels, long_offsets);
     collection.labelled = true;
+    collection.label_variable = located;
   }
   collection.count = static_cast<int>(values.size());
   for (std::size_t k = 0; k < values.size(); ++k) put_u32le(block, 4 * k, std::bit_cast<std::uint32_t>(values[k]));
@@ -322,6 +342,11 @@ void pick_variable_value(int& result, LinearAddress block_address, std::int32_t 
       std::copy_n(label.bytes.begin(), 8, line.columns(5, 8).begin());
       put_i16le(std::as_writable_bytes(line.columns(13, 2)), 0, offset);
       result = 1 + (label.is_blank() ? 0 : kPickHasLabel);
+      FixedText<kLabelTextBytes> long_label;
+      if (read_picked_long_label(collection.label_variable, offset, long_label) == 0) {
+        std::copy_n(long_label.bytes.begin(), kLabelTextBytes, line.columns(15, kLabelTextBytes).begin());
+        result += kPickHasLongLabel;
+      }
       break;
     }
     if (kind != 1) continue;

@@ -28,6 +28,7 @@ struct ValueCollection {
   int count = 0;          // distinct values in the block
   bool labelled = false;  // label slots follow the values
   bool incomplete = false;  // cases were left unread for want of room
+  int label_variable = 0;   // the variable whose label run was used (a shared run's owner)
 };
 
 // Collects the values of the variable into the block: 0 done, -2 no value
@@ -41,8 +42,9 @@ void collected_label(std::span<const std::byte> block, const ValueCollection& co
 
 // Collects (unless values_ready) and runs the pick window at the row and
 // column with the given height. The picked value and its label go to
-// `value` and `label`, and to the work line (value in columns 1-4, slot
-// after it). result: 255 Escape, -2 nothing to pick, else 1 + bits.
+// `value` and `label`, and to the work line: the value in columns 1-4, the
+// label slot in 5-14 and a long label read for it in 15-54. result: 255
+// Escape, -2 nothing to pick, else 1 + bits.
 void pick_variable_value(int& result, LinearAddress block, std::int32_t block_size, int variable, bool values_ready,
                          int row, int column, int height, const FixedText<8>& name, int limit, float& value,
                          FixedText<8>& label);

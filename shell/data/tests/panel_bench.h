@@ -47,13 +47,15 @@ class PanelTest : public DataFileTest {
   LinearAddress save_area = 0;
 };
 
-// Three variables A, B, C; B carries value labels 1 YES, 2 NO and 9 NEVER.
+// Three variables A, B, C; B carries value labels 1 YES, 2 NO (with a long
+// label) and 9 NEVER.
 inline RawFixture labelled_fixture() {
   RawFixture f;
   f.names = {"A", "B", "C"};
   f.text = "labelled test data";
   f.variable_labels = {{2, "answer given"}};
   f.value_labels = {{2, {{1.0f, "YES"}, {2.0f, "NO"}, {9.0f, "NEVER"}}}};
+  f.long_labels = {{{2, 2.0f}, "said no at once"}};
   f.rows = {{3.0, 2.0, 10.0}, {1.0, 1.0, 20.0}, {3.0, FixtureValue::special(-1), 30.0},
             {2.0, 2.0, 40.0}, {5.0, FixtureValue::special(-1), 50.0}};
   return f;

@@ -282,9 +282,15 @@ TEST_F(ValueEntryTest, PickWindowAndF1InAValueField) {
   press(key::kDown);
   press(key::kEnter);
   pick_variable_value(result, block, 1400, 2, true, 5, 40, 8, FixedText<8>("B"), 0, value, label);
-  EXPECT_EQ(result, 1 + kPickHasLabel);
+  EXPECT_EQ(result, 1 + kPickHasLabel + kPickHasLongLabel);
   EXPECT_EQ(value, 2.0f);
   EXPECT_EQ(label.trimmed(), "NO");
+  EXPECT_EQ(std::string(text_work_buffer().columns(15, 15).data(), 15), "said no at once");
+
+  press(key::kUp, 2);  // YES has no long label
+  press(key::kEnter);
+  pick_variable_value(result, block, 1400, 2, true, 5, 40, 8, FixedText<8>("B"), 0, value, label);
+  EXPECT_EQ(result, 1 + kPickHasLabel);
   free_data_block(true);
 
   // F1 in the code field of variable 1 (values 1, 2, 3, 5): the third is picked.
