@@ -158,9 +158,11 @@ void draw_status_line() {
 
 void draw_screen(const ScreenState& s) {
   clear_rows(1, module_screen_rows());
+  const SharedSettings& settings = shared_settings();
   set_highlight_colour();
-  constexpr std::string_view kTitle = " NONLINEAR ESTIMATION: MODEL SPECIFICATION ";
-  put_text_at(kTitleRow, 19, static_cast<int>(kTitle.size()), kTitle);
+  put_text_at(kTitleRow, 3, settings.module_title_length, settings.module_title.view());
+  constexpr std::string_view kTitle = "MODEL SPECIFICATION";
+  put_text_at(kTitleRow, 79 - static_cast<int>(kTitle.size()), static_cast<int>(kTitle.size()), kTitle);
   set_normal_colour();
   stand_in::show_input_file_panel(kPanelRow);
   stand_in::show_input_file_line(kFileLineRow, 3);

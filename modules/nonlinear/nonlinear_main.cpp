@@ -1,6 +1,9 @@
 // The nonlinear estimation program's main routine and main loop.
 #include "modules/nonlinear/nonlinear_main.h"
 
+#include "modules/nonlinear/residual_plots.h"
+#include "modules/nonlinear/results_screen.h"
+
 #include "modules/nonlinear/case_store.h"
 #include "modules/nonlinear/data_pass.h"
 #include "modules/nonlinear/estimation_stand_in.h"
@@ -29,6 +32,17 @@ void set_up_screen_save_stack() {
   set_screen_save_area(area, kScreenSaveAreaBytes);
 }
 
+void set_module_titles() {
+  SharedSettings& s = shared_settings();
+  constexpr std::string_view kTitle = "QTA/3:  NONLINEAR ESTIMATION";
+  constexpr std::string_view kShortTitle = "[qta/3:  nonlinear est.]";
+  s.module_title = FixedText<50>(kTitle);
+  s.module_title_length = static_cast<std::int16_t>(kTitle.size());
+  s.short_module_title = FixedText<50>(kShortTitle);
+  s.short_module_title_length = static_cast<std::int16_t>(kShortTitle.size());
+  s.name_words = ModuleNameWords{"qta/3:  ", "nonlin. ", "estimat.", "QTA/3:  ", "NONLIN. ", "ESTIMAT."};
+}
+
 }  // namespace
 
 int run_nonlinear_analysis_once() {
@@ -47,9 +61,11 @@ void run_nonlinear_module() {
   module_number() = kModuleNonlinear;
   install_nonlinear_messages();
   module_startup();
+  set_module_titles();
   set_graph_defaults();
   select_report_line_chars();
   set_option_keys(kNonlinearOptionKeys);
+  residual_plot_hook() = residual_plots;
   while (run_nonlinear_analysis_once() == 0) {
   }
   close_case_store();

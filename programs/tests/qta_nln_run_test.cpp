@@ -130,7 +130,8 @@ TEST(QtaNlnRun, ABreakDuringTheDataPassReturnsToTheModelScreen) {
   EXPECT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 2u);
   EXPECT_TRUE(r.dumps[0].contains(" Break current action")) << r.dumps[0].row(25);
-  EXPECT_TRUE(r.dumps[1].contains(" NONLINEAR ESTIMATION: MODEL SPECIFICATION "));
+  EXPECT_EQ(r.dumps[1].text(1, 3, 30), "QTA/3:  NONLINEAR ESTIMATION");
+  EXPECT_EQ(r.dumps[1].text(1, 60, 78), "MODEL SPECIFICATION");
   EXPECT_EQ(find_dump(r, "Valid cases:"), nullptr);
 }
 
