@@ -11,7 +11,6 @@
 #include "shell/screen/key_reader.h"
 #include "shell/data/file_entry.h"
 #include "shell/data/selection_panel.h"
-#include "shell/screen/later_stand_ins.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
