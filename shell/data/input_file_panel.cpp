@@ -171,8 +171,10 @@ void redraw_panel(int first_row, int current_row, bool& save_question, int& resu
   clear_span_at(first_row + 3, kValueColumn, 60);
   if (selection_active() == 1 && s.word(kSelectionState) == 3) {
     set_highlight_colour();
+    // A condition typed in the editor has no file name yet.
     const std::string_view name = s.selection_file_name.trimmed();
-    put_text_at(first_row + 3, kValueColumn, static_cast<int>(name.size()), name.empty() ? "ON" : name);
+    const std::string_view shown = name.empty() ? kSelectionTexts[2] : name;
+    put_text_at(first_row + 3, kValueColumn, static_cast<int>(shown.size()), shown);
     set_normal_colour();
     if (!name.empty())
       show_file_header_line(first_row + 6, FixedText<8>("\"SELECT\""), FileName(s.selection_file_name.view()),

@@ -7,10 +7,10 @@
 
 #include "shell/data/file_entry.h"
 #include "shell/data/selection_condition.h"
+#include "shell/data/selection_editor.h"
 #include "shell/data/variable_window.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
-#include "shell/screen/later_stand_ins.h"
 #include "shell/screen/menus.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_save_stack.h"
@@ -23,6 +23,12 @@ namespace {
 
 constexpr int kMenuColumn = 30;
 constexpr int kMenuWidth = 26;
+
+// F10 in the condition editor: the variable window over the top rows.
+void show_editor_variable_window(std::span<const std::byte> names, int variables, bool display_only) {
+  const std::span<const char> chars(reinterpret_cast<const char*>(names.data()), names.size());
+  show_variable_list(1, std::max(3, module_screen_rows() - 7), chars, variables, display_only);
+}
 
 // 'e', 'l', or 0 for Escape.
 char choose_selection_action(int row) {
@@ -82,7 +88,8 @@ void run_case_selection_panel(int row, std::span<const char> names, int variable
       const int rows = std::min(12, (std::max(variables, 1) + 5) / 6 + 2);
       push_screen_area(1, 1, 80, rows);
       show_variable_list(1, rows, names, variables, true);
-      const int accepted = stand_in::edit_case_selection(variables, std::as_bytes(names), false);
+      selection_variable_window() = show_editor_variable_window;
+      const int accepted = edit_case_selection(variables, std::as_bytes(names), false);
       pop_screen_area();
       if (accepted == 0) {
         selection_active() = 1;

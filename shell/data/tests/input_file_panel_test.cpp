@@ -171,6 +171,23 @@ TEST_F(InputFilePanelTest, SelectionLoadedFromTheMenuThenSwitchedOffWithoutOne) 
   EXPECT_EQ(selection_active(), 0);
 }
 
+TEST_F(InputFilePanelTest, ConditionTypedInTheEditorSwitchesTheSelectionOn) {
+  open_lab();
+  press(function_key(8));
+  type("e");
+  type("V1>2");
+  press(key::kEnter);
+  type("y");  // OK?
+  type("n");  // save the new condition? not now
+  press(key::kEscape);
+  EXPECT_EQ(run(), 1);
+  EXPECT_TRUE(shown(" Do you want to save the selection conditions", 25));
+  EXPECT_EQ(at(waits.size() - 1, 6, 21, 4), "ON  ");
+  EXPECT_EQ(shared_settings().word(kSelectionState), 3);
+  EXPECT_EQ(selection_active(), 1);
+  EXPECT_EQ(case_selection_condition().text.trimmed(), "V1>2");
+}
+
 TEST_F(InputFilePanelTest, WeightIsPickedEscapedAndDroppedWithAFileTooSmall) {
   open_lab();
   press(function_key(2));
