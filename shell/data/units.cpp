@@ -81,22 +81,30 @@ void close_unit(int unit) {
   io_error_word() = 0;
 }
 
-int read_unit_block(int unit, std::span<std::byte> buffer) {
+namespace {
+
+// One block transfer in chunks of at most 32000 bytes. `move` moves one chunk
+// at a file position and returns the count moved; a reader polls for a break
+// before each chunk. On a short or failed chunk the message is shown
+// (message 0: none) and the unit position stays.
+template <typename Move>
+int transfer_unit_block(int unit, std::size_t buffer_size, bool poll_break, int message, Move move) {
   if (is_invalid_unit(unit)) return 1;
   UnitTable& t = unit_table();
   const std::int32_t total = std::max<std::int32_t>(t.byte_count, 0);
-  if (static_cast<std::size_t>(total) > buffer.size()) return 1;
+  if (static_cast<std::size_t>(total) > buffer_size) return 1;
   t.working_position = t.position_of(unit);
-  std::int32_t done = 0;
-  while (done < total) {
+  for (std::int32_t done = 0; done < total;) {
     const std::int32_t chunk = std::min(total - done, kBlockChunk);
-    if (poll_user_break()) return 1;
-    std::int32_t n = read_file_at(t.handle_of(unit), static_cast<std::uint32_t>(t.working_position),
-                                  buffer.subspan(static_cast<std::size_t>(done), static_cast<std::size_t>(chunk)));
+    if (poll_break && poll_user_break()) return 1;
+    const std::int32_t n = move(t.handle_of(unit), static_cast<std::uint32_t>(t.working_position),
+                                static_cast<std::size_t>(done), static_cast<std::size_t>(chunk));
     if (n != chunk || io_error_word() != 0) {
       io_error_word() = 0;
-      sound_beep();
-      show_message(5);
+      if (message != 0) {
+        sound_beep();
+        show_message(message);
+      }
       return 1;
     }
     done += chunk;
@@ -106,30 +114,20 @@ int read_unit_block(int unit, std::span<std::byte> buffer) {
   return 0;
 }
 
+}  // namespace
+
+int read_unit_block(int unit, std::span<std::byte> buffer) {
+  return transfer_unit_block(unit, buffer.size(), true, 5, [&](DosHandle h, std::uint32_t at, std::size_t from, std::size_t n) {
+    return read_file_at(h, at, buffer.subspan(from, n));
+  });
+}
+
 int write_unit_block(int unit, std::span<const std::byte> buffer) {
-  if (is_invalid_unit(unit)) return 1;
-  UnitTable& t = unit_table();
-  const std::int32_t total = std::max<std::int32_t>(t.byte_count, 0);
-  if (static_cast<std::size_t>(total) > buffer.size()) return 1;
-  t.working_position = t.position_of(unit);
-  std::int32_t done = 0;
-  while (done < total) {
-    const std::int32_t chunk = std::min(total - done, kBlockChunk);
-    std::int32_t n = write_file_at(t.handle_of(unit), static_cast<std::uint32_t>(t.working_position),
-                                   buffer.subspan(static_cast<std::size_t>(done), static_cast<std::size_t>(chunk)));
-    if (n != chunk || io_error_word() != 0) {
-      io_error_word() = 0;
-      if (unit != 7) {
-        sound_beep();
-        show_message(6);
-      }
-      return 1;
-    }
-    done += chunk;
-    t.working_position += chunk;
-  }
-  t.position_of(unit) += total;
-  return 0;
+  // The printer's failures are handled by the output writer, without message 6.
+  return transfer_unit_block(unit, buffer.size(), false, unit == 7 ? 0 : 6,
+                             [&](DosHandle h, std::uint32_t at, std::size_t from, std::size_t n) {
+                               return write_file_at(h, at, buffer.subspan(from, n));
+                             });
 }
 
 int write_output_block(int unit, std::span<const std::byte> buffer) {

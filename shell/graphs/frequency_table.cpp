@@ -15,7 +15,8 @@
 
 #include "shell/graphs/axis_scaling.h"
 #include "shell/graphs/normal_scores.h"
-#include "shell/startup/pending_interfaces.h"
+#include "shell/screen/flush_keyboard.h"
+#include "shell/screen/messages.h"
 
 namespace qta {
 namespace {

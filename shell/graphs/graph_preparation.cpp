@@ -12,6 +12,7 @@
 #include <bitset>
 #include <cmath>
 #include <initializer_list>
+#include <numbers>
 #include <utility>
 
 #include "platform/memory_arena.h"
@@ -19,8 +20,16 @@
 #include "shell/graphs/axis_scaling.h"
 #include "shell/graphs/frequency_table.h"
 #include "shell/graphs/graph_hand_off.h"
+#include "shell/data/units.h"
+#include "shell/output/report_pages.h"
+#include "shell/output/report_state.h"
 #include "shell/screen/keyboard_macro_state.h"
-#include "shell/startup/pending_interfaces.h"
+#include "shell/screen/screen_colours.h"
+#include "shell/screen/screen_save_stack.h"
+#include "shell/screen/screen_text.h"
+#include "shell/screen/windows.h"
+#include "shell/screen/flush_keyboard.h"
+#include "shell/screen/messages.h"
 #include "shell/startup/shared_settings.h"
 
 namespace qta {
@@ -69,16 +78,22 @@ void set_empty_names(GraphSeries& s) {
   s.name2[0] = '\0';
 }
 
-// A small box with a text, drawn straight into video memory.
-void show_notice_box(int row, int column, std::string_view text, std::uint8_t attribute) {
-  const int width = static_cast<int>(text.size()) + 2;
-  set_text_attribute(attribute);
-  for (int r = 0; r < 3; ++r) {
-    set_output_position(row + r, column);
-    fill_cells(width, ' ', attribute);
-  }
-  set_output_position(row + 1, column + 1);
-  put_text(static_cast<int>(text.size()), text);
+// A small box with a text, in the box colour.
+void show_notice_box(int row, int column, std::string_view text) {
+  set_box_colour();
+  draw_box(row, column, static_cast<int>(text.size()) + 2, 3, 1);
+  put_text_at(row + 1, column + 1, static_cast<int>(text.size()), text);
+  set_normal_colour();
+}
+
+// The printer's page end: the page-end pair, and the page counts no lines.
+void end_printed_page() {
+  ReportPageState& r = report_page_state();
+  const std::array<std::byte, 2> pair{std::byte{r.page_end[0]}, std::byte{r.page_end[1]}};
+  unit_table().byte_count = 2;
+  write_output_block(r.output_unit, pair);
+  last_page_end_pair() = r.page_end;
+  r.current_line = 0;
 }
 
 }  // namespace
@@ -212,7 +227,7 @@ void clear_graph_flags() {
 }
 
 void show_preparing_graph() {
-  show_notice_box(12, 30, " Preparing GRAPH ", colour_settings().colour(5));
+  show_notice_box(12, 30, " Preparing GRAPH ");
   clear_graph_flags();
   graph_records().state.series_count = kSeriesSlots;
   graph_records().state.state = 3;
@@ -231,11 +246,17 @@ void show_graph() {
   set_cursor_position(1, 1);
   g.state.print_mode = 0;
   const std::int16_t destination = shared_settings().word(kOutputDestination);
-  if (keyboard_macro_state().playing != 0 && (destination == 2 || destination == 3)) {
+  const bool printed = keyboard_macro_state().playing != 0 && (destination == 2 || destination == 3);
+  if (printed) {
     g.state.state = 25;
     g.state.print_mode = destination == 2 ? 3 : 1;
+    if (destination == 3 && report_page_state().current_line >= 6) end_printed_page();
   }
   hand_graph_to_programs();
+  if (printed && destination == 3) {
+    const std::int16_t lines = report_page_state().current_line;
+    if (lines < 1 || lines > 5) start_report_page();
+  }
   if (restore_work_array_after_graph() != 0) {
     sound_beep();
     show_message(11);
@@ -249,7 +270,7 @@ float show_quick_graph(int mode, std::span<const GraphPoint> points, std::span<c
                        const GraphTitleBlock& titles, std::string_view y_text, std::string_view x_text) {
   GraphRecordSet& g = graph_records();
   show_preparing_graph();
-  if (mode == 0) show_notice_box(16, 30, " Wait ...      ", colour_settings().colour(5));
+  if (mode == 0) show_notice_box(16, 30, " Wait ...      ");
   std::vector<GraphPoint> curve;
   float largest = 0.0f;
   if (is_graph_value(variance)) {
@@ -261,7 +282,7 @@ float show_quick_graph(int mode, std::span<const GraphPoint> points, std::span<c
       if (variance > 0) {
         const float d = p.x - mean;
         p.y = multiplier_n * multiplier_w * std::exp(-(d * d) / (2.0f * variance)) /
-              (std::sqrt(2.0f * static_cast<float>(M_PI)) * s);
+              (std::sqrt(2.0f * std::numbers::pi_v<float>) * s);
       }
       largest = std::max(largest, p.y);
       curve.push_back(p);
@@ -305,7 +326,6 @@ float show_quick_graph(int mode, std::span<const GraphPoint> points, std::span<c
     link_padded_chunk(2, curve);
     g.slot(2).kind = graph_type::kLine;
     g.slot(2).at(81) = g.defaults.bytes[1];
-    g.state.series[1] = 0;
   }
   if (mode == 0) {
     g.state.state = 30;
@@ -322,7 +342,12 @@ void show_empty_graph() {
   }
   std::vector<GraphPoint> points(40, unset_point());
   GraphTitleBlock titles;
+  // The screen stays visible and comes back whole after the graph.
+  save_whole_screen();
+  pop_screen_area();
+  ++screen_save_stack().depth;
   show_quick_graph(0, points, {}, 0.0f, unset_real(), 1.0f, 1.0f, graph_type::kPoints, titles, " ", " ");
+  pop_screen_area();
 }
 
 }  // namespace qta

@@ -11,7 +11,10 @@
 #include <string>
 
 #include "shell/graphs/axis_scaling.h"
-#include "shell/startup/pending_interfaces.h"
+#include "shell/output/module_utilities.h"
+#include "shell/output/report_state.h"
+#include "shell/screen/flush_keyboard.h"
+#include "shell/screen/messages.h"
 
 namespace qta {
 namespace {
@@ -71,25 +74,6 @@ void set_name(std::array<char, 11>& field, const FixedText<8>& name, int blanks)
   field.fill(' ');
   std::copy_n(name.bytes.begin(), 8, field.begin());
   if (blanks == 2) field[8] = '\0';
-}
-
-// A number in a field of 8: as many decimals as fit (at most 6), else the
-// exponent form.
-std::string field8(float value) {
-  char buf[64];
-  for (int d = 6; d >= 0; --d) {
-    std::snprintf(buf, sizeof buf, "%8.*f", d, static_cast<double>(value));
-    if (std::string(buf).size() <= 8) return buf;
-  }
-  std::snprintf(buf, sizeof buf, "%8.1e", static_cast<double>(value));
-  return std::string(buf).substr(0, 8);
-}
-
-void put_at(std::string& line, int column, std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::size_t at = static_cast<std::size_t>(column - 1) + i;
-    if (at < line.size()) line[at] = text[i];
-  }
 }
 
 bool is_positive_value(float v) { return is_graph_value(v); }
@@ -207,28 +191,40 @@ void compute_line_band(std::int32_t n, LineFit& fit, std::span<GraphPoint, kBand
 
 void build_equation_lines(std::string_view y_name, std::string_view x_name, float intercept, float slope, float r,
                           FixedText<62>& line2, FixedText<62>& line3) {
-  std::string work(127, ' ');
+  TextWorkBuffer& work = text_work_buffer();
+  auto put_at = [&](int column, std::string_view text) {
+    for (std::size_t i = 0; i < text.size() && column + static_cast<int>(i) <= kWorkLineColumns; ++i)
+      work.at(column + static_cast<int>(i)) = text[i];
+  };
+  auto blank = [&] { std::fill_n(work.line.begin(), kWorkLineColumns, ' '); };
   const int ly = static_cast<int>(used_length(std::span<const char>(y_name.data(), y_name.size())));
   std::string x(x_name.substr(0, used_length(std::span<const char>(x_name.data(), x_name.size()))));
-  if (x.size() <= 8) x.erase(std::remove(x.begin(), x.end(), ' '), x.end());
-  const int lx = static_cast<int>(x.size());
-  put_at(work, 1, y_name.substr(0, static_cast<std::size_t>(ly)));
-  put_at(work, ly + 1, " = 12345678 + 12345678 * ");
-  put_at(work, ly + 26, x);
-  put_at(work, ly + 4, field8(intercept));
-  if (slope < 0) {
-    put_at(work, ly + 14, field8(slope));
-    put_at(work, ly + 13, "- ");
-  } else {
-    put_at(work, ly + 15, field8(slope));
+  if (x.size() <= 8) {
+    compact_text_blanks(std::span<char>(x.data(), x.size()), static_cast<int>(x.size()));
+    x.resize(used_length(std::span<const char>(x.data(), x.size())));
   }
-  work[static_cast<std::size_t>(ly + lx + 27 - 1)] = '\0';
-  line2.assign(std::string_view(work).substr(0, 62));
-  std::string third(62, ' ');
-  put_at(third, 1, "Correlation: r = ");
-  put_at(third, 18, field8(r));
-  third[27] = '\0';
-  line3.assign(third);
+  const int lx = static_cast<int>(x.size());
+  blank();
+  put_at(1, y_name.substr(0, static_cast<std::size_t>(ly)));
+  put_at(ly + 1, " = 12345678 + 12345678 * ");
+  put_at(ly + 26, x);
+  work.at(ly + lx + 27) = '\0';
+  std::int16_t position = static_cast<std::int16_t>(ly + 4);
+  put_real_auto_decimals(intercept, 8, position, field_flag::kIntoReportLine);
+  position = static_cast<std::int16_t>(slope < 0 ? ly + 14 : ly + 15);
+  put_real_auto_decimals(slope, 8, position, field_flag::kIntoReportLine);
+  if (slope < 0) {
+    put_at(ly + 13, "- ");
+    // The field moved one column left: the template's last digit would stay.
+    work.at(ly + 22) = ' ';
+  }
+  line2.assign(std::string_view(work.line.data(), 62));
+  blank();
+  put_at(1, "Correlation: r = ");
+  position = 18;
+  put_real_auto_decimals(r, 8, position, field_flag::kIntoReportLine);
+  work.at(28) = '\0';
+  line3.assign(std::string_view(work.line.data(), 62));
 }
 
 int probability_plot(std::int32_t n, float& intercept, float& slope, std::span<const GraphPoint> points,

@@ -1,11 +1,6 @@
-// Least stand-ins (see the header).
+// Least stand-in (see the header).
 #include "shell/screen/later_stand_ins.h"
 
-#include <cstdio>
-
-#include "platform/dos_clock.h"
-#include "platform/video_memory.h"
-#include "shell/screen/input_context.h"
 #include "shell/screen/messages.h"
 
 namespace qta::stand_in {

@@ -1,10 +1,6 @@
-// Stand-ins for routines that are not built yet: the save-as dialog and the
-// report header's date and time. Each one is replaced by the real routine
-// when it lands, and its callers switch to it.
+// Stand-in for a routine that is not built yet: the save-as dialog. It is
+// replaced by the real routine when that lands, and its caller switches to it.
 #pragma once
-
-#include <cstdint>
-#include <string>
 
 namespace qta::stand_in {
 

@@ -79,7 +79,12 @@ void show_field(std::span<const char> text, int length, int width, int, int, int
 void edit_line(int mode, int& ending_key, int row, int column, std::span<char> text, int length, int width,
                int& cursor, int& used_length) {
   const int L = std::min(length, static_cast<int>(text.size()));
-  const int w = width > 0 ? width : std::max(1, L);
+  if (L < 1) {  // nothing to edit
+    ending_key = kEnter;
+    cursor = used_length = 1;
+    return;
+  }
+  const int w = width > 0 ? width : L;
   auto at = [&](int position) -> char& { return text[static_cast<std::size_t>(position - 1)]; };
   set_cursor_for_mode(insert_flag());
   bool replace_pending = mode < 0 && cursor == 1;
@@ -91,7 +96,7 @@ void edit_line(int mode, int& ending_key, int row, int column, std::span<char> t
     prefill_file_name(text, L);
     used_length = text_end(text, L);
   }
-  cursor = std::clamp(cursor, 1, std::max(1, L));
+  cursor = std::clamp(cursor, 1, L);
 
   auto redisplay = [&] { show_field(text, L, w, cursor, used_length, column, row); };
   if (mode <= 0) redisplay();

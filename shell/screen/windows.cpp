@@ -2,13 +2,12 @@
 // covers on the screen-save stack; its caller closes it with one pop.
 #include "shell/screen/windows.h"
 
-#include "shell/output/report_line.h"
-
 #include <cstdlib>
 #include <string>
 
+#include "platform/fixed_text.h"
 #include "platform/video_memory.h"
-#include "shell/screen/later_stand_ins.h"
+#include "shell/output/report_line.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"

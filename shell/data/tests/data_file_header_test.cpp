@@ -345,6 +345,34 @@ TEST_F(HeaderWriterTest, ExistingFileIsKeptUnlessTold) {
   EXPECT_EQ(p.lengths, (std::vector<int>{20, 80}));
 }
 
+TEST_F(HeaderWriterTest, SavedFileIsNamedInTheReport) {
+  shared_settings().word(kOutputDestination) = 2;
+  shared_settings().word(kReportStyle) = 2;
+  create_unit(6, UnitName("report.txt"));
+  Sections s;
+  std::memcpy(s.bytes[1].data(), test::padded("scores of the fit", 80).data(), 80);
+  int n = 0, status = 0;
+  SectionLengths l{};
+  ASSERT_EQ(create_data_file_header(4, kSelectionKind, 1, 3, UnitName("out.qta"), "Scores file", 11, 4, n, l,
+                                    s.spans(), status),
+            0);
+  close_unit(4);
+  close_unit(6);
+  EXPECT_EQ(dir.read("report.txt"), "Scores file saved in: out.qta\r\nscores of the fit\r\n\r\n");
+
+  // The BRIEF style writes nothing.
+  shared_settings().word(kReportStyle) = 1;
+  create_unit(6, UnitName("brief.txt"));
+  n = 0;
+  status = kWriteAnyway;
+  ASSERT_EQ(create_data_file_header(4, kSelectionKind, 1, 3, UnitName("out.qta"), "Scores file", 11, 4, n, l,
+                                    s.spans(), status),
+            0);
+  close_unit(4);
+  close_unit(6);
+  EXPECT_EQ(dir.read("brief.txt"), "");
+}
+
 TEST_F(HeaderWriterTest, CreateFailureIsAWriteError) {
   Sections s;
   int n = 0, status = 0;

@@ -3,8 +3,13 @@
 
 #include <bit>
 
+#include "shell/graphs/frequency_table.h"
+#include "shell/graphs/graph_files.h"
 #include "shell/graphs/graph_preparation.h"
 #include "shell/graphs/graph_records.h"
+#include "platform/console.h"
+#include "shell/startup/shared_settings.h"
+#include "tests/headless.h"
 
 namespace qta {
 namespace {
@@ -187,6 +192,69 @@ TEST(GraphPreparation, TitlesLabelsAndSeries) {
   link_padded_chunk(1, std::span(pts).first(3));
   EXPECT_EQ(g.slot(1).total_points, 10);
   EXPECT_TRUE(is_unset_point(g.chain(1)[0].points[3]));
+}
+
+}  // namespace
+}  // namespace qta
+
+namespace qta {
+namespace {
+
+// Graphs built with no road to hand them to (start mode 3).
+class QuickGraph : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_graph_records();
+    set_graph_defaults();
+    device_settings().start_mode = 3;
+    test::use_script_console(dir, "");
+  }
+  void TearDown() override {
+    device_settings().start_mode = 0;
+    set_console(nullptr);
+  }
+  test::TempDir dir;
+};
+
+TEST_F(QuickGraph, NormalCurveAndBarWidth) {
+  const GraphPoint pts[] = {{1, 2}, {3, 1}, {4, 5}};
+  GraphTitleBlock titles;
+  // mean 0, variance 4, N 10, w 1: at x = +-0.12, y = 10 exp(-0.0018) / (sqrt(2 pi) 2).
+  const float top = show_quick_graph(1, pts, {}, 0.0f, 4.0f, 10.0f, 1.0f, graph_type::kBar, titles, "Y", "X");
+  EXPECT_NEAR(top, 1.991124f, 1e-5f);
+  GraphRecordSet& g = graph_records();
+  ASSERT_EQ(g.chain(2).size(), 1u);
+  EXPECT_EQ(g.slot(2).total_points, 50);
+  EXPECT_EQ(g.slot(2).kind, graph_type::kLine);
+  EXPECT_EQ(g.slot(2).at(81), 10);
+  EXPECT_NEAR(g.chain(2)[0].points[0].x, -5.88f, 1e-5f);  // 0.5 * 12/50 - 6
+  EXPECT_FLOAT_EQ(g.slot(1).bar_width, 0.8f);             // smallest step 1
+  EXPECT_EQ(g.slot(1).at(77), 1);
+  EXPECT_EQ(g.slot(1).points, 3);
+}
+
+TEST_F(QuickGraph, MissingVarianceGivesNoCurve) {
+  const GraphPoint pts[] = {{2, 2}};
+  GraphTitleBlock titles;
+  const float missing = std::bit_cast<float>(0xFFFFFFFFu - 1);  // a special code
+  EXPECT_EQ(show_quick_graph(1, pts, {}, 0.0f, missing, 1.0f, 1.0f, graph_type::kPoints, titles, "Y", "X"), 0.0f);
+  EXPECT_TRUE(is_unset_point(graph_records().chain(2)[0].points[0]));
+  EXPECT_EQ(graph_records().options.profile_tail[3], 3);
+}
+
+TEST_F(QuickGraph, TableBlockGraphOfFewPointsCanBeSaved) {
+  // Three bars: the chain holds 10 points and the series says so, so the
+  // saved graph is written whole.
+  const GraphPoint pts[] = {{1, 4}, {2, 6}, {4, 5}};
+  GraphTitleBlock titles;
+  graph_from_table_block(pts, {}, 0.0f, 5.0f, 1.0f, 0.0f, 6.0f, graph_type::kBar, titles, "Value", "Col");
+  GraphRecordSet& g = graph_records();
+  EXPECT_EQ(g.slot(1).total_points, chain_point_count(g.chain(1)));
+  EXPECT_FLOAT_EQ(g.slot(1).bar_width, 0.8f);  // smallest step between x values
+  EXPECT_EQ(g.options.range2_kind, 2);
+  std::copy_n("LASTPLOT.QPL", 13, g.file_name.begin());
+  test::ScopedDirectory cd(dir.path());
+  EXPECT_EQ(write_saved_graph(g), 0);
 }
 
 }  // namespace

@@ -92,6 +92,9 @@ TEST(LineFit, EquationLines) {
   EXPECT_EQ(line2[3 + 13 - 1], '-');
   EXPECT_EQ(std::string(line2.view().substr(3 + 23, 8)), "* NSCORE");
   EXPECT_EQ(line2[3 + 6 + 27 - 1], '\0');
+  EXPECT_NE(std::string(line2.view().substr(3 + 3, 8)).find("1.5"), std::string::npos);
+  EXPECT_EQ(std::string(line2.view().substr(3 + 12, 12)), "- .250000  *");
+  EXPECT_NE(std::string(line3.view().substr(17, 8)).find(".9"), std::string::npos);
   EXPECT_EQ(std::string(line3.view().substr(0, 17)), "Correlation: r = ");
   EXPECT_EQ(line3[27], '\0');
 }

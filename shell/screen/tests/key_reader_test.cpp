@@ -224,3 +224,23 @@ TEST_F(KeyReaderTest, F9OpensTheUtilityPanelOnlyWhenItsEntryIsOn) {
 
 }  // namespace
 }  // namespace qta::test
+
+namespace qta::test {
+namespace {
+
+TEST_F(KeyReaderTest, DuringAComputationOnlyTheMacroInterruptSwitchLetsABreakStopAMacro) {
+  processing_idle_flag() = 0;
+  dir_.write("qtaAlt01.mac", "abc");
+  // Switch off: the macro plays to its end, which discards the waiting break key.
+  keys("<Alt-F1><Ctrl-C>q");
+  EXPECT_EQ(read_bytes(4), "abcq");
+  // Switch on: the break asks, and yes ends the macro.
+  reset_key_reader();
+  shared_settings().word(kMacroInterruptSwitch) = 1;
+  keys("<Alt-F1><Ctrl-C>yq");
+  EXPECT_EQ(read_bytes(1), "q");
+  EXPECT_EQ(keyboard_macro_state().playing, 0);
+}
+
+}  // namespace
+}  // namespace qta::test

@@ -139,6 +139,18 @@ TEST_F(LineEditorTest, PromptForTextCopiesBackOnlyOnEnter) {
   EXPECT_EQ(trimmed(text), "new");
 }
 
+TEST_F(LineEditorTest, LongPromptedTextWrapsOverTwoRows) {
+  std::vector<char> text(80, ' ');
+  int used = 0;
+  keys(std::string(45, 'w') + "<dump><Enter>");
+  EXPECT_EQ(prompt_for_text(2, 1, used, " Title ", 7, text, 80), 0);
+  EXPECT_EQ(used, 46);
+  const auto d = dumps();
+  EXPECT_EQ(d[0].text(3, 3, 43), std::string(41, 'w'));  // rows of 80 / 2 + 1
+  EXPECT_EQ(d[0].text(4, 3, 6), "wwww");
+  EXPECT_EQ(d[0].text(5, 45, 45), "╝");  // 45 wide, 4 high
+}
+
 TEST_F(LineEditorTest, LabelledFieldShowsLabelAndHintsAndClearsThem) {
   std::vector<char> text(12, ' ');
   std::copy_n("abc", 3, text.begin());

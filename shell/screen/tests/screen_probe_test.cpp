@@ -26,6 +26,10 @@ TEST(ScreenProbeTest, NestedWindowsClosedInAndOutOfOrder) {
   ASSERT_GE(r.dumps.size(), 5u);
   const auto& d = r.dumps;
   EXPECT_EQ(d[0].text(5, 5, 14), " Windows  ");
+  EXPECT_EQ(d[0].text(2, 3, 22), "QTA/3:  SCREEN PROBE");  // the module screen
+  EXPECT_EQ(d[0].text(2, 58, 75), "03-14-26  15:09:26");
+  EXPECT_EQ(d[0].text(1, 1, 1), "╔");
+  EXPECT_EQ(d[0].text(3, 1, 1), "╠");
   EXPECT_EQ(d[1].text(4, 5, 12), "window A");
   EXPECT_EQ(d[1].text(3, 3, 3), "┌");
   EXPECT_EQ(d[2].text(7, 22, 29), "window B");

@@ -53,8 +53,7 @@ int main() {
   s.module_title.assign("QTA/3:  SCREEN PROBE");
   s.module_title_length = 20;
   reset_screen();
-  draw_divided_frame(1, 1, 80, 24, 2, 4, 12);
-  put_text_at(2, 3, 20, s.module_title.view());
+  draw_module_screen(1, 24, 2);
 
   constexpr std::string_view texts[] = {"Windows", "Full stack", "Question", "Edit field", "Leave"};
   constexpr int columns[] = {6};

@@ -1,0 +1,253 @@
+// Writes the example data files from the bundled CSV copies of public data
+// sets, through the package's own data-file writer.
+//
+// make_example_data <csv folder> [--compare <folder>]
+// The files are written into the current directory. With --compare they
+// are checked byte for byte against the ones in that folder (exit code 1
+// when one differs or is missing).
+//
+// A CSV file: the first row names the columns; cells are separated by
+// commas; a text cell may be quoted. Text columns become codes 1, 2, ...
+// with value labels; an empty cell becomes the missing-data value -9999.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "shell/data/byte_codec.h"
+#include "shell/data/data_file_format.h"
+#include "shell/data/data_file_header.h"
+#include "shell/data/units.h"
+
+namespace {
+
+using namespace qta;
+
+constexpr int kUnit = 4;
+constexpr float kMissing = -9999.0f;
+constexpr int kValueLabelRecord = 14;
+
+struct TextCodes {
+  std::vector<std::string> labels;  // code k is labels[k - 1]
+};
+
+// One column of the CSV file as it goes into the data file.
+struct ColumnSpec {
+  std::string csv_name;
+  std::string name;                                   // 8 characters at most
+  std::vector<std::pair<std::string, std::string>> codes;  // text cell -> value label, coded 1, 2, ... in order
+};
+
+struct ExampleSpec {
+  std::string csv_file;
+  std::string data_file;
+  std::string header_text;
+  std::vector<ColumnSpec> columns;
+};
+
+const std::vector<ExampleSpec>& example_specs() {
+  static const std::vector<ExampleSpec> specs{
+      {"puromycin.csv",
+       "PUROMYC.QTA",
+       "Puromycin: enzyme reaction rate (counts/min/min) by concentration (ppm)",
+       {{"conc", "CONC", {}}, {"rate", "RATE", {}}, {"state", "STATE", {{"treated", "TREATED"}, {"untreated", "UNTREAT."}}}}},
+      {"infert.csv",
+       "INFERT.QTA",
+       "Infertility after spontaneous and induced abortion: matched case-control study",
+       {{"education", "EDUCAT", {{"0-5yrs", "0-5 YRS"}, {"6-11yrs", "6-11 YRS"}, {"12+ yrs", "12+ YRS"}}},
+        {"age", "AGE", {}},
+        {"parity", "PARITY", {}},
+        {"induced", "INDUCED", {}},
+        {"case", "CASE", {}},
+        {"spontaneous", "SPONTAN", {}},
+        {"stratum", "STRATUM", {}},
+        {"pooled.stratum", "POOLSTRA", {}}}},
+  };
+  return specs;
+}
+
+std::string join(const std::string& folder, const std::string& name) { return folder + "/" + name; }
+
+std::optional<std::string> read_whole_file(const std::string& path) {
+  const DosHandle h = open_file_rw(path);
+  if (h < 0) return std::nullopt;
+  const std::int64_t size = file_size(h);
+  std::string bytes(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)), '\0');
+  const std::int32_t n = read_file_at(h, 0, std::as_writable_bytes(std::span(bytes.data(), bytes.size())));
+  close_file(h);
+  if (n != static_cast<std::int32_t>(bytes.size())) return std::nullopt;
+  return bytes;
+}
+
+std::vector<std::string> split_csv_line(const std::string& line) {
+  std::vector<std::string> cells;
+  std::string cell;
+  bool quoted = false;
+  for (const char c : line) {
+    if (c == '"') quoted = !quoted;
+    else if (c == ',' && !quoted) {
+      cells.push_back(cell);
+      cell.clear();
+    } else if (c != '\r') {
+      cell += c;
+    }
+  }
+  cells.push_back(cell);
+  return cells;
+}
+
+std::vector<std::vector<std::string>> read_csv(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    if (!line.empty() && line != "\r") rows.push_back(split_csv_line(line));
+    start = end + 1;
+  }
+  return rows;
+}
+
+std::optional<float> cell_value(const std::string& cell, const ColumnSpec& column) {
+  if (cell.empty()) return kMissing;
+  if (!column.codes.empty()) {
+    for (std::size_t k = 0; k < column.codes.size(); ++k)
+      if (column.codes[k].first == cell) return static_cast<float>(k + 1);
+    return std::nullopt;
+  }
+  char* end = nullptr;
+  const double x = std::strtod(cell.c_str(), &end);
+  if (end == cell.c_str() || *end != '\0') return std::nullopt;
+  return static_cast<float>(x);
+}
+
+bool write_example(const ExampleSpec& spec, const std::string& csv_folder) {
+  const std::optional<std::string> csv = read_whole_file(join(csv_folder, spec.csv_file));
+  if (!csv) {
+    std::fprintf(stderr, "%s: cannot be read\n", spec.csv_file.c_str());
+    return false;
+  }
+  const auto rows = read_csv(*csv);
+  if (rows.empty()) return false;
+  std::vector<int> source;
+  for (const ColumnSpec& c : spec.columns) {
+    const auto at = std::find(rows[0].begin(), rows[0].end(), c.csv_name);
+    if (at == rows[0].end()) {
+      std::fprintf(stderr, "%s: no column %s\n", spec.csv_file.c_str(), c.csv_name.c_str());
+      return false;
+    }
+    source.push_back(static_cast<int>(at - rows[0].begin()));
+  }
+  const int v = static_cast<int>(spec.columns.size());
+  const int cases = static_cast<int>(rows.size()) - 1;
+
+  // Block B: the value-label records of the text columns, one run each.
+  std::vector<std::byte> block_b;
+  std::vector<std::byte> counts(static_cast<std::size_t>(2 * v)), offsets(static_cast<std::size_t>(4 * v));
+  for (int j = 0; j < v; ++j) {
+    const ColumnSpec& c = spec.columns[static_cast<std::size_t>(j)];
+    put_u16le(counts, static_cast<std::size_t>(2 * j), static_cast<std::uint16_t>(c.codes.size()));
+    put_u32le(offsets, static_cast<std::size_t>(4 * j), c.codes.empty() ? 0u : static_cast<std::uint32_t>(block_b.size()));
+    for (std::size_t k = 0; k < c.codes.size(); ++k) {
+      std::vector<std::byte> record(kValueLabelRecord, std::byte{' '});
+      put_f32le(record, 0, static_cast<float>(k + 1));
+      const std::string& label = c.codes[k].second;
+      for (std::size_t i = 0; i < 8 && i < label.size(); ++i) record[4 + i] = static_cast<std::byte>(label[i]);
+      put_u16le(record, 12, 0xFFFF);  // no long label
+      block_b.insert(block_b.end(), record.begin(), record.end());
+    }
+  }
+
+  DataDescription& d = data_description();
+  reset_data_description();
+  d.variable_label_bytes = 0;
+  d.value_label_bytes = static_cast<std::int32_t>(block_b.size());
+  d.long_label_bytes = 0;
+  d.case_name_length = 0;
+  std::array<std::vector<std::byte>, kSectionBuffers> bytes;
+  bytes[0].resize(kInfoBytes);
+  bytes[1].assign(kHeaderTextBytes, std::byte{' '});
+  for (std::size_t i = 0; i < spec.header_text.size() && i < kHeaderTextBytes; ++i)
+    bytes[1][i] = static_cast<std::byte>(spec.header_text[i]);
+  bytes[2].assign(static_cast<std::size_t>(8 * v), std::byte{' '});
+  for (int j = 0; j < v; ++j) {
+    const std::string& name = spec.columns[static_cast<std::size_t>(j)].name;
+    for (std::size_t i = 0; i < 8 && i < name.size(); ++i) bytes[2][static_cast<std::size_t>(8 * j) + i] = static_cast<std::byte>(name[i]);
+  }
+  bytes[3].resize(static_cast<std::size_t>(2 * v));
+  prepare_default_header_blocks(v, bytes[3], bytes[0]);
+  bytes[4].resize(static_cast<std::size_t>(4 * v));
+  for (int j = 0; j < v; ++j) put_f32le(bytes[4], static_cast<std::size_t>(4 * j), kMissing);
+  bytes[5] = counts;
+  bytes[6] = offsets;
+  SectionBuffers spans;
+  for (std::size_t k = 0; k < bytes.size(); ++k) spans[k] = bytes[k];
+
+  const std::string& path = spec.data_file;
+  delete_file(path);
+  int sections = 0, status = kWriteAnyway;
+  SectionLengths lengths{};
+  if (create_data_file_header(kUnit, kRawDataKind, cases, v, UnitName(path), "", 0, 4, sections, lengths, spans,
+                              status) != 0) {
+    std::fprintf(stderr, "%s: the header cannot be written\n", path.c_str());
+    return false;
+  }
+  UnitTable& t = unit_table();
+  const std::int32_t data_start = t.position_of(kUnit);
+  if (!block_b.empty()) {
+    std::int32_t sections_end = kHeaderBytes + 2 * sections;
+    for (int k = 0; k < sections; ++k) sections_end += lengths[static_cast<std::size_t>(k)];
+    t.position_of(kUnit) = sections_end;
+    t.byte_count = static_cast<std::int32_t>(block_b.size());
+    if (write_unit_block(kUnit, block_b) != 0) return false;
+    t.position_of(kUnit) = data_start;
+  }
+  std::vector<std::byte> record(static_cast<std::size_t>(4 * v));
+  for (int i = 1; i <= cases; ++i) {
+    const auto& row = rows[static_cast<std::size_t>(i)];
+    for (int j = 0; j < v; ++j) {
+      const std::size_t at = static_cast<std::size_t>(source[static_cast<std::size_t>(j)]);
+      const std::optional<float> x = cell_value(at < row.size() ? row[at] : "", spec.columns[static_cast<std::size_t>(j)]);
+      if (!x) {
+        std::fprintf(stderr, "%s: row %d: not a value\n", spec.csv_file.c_str(), i + 1);
+        close_unit(kUnit);
+        return false;
+      }
+      put_f32le(record, static_cast<std::size_t>(4 * j), *x);
+    }
+    t.byte_count = static_cast<std::int32_t>(record.size());
+    if (write_unit_block(kUnit, record) != 0) return false;
+  }
+  close_unit(kUnit);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--compare")) {
+    std::fprintf(stderr, "usage: make_example_data <csv folder> [--compare <folder>]\n");
+    return 2;
+  }
+  // No terminal: a message that waits for a key ends the program instead.
+  qta::set_console(qta::make_script_console("/dev/null", ""));
+  int result = 0;
+  for (const ExampleSpec& spec : example_specs()) {
+    if (!write_example(spec, argv[1])) return 1;
+    if (argc == 4) {
+      const auto made = read_whole_file(spec.data_file);
+      const auto kept = read_whole_file(join(argv[3], spec.data_file));
+      if (!made || !kept || *made != *kept) {
+        std::fprintf(stderr, "%s differs from the generated file\n", spec.data_file.c_str());
+        result = 1;
+      }
+    }
+  }
+  return result;
+}

@@ -1,0 +1,182 @@
+// The printed model summary.
+#include "modules/nonlinear/model_summary.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "modules/nonlinear/input_file_panel_stand_in.h"
+#include "modules/nonlinear/model_screen.h"
+#include "modules/nonlinear/nonlinear_model.h"
+#include "modules/nonlinear/report_stand_ins.h"
+#include "shell/output/report_line.h"
+#include "shell/output/report_pages.h"
+#include "shell/output/report_state.h"
+#include "shell/startup/shared_settings.h"
+
+namespace qta {
+
+namespace {
+
+constexpr int kReportStyleBrief = 1;
+constexpr int kStatementColumn = 39;
+constexpr int kLossStatementColumn = 35;
+constexpr int kContinuationColumn = 11;
+
+void put(int column, std::string_view text) { put_text_in_line(column, static_cast<int>(text.size()), text); }
+
+void line(int column, std::string_view text) {
+  clear_report_line();
+  put(column, text);
+  end_report_line();
+}
+
+void empty_line() {
+  clear_report_line();
+  end_report_line();
+}
+
+// The statement's text from the column on, continued on the next lines
+// from column 11 at the line width; the report line already holds the
+// line's start.
+void put_statement(int column, const FixedText<kStatementFieldLength>& statement) {
+  const int width = report_page_state().line_width;
+  const std::string_view text = statement.trimmed();
+  int c = column;
+  for (const char ch : text) {
+    if (c > width) {
+      end_report_line();
+      c = kContinuationColumn;
+    }
+    put_text_in_line(c, 1, std::string_view(&ch, 1));
+    ++c;
+  }
+  if (c > kContinuationColumn - 1) end_report_line();
+}
+
+std::string name_of(int variable) {
+  const auto names = stand_in::input_variable_names();
+  if (variable < 1 || variable > static_cast<int>(names.size())) return "";
+  return std::string(names[static_cast<std::size_t>(variable - 1)].view());
+}
+
+}  // namespace
+
+std::string fitted_value_text(double value, int width) {
+  char text[64];
+  for (int decimals = width - 2; decimals >= 0; --decimals) {
+    std::snprintf(text, sizeof text, "%*.*f", width, decimals, value);
+    if (static_cast<int>(std::string_view(text).size()) <= width) {
+      std::string s(text);
+      // A whole number shows no decimals.
+      if (value == std::floor(value) && std::fabs(value) < 1e9) {
+        std::snprintf(text, sizeof text, "%*.0f", width, value);
+        s = text;
+      }
+      return s;
+    }
+  }
+  std::snprintf(text, sizeof text, "%*.*g", width, std::max(1, width - 6), value);
+  return text;
+}
+
+void print_model_summary() {
+  const SharedSettings& s = shared_settings();
+  if (s.word(kOutputDestination) == 1 || s.word(kReportStyle) == kReportStyleBrief) return;
+  const NonlinearModelSettings& m = nonlinear_model_settings();
+  const NonlinearRunSettings& r = nonlinear_run_settings();
+  const bool logit_or_probit = m.model_type == kModelLogit || m.model_type == kModelProbit;
+
+  stand_in::print_report_header();
+
+  empty_line();
+  line(1, "INDEPENDENT VARIABLE  LIST and missing data values:");
+  empty_line();
+  std::vector<std::int16_t> numbers(m.independent_variables.begin(),
+                                    m.independent_variables.begin() + std::clamp<int>(m.independent_count, 0, kMaxStatementListEntries));
+  if (r.dependent_variable != 0) numbers.push_back(r.dependent_variable);
+  if (r.count_variable != 0 && logit_or_probit && m.input_contents == kInputCodesAndCounts) numbers.push_back(r.count_variable);
+  std::vector<FixedText<8>> names;
+  std::vector<double> missing;
+  const auto file_names = stand_in::input_variable_names();
+  const auto file_missing = stand_in::input_missing_values();
+  for (const std::int16_t v : numbers) {
+    const auto at = static_cast<std::size_t>(v - 1);
+    names.push_back(v >= 1 && at < file_names.size() ? file_names[at] : FixedText<8>{});
+    missing.push_back(v >= 1 && at < file_missing.size() ? file_missing[at] : 0.0);
+  }
+  stand_in::print_variable_list(numbers, names, missing);
+
+  empty_line();
+  stand_in::print_selection_and_weight_lines();
+
+  if (s.word(kInputFileState) == 3) {
+    clear_report_line();
+    put(1, "Dependent Variable: ");
+    put(21, name_of(r.dependent_variable));
+    end_report_line();
+    empty_line();
+    clear_report_line();
+    put(1, "missing data");
+    put(14, m.missing_data_treatment == 2 ? "substituted by means" : "casewise deleted");
+    end_report_line();
+    empty_line();
+  }
+
+  switch (m.model_type) {
+    case kModelExponentialGrowth: line(1, "Exponential growth (y=c+exp(b0+b1*x1+b2*x2 ....))"); break;
+    case kModelPiecewiseLinear:
+      line(1, "Piecewise linear regression with breakpoint");
+      clear_report_line();
+      put(1, "Breakpoint:  ");
+      put(14, r.breakpoint == kBreakpointEstimated ? std::string("estimated by program")
+                                                   : fitted_value_text(r.breakpoint, 8));
+      end_report_line();
+      empty_line();
+      break;
+    case kModelLogit: line(1, "Logistic regression (logit)"); break;
+    case kModelProbit: line(1, "Probit regression"); break;
+    default:
+      clear_report_line();
+      put(1, "Fitting user defined general function:");
+      put_statement(kStatementColumn, r.model_statement);
+      break;
+  }
+
+  clear_report_line();
+  put(1, "Loss function: ");
+  if (m.model_type == kModelUser) {
+    put(1, "User defined loss function: LOSS = ");
+    put_statement(kLossStatementColumn, r.loss_statement);
+  } else {
+    put(16, r.loss_type == kLossMaximumLikelihood ? "maximum likelihood" : "least squares");
+    end_report_line();
+  }
+
+  if (logit_or_probit) {
+    if (m.input_contents == kInputCodesAndCounts || m.input_contents == kInputCodesNoCounts) {
+      clear_report_line();
+      put(1, "Codes for dependendent variable: ");
+      put(34, fitted_value_text(r.first_code, 6));
+      end_report_line();
+      clear_report_line();
+      put(34, fitted_value_text(r.second_code, 6));
+      end_report_line();
+      if (r.first_code != 0.0f || r.second_code != 1.0f) line(1, "These codes were recoded to 0 and 1, respectively");
+    }
+    empty_line();
+    clear_report_line();
+    put(1, "Input file contains:  ");
+    put(23, input_contents_text(m.input_contents));
+    end_report_line();
+    if (m.input_contents != kInputCodesNoCounts) {
+      clear_report_line();
+      put(1, "Variable containing counts: ");
+      put(29, name_of(r.count_variable));
+      end_report_line();
+    }
+  }
+  empty_line();
+}
+
+}  // namespace qta

@@ -1,0 +1,140 @@
+// Value-list editor: the decimals of the 7-wide value, the item lines and
+// pages, the common value and the item-by-item entry.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "modules/nonlinear/tests/nonlinear_screen_test_support.h"
+#include "modules/nonlinear/value_list_editor.h"
+#include "shell/data/data_file_format.h"
+
+namespace qta::test {
+namespace {
+
+TEST(ValueFieldDecimals, SevenCharactersLessTheIntegerDigits) {
+  struct Case {
+    float value;
+    int decimals;
+  };
+  const Case cases[] = {
+      {-0.5f, 5}, {123.4f, 4}, {0.0f, 6}, {0.1f, 6}, {1.0f, 6}, {9.5f, 6}, {10.0f, 5},
+      {-3.0f, 5},  // the sign and one digit: max(10, 30) has 2 digits
+      {-300.0f, 3}, {0.05f, 7}, {1e9f, 0},
+  };
+  for (const Case& c : cases) {
+    std::int16_t d = -1;
+    value_field_decimals(c.value, d);
+    EXPECT_EQ(d, c.decimals) << c.value;
+  }
+}
+
+class ValueListTest : public NonlinearScreenTest {
+ protected:
+  void make(int count, float value) {
+    values.assign(static_cast<std::size_t>(count), value);
+    names.assign(static_cast<std::size_t>(count), FixedText<8>{});
+    numbers.clear();
+    for (int k = 1; k <= count; ++k) {
+      names[static_cast<std::size_t>(k - 1)] = FixedText<8>{"P" + std::to_string(k)};
+      numbers.push_back(static_cast<std::int16_t>(k));
+    }
+  }
+  void run() {
+    std::int16_t decimals = 0;
+    edit_value_list(1, numbers, values, static_cast<std::int16_t>(values.size()), 0, names, common_used, common_value,
+                    decimals, "Start Values", 12, 1);
+  }
+  // The cell text of item k at a wait (columns 2, 28, 54 of rows 6..).
+  static std::string cell(const WaitSnapshot& w, int k) {
+    const int row = 6 + ((k - 1) % 48) / 3;
+    const int column = 2 + ((k - 1) % 3) * 26;
+    return w.rows.at(static_cast<std::size_t>(row - 1)).substr(static_cast<std::size_t>(column - 1), 21);
+  }
+  std::vector<float> values;
+  std::vector<FixedText<8>> names;
+  std::vector<std::int16_t> numbers;
+  std::int16_t common_used = 0;
+  float common_value = 0.0f;
+};
+
+TEST_F(ValueListTest, FourItemsOnTwoLinesWithoutReview) {
+  make(4, 0.1f);
+  values[3] = -0.5f;
+  press(key::kEnter);
+  run();
+  ASSERT_EQ(waits.size(), 1u);
+  const WaitSnapshot& w = waits[0];
+  EXPECT_EQ(w.rows[1].substr(6, 31), "Parameter List and Start Values");
+  // 0.1 with 6 decimals needs 8 characters: the formatter drops the leading zero.
+  EXPECT_EQ(cell(w, 1), "  1 P1        .100000");
+  EXPECT_EQ(cell(w, 4), "  4 P4        -.50000");
+  EXPECT_EQ(w.rows[6].substr(27, 20), std::string(20, ' '));  // row 7 holds item 4 alone
+  // Key line at top + lines + 7 = row 10.
+  EXPECT_NE(w.rows[9].find(" n - enter new values "), std::string::npos);
+  EXPECT_EQ(w.rows[9].find("F1 - review"), std::string::npos);
+  EXPECT_EQ(data_description().value_width, 4);
+}
+
+TEST_F(ValueListTest, FortyNineItemsPageWithReviewAndWrap) {
+  make(49, 1.0f);
+  values[48] = 2.0f;
+  press(key::kF1);
+  press(key::kF1);
+  press(key::kEnter);
+  run();
+  ASSERT_EQ(waits.size(), 3u);
+  EXPECT_EQ(waits[0].rows[23].substr(65, 11), "F1 - review");  // top + 16 + 7 = row 24
+  EXPECT_EQ(cell(waits[0], 48), " 48 P48       1.00000");
+  EXPECT_EQ(cell(waits[1], 49), " 49 P49       2.00000");  // alone on page 2
+  EXPECT_EQ(cell(waits[1], 50), std::string(21, ' '));
+  EXPECT_EQ(cell(waits[2], 1), "  1 P1        1.00000");
+}
+
+TEST_F(ValueListTest, CommonValueAppliedToAllAndKeptForTheNextCall) {
+  make(5, 0.1f);
+  type("ny2");
+  press(key::kEnter);
+  press(key::kEnter);
+  run();
+  EXPECT_EQ(common_used, 2);
+  EXPECT_EQ(common_value, 2.0f);
+  for (float v : values) EXPECT_EQ(v, 2.0f);
+
+  // The next call's common-value field starts at 2: Enter keeps it.
+  make(3, 0.1f);
+  waits.clear();
+  type("ny");
+  press(key::kEnter);
+  press(key::kEnter);
+  run();
+  for (float v : values) EXPECT_EQ(v, 2.0f);
+}
+
+TEST_F(ValueListTest, ItemByItemEntryEndsAtEscape) {
+  make(4, 0.1f);
+  type(" n");
+  type("3.5");
+  press(key::kEnter);
+  press(key::kEnter);  // item 2 keeps its value
+  type("9");
+  press(key::kEscape);  // item 3 keeps its value and the entry ends
+  press(key::kEnter);
+  run();
+  EXPECT_EQ(values, (std::vector<float>{3.5f, 0.1f, 0.1f, 0.1f}));
+}
+
+TEST_F(ValueListTest, TextThatIsNotANumberIsEditedAgain) {
+  make(1, 0.1f);
+  type("nn");
+  type("abc");
+  press(key::kEnter);  // refused
+  press(key::kCtrlBackspace);
+  type("-4");
+  press(key::kEnter);
+  press(key::kEnter);
+  run();
+  EXPECT_EQ(values[0], -4.0f);
+}
+
+}  // namespace
+}  // namespace qta::test

@@ -1,0 +1,5 @@
+// qpl_grhe: our stand-in for the graph help program.
+#include "platform/dos_system.h"
+#include "shell/graphs/graph_stand_in.h"
+
+int main(int argc, char** argv) { qta::exit_program(qta::run_graph_stand_in("qpl_grhe", argc, argv)); }
