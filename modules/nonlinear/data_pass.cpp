@@ -245,7 +245,7 @@ int load_case_data() {
   }
   const std::int64_t elements = std::max<std::int64_t>(rows, 1) * values_per_case(run);
   if (elements > INT32_MAX || open_case_store(static_cast<std::int32_t>(elements)) != 0) {
-    if (elements > INT32_MAX) show_message(48);
+    if (elements > INT32_MAX) show_error(message_text(48));
     return 1;
   }
 

@@ -27,6 +27,8 @@ constexpr int kPanelRow = 2;
 constexpr int kFileLineRow = 6;
 constexpr int kFirstOptionRow = 9;
 constexpr int kStatusRow = 19;
+// The panel offers the data file, the weight and the selection.
+constexpr std::uint16_t kPanelFlags = 0x83;
 constexpr int kPromptRow = 21;
 constexpr float kLargestCode = 999.0f;
 constexpr double kLargestBreakpoint = 1e15;
@@ -481,36 +483,28 @@ int define_nonlinear_model() {
   nonlinear_model_settings().file_variable_count = shared_settings().variable_count;
   draw_screen(s);
   for (;;) {
-    std::uint8_t key = 0;
-    const int kind = read_key_code(key);
+    // Keys go to the input-file panel first; it hands back the others.
+    int key = 0;
+    if (stand_in::run_input_file_panel(kPanelRow, kPanelFlags, false, key) == 1) {
+      forget_model_variables();
+      draw_screen(s);
+    }
     const NonlinearModelSettings& m = nonlinear_model_settings();
     const NonlinearRunSettings& r = nonlinear_run_settings();
-    if (kind == 2) return 1;
-    if (kind == 1) {
-      if (key == 0x3B || key == 0x3C || key == 0x3E || key == 0x42) {
-        if (stand_in::run_input_file_panel(kPanelRow, key << 8) == 1) forget_model_variables();
-        draw_screen(s);
-      }
-      continue;
-    }
-    if (key == '\r' || key == ' ') {
+    if (key == 27) return 1;
+    if (key == 13) {
       if (model_specification_complete(m, r)) {
         start_analysis();
         return 0;
       }
       const char needed = file_open() ? next_needed_option(m, r) : 0;
-      if (needed == 0) {
-        if (stand_in::run_input_file_panel(kPanelRow, 0x3B00) == 1) forget_model_variables();
-      } else if (s.current != needed) {
-        s.current = needed;
-      } else {
-        run_option(needed);
-      }
+      if (needed != 0 && s.current != needed) s.current = needed;
+      else if (needed != 0) run_option(needed);
       draw_screen(s);
       continue;
     }
-    const char letter = static_cast<char>(key >= 'A' && key <= 'Z' ? key + ('a' - 'A') : key);
-    if (run_option(letter)) {
+    const char letter = static_cast<char>(key);
+    if (key < 256 && run_option(letter)) {
       s.current = letter;
       draw_screen(s);
     }
