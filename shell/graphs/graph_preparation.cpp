@@ -12,6 +12,7 @@
 #include <bitset>
 #include <cmath>
 #include <initializer_list>
+#include <numbers>
 #include <utility>
 
 #include "platform/memory_arena.h"
@@ -281,7 +282,7 @@ float show_quick_graph(int mode, std::span<const GraphPoint> points, std::span<c
       if (variance > 0) {
         const float d = p.x - mean;
         p.y = multiplier_n * multiplier_w * std::exp(-(d * d) / (2.0f * variance)) /
-              (std::sqrt(2.0f * static_cast<float>(M_PI)) * s);
+              (std::sqrt(2.0f * std::numbers::pi_v<float>) * s);
       }
       largest = std::max(largest, p.y);
       curve.push_back(p);
@@ -325,7 +326,6 @@ float show_quick_graph(int mode, std::span<const GraphPoint> points, std::span<c
     link_padded_chunk(2, curve);
     g.slot(2).kind = graph_type::kLine;
     g.slot(2).at(81) = g.defaults.bytes[1];
-    g.state.series[1] = 0;
   }
   if (mode == 0) {
     g.state.state = 30;

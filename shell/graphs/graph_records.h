@@ -3,9 +3,10 @@
 // Every record is a plain struct whose fields follow the byte layout in
 // order; encode/decode turn it into its little-endian image (offsets in the
 // comments are 0-based bytes). A far pointer is the 32-bit value offset word
-// then segment word; in the structs of this process the pointer fields hold
-// 0 and the links are the slots of GraphRecordSet; they get real values only
-// in the image placed in the shared memory arena for a graph program.
+// then segment word. In this process the links are the slots of
+// GraphRecordSet, not the pointer fields: those mean something only in the
+// image placed in the shared memory arena for a graph program (and are
+// written to the saved-graph file as they stand).
 // Reals are 4-byte; an "unset" 4-byte item has all bits set.
 #pragma once
 

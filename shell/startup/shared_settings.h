@@ -59,6 +59,10 @@ struct SharedSettings {
   FixedText<80> dialog_text_2;
   FixedText<79> job_header;
   ModuleNameWords name_words;
+  // Texts over the scrollsheet's row labels, filled by the calling screen.
+  std::array<FixedText<64>, 3> label_heading_texts;
+  // 0: standard deviations with divisor n; otherwise n - 1 (read by the report header).
+  std::int16_t sd_divisor_switch = 0;
 
   std::int16_t& word(int k) { return words.at(static_cast<std::size_t>(k - 1)); }
   std::int16_t word(int k) const { return words.at(static_cast<std::size_t>(k - 1)); }
