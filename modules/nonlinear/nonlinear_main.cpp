@@ -7,6 +7,7 @@
 #include "modules/nonlinear/model_screen.h"
 #include "modules/nonlinear/model_summary.h"
 #include "modules/nonlinear/nonlinear_messages.h"
+#include "modules/nonlinear/residual_plots_stand_in.h"
 #include "platform/memory_arena.h"
 #include "shell/data/case_reader.h"
 #include "shell/data/units.h"
@@ -41,6 +42,11 @@ void set_module_titles() {
 }
 
 }  // namespace
+
+void hand_block_to_histogram(std::span<std::byte>, std::int16_t&, std::int16_t&, std::int16_t&,
+                             std::int16_t& column, std::int16_t&, std::int16_t&) {
+  stand_in::plot_stored_column(column);
+}
 
 int run_nonlinear_analysis_once() {
   close_case_store();
