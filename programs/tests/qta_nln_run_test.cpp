@@ -86,7 +86,7 @@ TEST(QtaNlnRun, UserModelReachesEstimationWithTheWeightedCaseCountAndPrintsTheSu
       "<F1>enzyme.qta<Enter><F2>3<Enter>"  // the file, weighted by W
       "mm"                                 // logit -> probit -> user-specified
       "f" "V2=VM*V1/(K+V1)<Enter>y" "<Enter><Enter>y"  // the model; the empty loss becomes least squares
-      "<dump><Enter><dump>x<dump><Esc>";
+      "<dump><Enter><dump>x<dump><Enter>x<Esc>";  // a second run prints the summary again
   RunResult r = run_nln(dir, keys);
   EXPECT_EQ(r.exit_code, 211);
   const test::ScreenDump* estimation = find_dump(r, "Valid cases:");
@@ -96,7 +96,10 @@ TEST(QtaNlnRun, UserModelReachesEstimationWithTheWeightedCaseCountAndPrintsTheSu
   EXPECT_EQ(estimation->text(6, 3, 26), "Distinct cases stored: 5");
 
   const std::string report = dir.read("report.txt");
-  EXPECT_NE(report.find("INDEPENDENT VARIABLE  LIST and missing data values:\r\n"), std::string::npos);
+  const std::string heading = "INDEPENDENT VARIABLE  LIST and missing data values:\r\n";
+  const auto first = report.find(heading);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(report.find(heading, first + 1), std::string::npos);
   EXPECT_NE(report.find("Dependent Variable: RATE"), std::string::npos);
   EXPECT_NE(report.find("missing data casewise deleted\r\n"), std::string::npos);
   // The statements stand from columns 39 and 35, right after their labels.
