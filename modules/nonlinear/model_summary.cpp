@@ -1,6 +1,7 @@
 // The printed model summary.
 #include "modules/nonlinear/model_summary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -75,18 +76,13 @@ void put_code(float code, int variable) {
 }  // namespace
 
 std::string fitted_value_text(double value, int width) {
-  char text[64];
-  for (int decimals = width - 2; decimals >= 0; --decimals) {
+  width = std::clamp(width, 1, 20);
+  char text[400];
+  // A whole number shows no decimals.
+  const bool whole = value == std::floor(value) && std::fabs(value) < 1e9;
+  for (int decimals = whole ? 0 : width - 2; decimals >= 0; --decimals) {
     std::snprintf(text, sizeof text, "%*.*f", width, decimals, value);
-    if (static_cast<int>(std::string_view(text).size()) <= width) {
-      std::string s(text);
-      // A whole number shows no decimals.
-      if (value == std::floor(value) && std::fabs(value) < 1e9) {
-        std::snprintf(text, sizeof text, "%*.0f", width, value);
-        s = text;
-      }
-      return s;
-    }
+    if (static_cast<int>(std::string_view(text).size()) <= width) return text;
   }
   std::snprintf(text, sizeof text, "%*.*g", width, std::max(1, width - 6), value);
   return text;
