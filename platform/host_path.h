@@ -32,4 +32,8 @@ int logical_drive_count();
 // Case-blind equality of two names (ASCII letters only, as DOS folds them).
 bool same_name_case_blind(std::string_view a, std::string_view b);
 
+// True when both host paths name one existing file (the same device and
+// inode, whatever links or spellings lead there).
+bool same_host_file(const std::string& a, const std::string& b);
+
 }  // namespace qta

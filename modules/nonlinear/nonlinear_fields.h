@@ -17,6 +17,8 @@ void show_real_auto_decimals_at(int row, int column, float value, int width);
 void show_real_at(int row, int column, double value, int width, int decimals);
 // The message on the bottom row, " Press any key... " after it, a key.
 void show_error_and_wait(std::string_view message);
+// The page header of the report before a block of printed results.
+void print_module_report_header();
 // One empty report line, `text` at column 1 and `second` at its column on
 // the next, then one more empty line.
 void report_text_line(std::string_view text, std::string_view second, int second_column);

@@ -6,6 +6,13 @@
 
 namespace qta {
 
+void print_module_report_header() {
+  // The printed report header with the data file and its counts belongs to
+  // the report header routine; until it is part of the shell a new page
+  // heads the block.
+  start_report_page();
+}
+
 void report_text_line(std::string_view text, std::string_view second, int second_column) {
   skip_report_lines(1);
   clear_report_line();

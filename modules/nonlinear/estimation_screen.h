@@ -1,0 +1,92 @@
+// The estimation settings screen: between the data pass and the results it
+// shows the model to be fitted, lets the user set the iteration limit, the
+// convergence criterion, the start values, the method and the step sizes,
+// and on Enter prints the settings, runs the estimation and opens the
+// results. Rows and columns are 1-based on an 80 x 25 screen.
+//
+// Parameter vectors are the work area's arrays (element 0 = parameter 1).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "modules/nonlinear/nonlinear_work_area.h"
+#include "platform/fixed_text.h"
+
+namespace qta {
+
+constexpr int kCaseListLimit = 2100;
+
+// What the data pass leaves for estimation: per stored column (1-based, in
+// the column map's order) its mean, its standard deviation with divisor N,
+// its minimum and maximum; and the number of distinct cases behind the
+// stored rows (below the rows when frequency weights repeat cases).
+struct ColumnSummary {
+  double mean = 0.0;
+  double standard_deviation = 0.0;
+  double minimum = 0.0;
+  double maximum = 0.0;
+};
+struct EstimationDataSource {
+  std::function<ColumnSummary(int column)> column_summary;
+  std::function<std::int32_t()> distinct_cases;
+};
+EstimationDataSource& estimation_data_source();
+
+// The screen's state for one visit from the main loop.
+struct EstimationScreenState {
+  std::int16_t start_mode = 1;  // 1 ".1 for all parameters", 2 user defined
+  std::int16_t step_mode = 1;   // 1 the method's default step, 2 user defined
+  double default_step = 0.5;
+  bool breakpoint_estimated = false;
+  float common_value = 0.0f;
+  std::int16_t common_used = 0;
+  std::array<FixedText<8>, kMaxParameters> parameter_names;
+  std::array<std::int16_t, kMaxParameters> item_numbers{};
+};
+EstimationScreenState& estimation_screen_state();
+
+// The data-file case numbers of the first stored rows (at most 2100), for
+// the case listings, and how many there are.
+struct CaseNumberTable {
+  std::int32_t count = 0;
+  std::array<std::int32_t, kCaseListLimit> numbers{};
+};
+CaseNumberTable& case_number_table();
+
+// Returns 1 (back to the model specification screen).
+std::int16_t estimation_screen();
+
+// 0 a method was chosen (its stored code written to `method`), 1 Escape.
+std::int16_t choose_estimation_method(std::int16_t& method);
+
+// The default-step text of a method code (22 characters).
+void default_step_text(FixedText<22>& text, std::int16_t method);
+// The default step of a method code: 0.5 for 2, 2.0 for 4 and 5, else 1.0.
+double default_step_size(std::int16_t method);
+
+// The number of parameters of the current model, and whether the last one
+// is the piecewise model's estimated breakpoint.
+std::int16_t model_parameter_count(bool& breakpoint_estimated);
+// The 8-character parameter names of the current model; `breakpoint_name`
+// names the estimated breakpoint ("Breakpnt" here, "Breakpt." in the tables).
+void build_parameter_names(std::span<FixedText<8>> names, std::string_view breakpoint_name);
+
+// Entry of a visit: modes, n, default start values and step sizes.
+void prepare_estimation_settings();
+// Start values and steps of the modes that are not user defined again.
+void apply_default_settings();
+
+// The effective N: the valid cases, or the sum of the counts for logit and
+// probit input with codes and counts.
+float effective_case_count();
+// Fills the case-number table from the last value of each stored row.
+void fill_case_number_table();
+
+// The model's descriptive text ("exponential growth (...)", ...); empty for
+// the user-specified model.
+std::string_view model_type_text(std::int16_t model_type);
+
+}  // namespace qta

@@ -1,0 +1,100 @@
+// A table row or column as a graph: points, labels, ranges.
+#include "shell/graphs/gblook.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "shell/output/number_special.h"
+#include "shell/output/scrollsheet.h"
+
+namespace qta {
+namespace {
+
+// A rows x columns table of 4-byte values, column-major with ld = rows.
+std::vector<std::byte> table(int rows, int columns, float (*value)(int r, int c)) {
+  std::vector<std::byte> bytes(static_cast<std::size_t>(rows * columns) * 4);
+  for (int c = 1; c <= columns; ++c)
+    for (int r = 1; r <= rows; ++r) {
+      float v = value(r, c);
+      std::memcpy(bytes.data() + static_cast<std::size_t>((c - 1) * rows + (r - 1)) * 4, &v, 4);
+    }
+  return bytes;
+}
+
+std::string headings(int columns) {
+  std::string h;
+  for (int c = 1; c <= columns; ++c) {
+    std::string t = "COL" + std::to_string(c);
+    t.resize(8, ' ');
+    h += t;
+  }
+  return h;
+}
+
+class GblookTest : public ::testing::Test {
+ protected:
+  void SetUp() override { sheet_layout() = SheetLayout{}; }
+};
+
+TEST_F(GblookTest, RowGraphOfThreePoints) {
+  auto values = table(2, 3, [](int r, int c) { return static_cast<float>(10 * r + c); });
+  const std::string h1 = headings(3), labels = "FIRST   SECOND  ";
+  TableBlockGraph g = build_table_block_graph(-2, kGraphLine, h1, {}, labels, 2, 3, 8, 8, 2, values, 0);
+  EXPECT_EQ(g.point_count, 3);
+  EXPECT_EQ(g.points.size(), 12u);  // max(n, 10) + 2
+  EXPECT_EQ(g.series_name, "SECOND");
+  EXPECT_FLOAT_EQ(g.points[0].x, 1);
+  EXPECT_FLOAT_EQ(g.points[2].y, 23);
+  EXPECT_TRUE(is_unset_point(g.points[3]));
+  ASSERT_EQ(g.labels.size(), 3u);  // both ends first, then the middle
+  EXPECT_EQ(g.labels[0].text.trimmed(), "COL1");
+  EXPECT_EQ(g.labels[1].text.trimmed(), "COL3");
+  EXPECT_EQ(g.labels[2].text.trimmed(), "COL2");
+  EXPECT_FLOAT_EQ(g.x_max, 4);
+  // LINE: the y axis starts a tenth of the range below the minimum.
+  EXPECT_FLOAT_EQ(g.y_min, 21 - 0.2f);
+  EXPECT_FLOAT_EQ(g.y_max, 23);
+}
+
+TEST_F(GblookTest, ColumnGraphBarStartsAtZeroAndCodesStayUnset) {
+  auto values = table(4, 1, [](int r, int) { return r == 3 ? special_value4(-1) : static_cast<float>(r); });
+  const std::string row_labels = "A       B       C       D       ";
+  TableBlockGraph g = build_table_block_graph(1, kGraphBar, headings(1), {}, row_labels, 4, 1, 8, 8, 4, values, 0);
+  EXPECT_EQ(g.series_name, "COL1");
+  EXPECT_FLOAT_EQ(g.y_min, 0);
+  EXPECT_TRUE(is_unset_point(g.points[2]));
+  EXPECT_FLOAT_EQ(g.points[3].y, 4);
+  EXPECT_EQ(g.labels.size(), 4u);
+}
+
+TEST_F(GblookTest, FiftyColumnsGetThirtySixLabelsFromBothEnds) {
+  auto values = table(1, 50, [](int, int c) { return static_cast<float>(c); });
+  TableBlockGraph g = build_table_block_graph(-1, kGraphLine, headings(50), {}, "ROW     ", 1, 50, 8, 8, 1, values, 0);
+  ASSERT_EQ(g.labels.size(), 36u);
+  EXPECT_FLOAT_EQ(g.labels[0].value, 1);
+  EXPECT_FLOAT_EQ(g.labels[1].value, 50);
+  std::vector<float> seen;
+  for (const ClassLabel& l : g.labels) seen.push_back(l.value);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());  // each column once
+}
+
+TEST_F(GblookTest, RowNumberModeNumbersTheAxisWithoutLabels) {
+  sheet_layout().row_number_mode = 1;
+  sheet_layout().number_base = 100;
+  auto values = table(3, 1, [](int r, int) { return static_cast<float>(r); });
+  TableBlockGraph g = build_table_block_graph(1, kGraphLine, headings(1), {}, std::string(24, ' '), 3, 1, 8, 8, 3,
+                                              values, 0);
+  EXPECT_TRUE(g.labels.empty());
+  EXPECT_FLOAT_EQ(g.points[0].x, 101);
+  EXPECT_FLOAT_EQ(g.x_min, 100);
+  EXPECT_FLOAT_EQ(g.x_max, 104);
+  EXPECT_EQ(g.axis_caption, "   POINT");
+}
+
+}  // namespace
+}  // namespace qta
