@@ -87,9 +87,9 @@ std::string option_label(char letter) {
 
 std::string option_value(char letter, const NonlinearModelSettings& m, const NonlinearRunSettings& r) {
   switch (letter) {
-    case 'm': return std::string(model_type_text(m.model_type));
-    case 'l': return std::string(loss_type_text(r.loss_type));
-    case 'i': return std::string(input_contents_text(m.input_contents));
+    case 'm': return std::string(model_type_value_text(m.model_type));
+    case 'l': return std::string(loss_value_text(r.loss_type));
+    case 'i': return std::string(input_contents_value_text(m.input_contents));
     case 'o': return code_text(r.first_code) + ", " + code_text(r.second_code);
     case 'v': {
       if (m.independent_count == 0) return "NONE";
@@ -103,7 +103,7 @@ std::string option_value(char letter, const NonlinearModelSettings& m, const Non
       return names;
     }
     case 'p': return variable_name(r.dependent_variable);
-    case 'd': return std::string(missing_data_text(m.missing_data_treatment));
+    case 'd': return std::string(missing_data_value_text(m.missing_data_treatment));
     case 'c': return variable_name(r.count_variable);
     case 'b': return r.breakpoint == kBreakpointEstimated ? "estimated by program" : code_text(r.breakpoint);
     case 'f': return r.function_defined ? "USER DEFINED" : "UNDEFINED";
@@ -415,7 +415,7 @@ void start_analysis() {
 
 }  // namespace
 
-std::string_view model_type_text(int model_type) {
+std::string_view model_type_value_text(int model_type) {
   switch (model_type) {
     case kModelExponentialGrowth: return "exponential growth (y=c+exp(b0+b1*x1+b2*x2 ....))";
     case kModelPiecewiseLinear: return "piecewise linear regression with breakpoint";
@@ -425,7 +425,7 @@ std::string_view model_type_text(int model_type) {
   }
 }
 
-std::string_view loss_type_text(int loss_type) {
+std::string_view loss_value_text(int loss_type) {
   switch (loss_type) {
     case kLossWeightedLeastSquares: return "weighted least squares";
     case kLossMaximumLikelihood: return "maximum likelihood";
@@ -433,7 +433,7 @@ std::string_view loss_type_text(int loss_type) {
   }
 }
 
-std::string_view input_contents_text(int input_contents) {
+std::string_view input_contents_value_text(int input_contents) {
   switch (input_contents) {
     case kInputFrequenciesAndCounts: return "frequencies and counts";
     case kInputCodesAndCounts: return "codes and counts";
@@ -441,7 +441,7 @@ std::string_view input_contents_text(int input_contents) {
   }
 }
 
-std::string_view missing_data_text(int treatment) {
+std::string_view missing_data_value_text(int treatment) {
   switch (treatment) {
     case 2: return "mean substitution";
     case 3: return "pairwise";

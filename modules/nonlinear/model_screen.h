@@ -20,10 +20,10 @@ int define_nonlinear_model();
 void clear_variable_selection();
 
 // Value texts of the screen.
-std::string_view model_type_text(int model_type);
-std::string_view loss_type_text(int loss_type);
-std::string_view input_contents_text(int input_contents);
-std::string_view missing_data_text(int treatment);
+std::string_view model_type_value_text(int model_type);
+std::string_view loss_value_text(int loss_type);
+std::string_view input_contents_value_text(int input_contents);
+std::string_view missing_data_value_text(int treatment);
 
 // The options of the menu for the current model, as their letters.
 std::string_view model_option_letters(const NonlinearModelSettings& model);

@@ -175,7 +175,7 @@ void print_model_summary() {
     empty_line();
     clear_report_line();
     put(1, "Input file contains:  ");
-    put(23, input_contents_text(m.input_contents));
+    put(23, input_contents_value_text(m.input_contents));
     end_report_line();
     if (m.input_contents != kInputCodesNoCounts) {
       clear_report_line();

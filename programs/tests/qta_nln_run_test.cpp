@@ -86,14 +86,14 @@ TEST(QtaNlnRun, UserModelReachesEstimationWithTheWeightedCaseCountAndPrintsTheSu
       "<F1>enzyme.qta<Enter><F2>3<Enter>"  // the file, weighted by W
       "mm"                                 // logit -> probit -> user-specified
       "f" "V2=VM*V1/(K+V1)<Enter>y" "<Enter><Enter>y"  // the model; the empty loss becomes least squares
-      "<dump><Enter><dump>x<dump><Enter>x<Esc>";  // a second run prints the summary again
+      "<dump><Enter><dump><Esc><dump><Enter><Esc><Esc>";  // a second run prints the summary again
   RunResult r = run_nln(dir, keys);
   EXPECT_EQ(r.exit_code, 211);
-  const test::ScreenDump* estimation = find_dump(r, "Valid cases:");
+  const test::ScreenDump* estimation = find_dump(r, "Number of valid cases:");
   ASSERT_NE(estimation, nullptr);
   // Five complete cases, the one of weight 2 stored twice.
-  EXPECT_EQ(estimation->text(5, 3, 16), "Valid cases: 6");
-  EXPECT_EQ(estimation->text(6, 3, 26), "Distinct cases stored: 5");
+  EXPECT_NE(estimation->row(13).find("Number of valid cases: 6      (before weighting: 5)"), std::string::npos)
+      << estimation->row(13);
 
   const std::string report = dir.read("report.txt");
   const std::string heading = "INDEPENDENT VARIABLE  LIST and missing data values:\r\n";
@@ -105,8 +105,8 @@ TEST(QtaNlnRun, UserModelReachesEstimationWithTheWeightedCaseCountAndPrintsTheSu
   // The statements stand from columns 39 and 35, right after their labels.
   EXPECT_NE(report.find("\r\nFitting user defined general function:V2=VM*V1/(K+V1)\r\n"), std::string::npos);
   EXPECT_NE(report.find("\r\nUser defined loss function: LOSS =( PRED - OBS ) ** 2\r\n"), std::string::npos);
-  if (::testing::Test::HasFailure()) print_dumps(r);
   EXPECT_NE(report.find("    1 CONC     (-9999)\r\n    2 RATE     (-9999)\r\n"), std::string::npos);
+  if (::testing::Test::HasFailure()) print_dumps(r);
 }
 
 
@@ -135,7 +135,7 @@ TEST(QtaNlnRun, ABreakDuringTheDataPassReturnsToTheModelScreen) {
   EXPECT_TRUE(r.dumps[0].contains(" Break current action")) << r.dumps[0].row(25);
   EXPECT_EQ(r.dumps[1].text(1, 3, 30), "QTA/3:  NONLINEAR ESTIMATION");
   EXPECT_EQ(r.dumps[1].text(1, 60, 78), "MODEL SPECIFICATION");
-  EXPECT_EQ(find_dump(r, "Valid cases:"), nullptr);
+  EXPECT_EQ(find_dump(r, "Number of valid cases:"), nullptr);
 }
 
 class QtaNlnModelScreen : public ::testing::Test {
@@ -261,11 +261,11 @@ TEST(QtaNlnExamples, TheEnzymeExampleRunsUpToEstimation) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   dir.write("PUROMYC.QTA", bytes.str());
-  RunResult r = run_nln(dir, "<F1>puromyc<Enter><dump>mmf" "V2=VM*V1/(K+V1)<Enter>y<Enter><Enter>y" "<Enter><dump>x<Esc>");
+  RunResult r = run_nln(dir, "<F1>puromyc<Enter><dump>mmf" "V2=VM*V1/(K+V1)<Enter>y<Enter><Enter>y" "<Enter><dump><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 2u);
   EXPECT_NE(r.dumps[0].row(6).find("puromyc.QTA;     23c * 3v"), std::string::npos) << r.dumps[0].row(6);
-  EXPECT_EQ(r.dumps[1].text(5, 3, 17), "Valid cases: 23");
+  EXPECT_NE(r.dumps[1].row(13).find("Number of valid cases: 23"), std::string::npos) << r.dumps[1].row(13);
 }
 
 }  // namespace
