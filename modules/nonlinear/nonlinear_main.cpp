@@ -1,6 +1,9 @@
 // The nonlinear estimation program's main routine and main loop.
 #include "modules/nonlinear/nonlinear_main.h"
 
+#include "modules/nonlinear/residual_plots.h"
+#include "modules/nonlinear/results_screen.h"
+
 #include "modules/nonlinear/case_store.h"
 #include "modules/nonlinear/data_pass.h"
 #include "modules/nonlinear/estimation_screen.h"
@@ -86,6 +89,7 @@ void run_nonlinear_module() {
   set_graph_defaults();
   select_report_line_chars();
   set_option_keys(kNonlinearOptionKeys);
+  residual_plot_hook() = residual_plots;
   while (run_nonlinear_analysis_once() == 0) {
   }
   close_case_store();
