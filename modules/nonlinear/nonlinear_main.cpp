@@ -1,16 +1,14 @@
 // The nonlinear estimation program's main routine and main loop.
 #include "modules/nonlinear/nonlinear_main.h"
 
-#include "modules/nonlinear/residual_plots.h"
-#include "modules/nonlinear/results_screen.h"
-
 #include "modules/nonlinear/case_store.h"
 #include "modules/nonlinear/data_pass.h"
 #include "modules/nonlinear/estimation_screen.h"
 #include "modules/nonlinear/model_screen.h"
 #include "modules/nonlinear/model_summary.h"
 #include "modules/nonlinear/nonlinear_messages.h"
-#include "modules/nonlinear/residual_plots_stand_in.h"
+#include "modules/nonlinear/residual_plots.h"
+#include "modules/nonlinear/results_screen.h"
 #include "platform/memory_arena.h"
 #include "shell/data/case_reader.h"
 #include "shell/data/units.h"
@@ -65,7 +63,7 @@ void connect_data_pass_to_estimation() {
 
 void hand_block_to_histogram(std::span<std::byte>, std::int16_t&, std::int16_t&, std::int16_t&,
                              std::int16_t& column, std::int16_t&, std::int16_t&) {
-  stand_in::plot_stored_column(column);
+  plot_stored_column(column);
 }
 
 int run_nonlinear_analysis_once() {
