@@ -175,6 +175,21 @@ TEST_F(QtaNlnModelScreen, MethodCyclesTheModelTypesWithTheirOptions) {
   EXPECT_EQ(option_value(r.dumps[4], "b - Breakpoint:"), "estimated by program");
 }
 
+TEST(QtaNlnModelScreenLists, PiecewiseTakesAtMost23IndependentVariables) {
+  TempDir dir;
+  test::RawFixture f;
+  for (int j = 1; j <= 25; ++j) f.names.push_back("X" + std::to_string(j));
+  f.rows = {std::vector<FixtureValue>(25, 1.0), std::vector<FixtureValue>(25, 2.0)};
+  dir.write("wide.qta", test::raw_file_bytes(f));
+  // To exponential growth, 24 variables, then piecewise linear; 23 are kept.
+  RunResult r = run_nln(dir, "<F1>wide.qta<Enter>mmmv1-24<Enter><dump>m<dump>v1-23<Enter>mmmmm<dump><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 3u);
+  EXPECT_EQ(option_value(r.dumps[0], "v - select independent Variables:"), "24 variables");
+  EXPECT_EQ(option_value(r.dumps[1], "v - select independent Variables:"), "NONE");
+  EXPECT_EQ(option_value(r.dumps[2], "v - select independent Variables:"), "NONE") << "through exponential growth";
+}
+
 TEST_F(QtaNlnModelScreen, LossOfTheGrowthModelStaysLeastSquares) {
   RunResult r = run("l<dump>mmml<dump>x<dump>");
   ASSERT_EQ(r.dumps.size(), 4u);  // and the exit screen
