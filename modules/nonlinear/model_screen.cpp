@@ -25,7 +25,10 @@ namespace {
 constexpr int kTitleRow = 1;
 constexpr int kPanelRow = 2;
 constexpr int kFileLineRow = 6;
-constexpr int kFirstOptionRow = 9;
+// The panel's rows: its options, the data file's header lines and the
+// selection file's header lines.
+constexpr int kPanelRows = 8;
+constexpr int kFirstOptionRow = 11;
 constexpr int kStatusRow = 19;
 // The panel offers the data file, the weight and the selection.
 constexpr std::uint16_t kPanelFlags = 0x83;
@@ -169,7 +172,7 @@ void draw_screen(const ScreenState& s) {
   stand_in::show_input_file_panel(kPanelRow);
   stand_in::show_input_file_line(kFileLineRow, 3);
   draw_horizontal_line(frame_style(1)[kLeftJunction], frame_style(1)[kHorizontal], frame_style(1)[kRightJunction],
-                       kFileLineRow + 1, 1, 80);
+                       kPanelRow + kPanelRows, 1, 80);
   draw_options(s);
   draw_status_line();
 }

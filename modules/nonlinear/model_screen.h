@@ -4,8 +4,9 @@
 // is made; the status line names what is still missing.
 //
 // Layout (80 x 25, rows 1-based): title row 1, the input-file panel rows
-// 2-5, the input-file line row 6, the options from row 9, the status line
-// row 19, entry prompts rows 21-23, messages row 25.
+// 2-9 (its options, then the input file's and the selection file's lines),
+// the options rows 11-18, the status line row 19, entry prompts rows
+// 21-23, messages row 25.
 #pragma once
 
 #include <string_view>

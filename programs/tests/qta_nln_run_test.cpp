@@ -113,7 +113,7 @@ TEST(QtaNlnRun, UserModelReachesEstimationWithTheWeightedCaseCountAndPrintsTheSu
 // The text after an option's label on the model screen ("" when the option
 // is not shown).
 std::string option_value(const test::ScreenDump& d, const std::string& label) {
-  for (int row = 9; row <= 18; ++row) {
+  for (int row = 11; row <= 18; ++row) {
     const std::string text = d.row(row);
     const auto at = text.find(label);
     if (at == std::string::npos) continue;
