@@ -128,7 +128,9 @@ TEST(MainMenuRun, StartsAProgramThatGoesOnWithTheSameScriptAndComesBack) {
   EXPECT_EQ(r.exit_code, 0);
   ASSERT_GE(r.dumps.size(), 2u);
   EXPECT_TRUE(r.dumps[0].contains("NONLINEAR ESTIMATION"));
-  EXPECT_TRUE(r.dumps[1].contains("qta_nln ended: return code 211, next action 8"));
+  // The child's own dumps come first (the one asked for, the one at its end).
+  ASSERT_GE(r.dumps.size(), 3u);
+  EXPECT_TRUE(r.dumps[2].contains("qta_nln ended: return code 211, next action 8"));
   EXPECT_EQ(field(dir.read("conf_qta"), 5, 61, 65), "8");
 }
 
