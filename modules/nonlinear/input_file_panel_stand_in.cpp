@@ -2,6 +2,7 @@
 #include "modules/nonlinear/input_file_panel_stand_in.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "shell/output/number_fields.h"
 #include "shell/output/number_special.h"
 #include "shell/output/report_destination.h"
+#include "shell/screen/key_reader.h"
 #include "shell/screen/line_editor.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
@@ -168,10 +170,13 @@ void show_input_file_panel(int first_row) {
   put_value(first_row + 3, s.word(kSelectionState) == 3 ? "ON" : "OFF");
 }
 
-int run_input_file_panel(int first_row, int key) {
+namespace {
+
+// One F-key action of the panel: 1 when a data file was opened or dropped.
+int run_panel_action(int first_row, int scan_code) {
   SharedSettings& s = shared_settings();
   int changed = 0;
-  switch (key >> 8) {
+  switch (scan_code) {
     case 0x3B: {  // F1: a data file
       const bool had_file = s.word(kInputFileState) == 3;
       if (had_file) {
@@ -237,6 +242,38 @@ int run_input_file_panel(int first_row, int key) {
   }
   show_input_file_panel(first_row);
   return changed;
+}
+
+}  // namespace
+
+int run_input_file_panel(int first_row, std::uint16_t, bool up_leaves, int& ending_key) {
+  int changed = 0;
+  show_input_file_panel(first_row);
+  for (;;) {
+    std::uint8_t key = 0;
+    const int kind = read_key_code(key);
+    if (kind == 2) {
+      ending_key = 27;
+      return changed;
+    }
+    if (kind == 0) {
+      if (key == 13 || std::isalnum(key)) {
+        ending_key = std::tolower(key);
+        return changed;
+      }
+      continue;
+    }
+    if (key == 0x49 || (key == 0x48 && up_leaves)) {
+      ending_key = key << 8;
+      return changed;
+    }
+    if (key == 0x3B || key == 0x3C || key == 0x3E || key == 0x42) changed |= run_panel_action(first_row, key);
+    // A new file changes the caller's screen: it gets the panel back at once.
+    if (changed) {
+      ending_key = 0;
+      return changed;
+    }
+  }
 }
 
 int enter_variable_list(std::string_view prompt, int row, std::span<std::int16_t> list, int& count, int capacity,

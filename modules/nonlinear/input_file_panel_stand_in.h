@@ -15,9 +15,12 @@
 
 namespace qta::stand_in {
 
-// The option panel's action for F1, F2, F4 or F8 (the scan code x 256): 1
-// when a data file was opened or dropped, else 0.
-int run_input_file_panel(int first_row, int key);
+// Runs the panel at its first row until a leaving key (Esc, Enter, a
+// letter or digit, PgUp, and Up when up_leaves): 1 when a data file was
+// opened or dropped (the panel then ends at once, ending key 0), else 0. F1 a data file, F2 the weight, F4 the report
+// destination, F8 the selection. The ending key: a character (letters in
+// small letters), 27 for Esc, or the scan code x 256.
+int run_input_file_panel(int first_row, std::uint16_t flags, bool up_leaves, int& ending_key);
 // The panel's four lines from the first row, with their values.
 void show_input_file_panel(int first_row);
 // "input raw data file: " with the name and counts, or "UNDEFINED FILE".

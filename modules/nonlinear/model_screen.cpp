@@ -25,8 +25,13 @@ namespace {
 constexpr int kTitleRow = 1;
 constexpr int kPanelRow = 2;
 constexpr int kFileLineRow = 6;
-constexpr int kFirstOptionRow = 9;
+// The panel's rows: its options, the data file's header lines and the
+// selection file's header lines.
+constexpr int kPanelRows = 8;
+constexpr int kFirstOptionRow = 11;
 constexpr int kStatusRow = 19;
+// The panel offers the data file, the weight and the selection.
+constexpr std::uint16_t kPanelFlags = 0x83;
 constexpr int kPromptRow = 21;
 constexpr float kLargestCode = 999.0f;
 constexpr double kLargestBreakpoint = 1e15;
@@ -85,9 +90,9 @@ std::string option_label(char letter) {
 
 std::string option_value(char letter, const NonlinearModelSettings& m, const NonlinearRunSettings& r) {
   switch (letter) {
-    case 'm': return std::string(model_type_text(m.model_type));
-    case 'l': return std::string(loss_type_text(r.loss_type));
-    case 'i': return std::string(input_contents_text(m.input_contents));
+    case 'm': return std::string(model_type_value_text(m.model_type));
+    case 'l': return std::string(loss_value_text(r.loss_type));
+    case 'i': return std::string(input_contents_value_text(m.input_contents));
     case 'o': return code_text(r.first_code) + ", " + code_text(r.second_code);
     case 'v': {
       if (m.independent_count == 0) return "NONE";
@@ -101,7 +106,7 @@ std::string option_value(char letter, const NonlinearModelSettings& m, const Non
       return names;
     }
     case 'p': return variable_name(r.dependent_variable);
-    case 'd': return std::string(missing_data_text(m.missing_data_treatment));
+    case 'd': return std::string(missing_data_value_text(m.missing_data_treatment));
     case 'c': return variable_name(r.count_variable);
     case 'b': return r.breakpoint == kBreakpointEstimated ? "estimated by program" : code_text(r.breakpoint);
     case 'f': return r.function_defined ? "USER DEFINED" : "UNDEFINED";
@@ -167,7 +172,7 @@ void draw_screen(const ScreenState& s) {
   stand_in::show_input_file_panel(kPanelRow);
   stand_in::show_input_file_line(kFileLineRow, 3);
   draw_horizontal_line(frame_style(1)[kLeftJunction], frame_style(1)[kHorizontal], frame_style(1)[kRightJunction],
-                       kFileLineRow + 1, 1, 80);
+                       kPanelRow + kPanelRows, 1, 80);
   draw_options(s);
   draw_status_line();
 }
@@ -413,7 +418,7 @@ void start_analysis() {
 
 }  // namespace
 
-std::string_view model_type_text(int model_type) {
+std::string_view model_type_value_text(int model_type) {
   switch (model_type) {
     case kModelExponentialGrowth: return "exponential growth (y=c+exp(b0+b1*x1+b2*x2 ....))";
     case kModelPiecewiseLinear: return "piecewise linear regression with breakpoint";
@@ -423,7 +428,7 @@ std::string_view model_type_text(int model_type) {
   }
 }
 
-std::string_view loss_type_text(int loss_type) {
+std::string_view loss_value_text(int loss_type) {
   switch (loss_type) {
     case kLossWeightedLeastSquares: return "weighted least squares";
     case kLossMaximumLikelihood: return "maximum likelihood";
@@ -431,7 +436,7 @@ std::string_view loss_type_text(int loss_type) {
   }
 }
 
-std::string_view input_contents_text(int input_contents) {
+std::string_view input_contents_value_text(int input_contents) {
   switch (input_contents) {
     case kInputFrequenciesAndCounts: return "frequencies and counts";
     case kInputCodesAndCounts: return "codes and counts";
@@ -439,7 +444,7 @@ std::string_view input_contents_text(int input_contents) {
   }
 }
 
-std::string_view missing_data_text(int treatment) {
+std::string_view missing_data_value_text(int treatment) {
   switch (treatment) {
     case 2: return "mean substitution";
     case 3: return "pairwise";
@@ -481,36 +486,28 @@ int define_nonlinear_model() {
   nonlinear_model_settings().file_variable_count = shared_settings().variable_count;
   draw_screen(s);
   for (;;) {
-    std::uint8_t key = 0;
-    const int kind = read_key_code(key);
+    // Keys go to the input-file panel first; it hands back the others.
+    int key = 0;
+    if (stand_in::run_input_file_panel(kPanelRow, kPanelFlags, false, key) == 1) {
+      forget_model_variables();
+      draw_screen(s);
+    }
     const NonlinearModelSettings& m = nonlinear_model_settings();
     const NonlinearRunSettings& r = nonlinear_run_settings();
-    if (kind == 2) return 1;
-    if (kind == 1) {
-      if (key == 0x3B || key == 0x3C || key == 0x3E || key == 0x42) {
-        if (stand_in::run_input_file_panel(kPanelRow, key << 8) == 1) forget_model_variables();
-        draw_screen(s);
-      }
-      continue;
-    }
-    if (key == '\r' || key == ' ') {
+    if (key == 27) return 1;
+    if (key == 13) {
       if (model_specification_complete(m, r)) {
         start_analysis();
         return 0;
       }
       const char needed = file_open() ? next_needed_option(m, r) : 0;
-      if (needed == 0) {
-        if (stand_in::run_input_file_panel(kPanelRow, 0x3B00) == 1) forget_model_variables();
-      } else if (s.current != needed) {
-        s.current = needed;
-      } else {
-        run_option(needed);
-      }
+      if (needed != 0 && s.current != needed) s.current = needed;
+      else if (needed != 0) run_option(needed);
       draw_screen(s);
       continue;
     }
-    const char letter = static_cast<char>(key >= 'A' && key <= 'Z' ? key + ('a' - 'A') : key);
-    if (run_option(letter)) {
+    const char letter = static_cast<char>(key);
+    if (key < 256 && run_option(letter)) {
       s.current = letter;
       draw_screen(s);
     }
