@@ -301,7 +301,7 @@ void pick_variable_value(int& result, LinearAddress block_address, std::int32_t 
   height = std::clamp(height, 3, module_screen_rows() - row + 1);
   const int rows = height - 2;
   open_window(row, column, kPickWidth, height, 1);
-  char number[8];
+  char number[16];
   std::snprintf(number, sizeof number, "%3d", variable);
   const std::string title = " V" + std::string(number) + " " + std::string(name.trimmed()) + " ";
   set_input_field_colour();

@@ -32,7 +32,7 @@ std::string_view name_of(std::span<const char> names, int variable) {
 }
 
 std::string number3(int n) {
-  char b[8];
+  char b[16];
   std::snprintf(b, sizeof b, "%3d", n);
   return b;
 }

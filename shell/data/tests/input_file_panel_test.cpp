@@ -99,6 +99,14 @@ TEST_F(InputFilePanelTest, OpenedFileShowsItsHeaderCountsAndWidth) {
   EXPECT_EQ(at(w, 3, 62, 14), "     5c * 3v/N");
   EXPECT_EQ(at(w, 6, 21, 4), "OFF ");
   EXPECT_EQ(data_file_variable_names().size(), 24u);
+
+  show_input_file_line(20, 1, 1);
+  EXPECT_EQ(test::screen_row(20).substr(0, 40), "input raw data file: lab.QTA;      5c * ");
+  show_input_file_line(21, 1, 2);
+  EXPECT_EQ(test::screen_row(21).substr(0, 26), "input matrix file: lab.QTA");
+  shared_settings().word(kInputFileState) = 1;
+  show_input_file_line(22, 1, 1);
+  EXPECT_EQ(test::screen_row(22).substr(0, 14), "UNDEFINED FILE");
 }
 
 TEST_F(InputFilePanelTest, FileChosenFromTheListOfMatchingNames) {
