@@ -205,8 +205,12 @@ int collect_variable_values(std::span<std::byte> block, int variable, int limit,
       const std::int64_t at = std::int64_t{d.data_start} +
                               std::int64_t{c - 1} * (d.case_name_length + std::int64_t{v} * w) +
                               d.case_name_length + std::int64_t{variable - 1} * w;
-      if (poll_user_break() ||
-          read_file_at(handle, static_cast<std::uint32_t>(at), std::span(item).first(static_cast<std::size_t>(w))) != w) {
+      // A break stops the collection as quietly as the case reader does.
+      if (poll_user_break()) {
+        failed = true;
+        break;
+      }
+      if (read_file_at(handle, static_cast<std::uint32_t>(at), std::span(item).first(static_cast<std::size_t>(w))) != w) {
         io_error_word() = 0;
         sound_beep();
         show_message(5);

@@ -265,6 +265,17 @@ TEST_F(ValueEntryTest, SelectionThatKeepsNoCaseShowsMessage24) {
   selection_active() = 0;
 }
 
+TEST_F(ValueEntryTest, BreakDuringCollectionStopsWithoutAReadError) {
+  open(test::labelled_fixture());
+  std::vector<std::byte> block(400);
+  ValueCollection c;
+  press(key::kCtrlC);
+  press('y');
+  EXPECT_EQ(collect_variable_values(block, 1, 0, c), kPickNone);
+  EXPECT_TRUE(shown("Break current action? (Y/N)"));
+  EXPECT_FALSE(shown(" Internal read error ")) << "a break is no read error";
+}
+
 TEST_F(ValueEntryTest, PickWindowAndF1InAValueField) {
   open(test::labelled_fixture());
   LinearAddress block = 0;
