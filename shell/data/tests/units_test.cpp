@@ -8,6 +8,7 @@
 
 #include "platform/io_error.h"
 #include "platform/memory_arena.h"
+#include "shell/output/report_state.h"
 #include "shell/startup/shared_settings.h"
 #include "tests/headless.h"
 
@@ -56,6 +57,24 @@ TEST_F(UnitsTest, ShortReadShowsTheReadErrorAndKeepsThePosition) {
   EXPECT_EQ(read_unit_block(3, in), 1);
   EXPECT_EQ(unit_table().position_of(3), 0);
   EXPECT_EQ(io_error_word(), 0);
+}
+
+TEST_F(UnitsTest, BreakDuringReportOutputEndsTheReportFile) {
+  test::use_script_console(dir, "<Ctrl-C>y<Ctrl-C>y");
+  output_terminated() = false;
+  create_unit(6, UnitName("report.txt"));
+  const std::string line = "line 1";
+  unit_table().byte_count = static_cast<std::int32_t>(line.size());
+  EXPECT_EQ(write_output_block(6, std::as_bytes(std::span(line))), 1);
+  EXPECT_EQ(dir.read("report.txt"), "\r\nTerminated by user");
+  EXPECT_TRUE(output_terminated());
+  EXPECT_EQ(unit_table().byte_count, static_cast<std::int32_t>(line.size()));
+
+  // On any other unit a break writes nothing.
+  create_unit(5, UnitName("other.bin"));
+  EXPECT_EQ(write_output_block(5, std::as_bytes(std::span(line))), 1);
+  EXPECT_EQ(dir.read("other.bin"), "");
+  output_terminated() = false;
 }
 
 TEST_F(UnitsTest, UnitsOutsideOneToNineDoNothing) {
