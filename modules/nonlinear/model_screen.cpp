@@ -166,8 +166,15 @@ void draw_status_line() {
   set_normal_colour();
 }
 
-void draw_screen(const ScreenState& s) {
-  clear_rows(1, module_screen_rows());
+// keep_panel: the panel has just drawn its rows, which are left as they are;
+// otherwise the panel draws them again when it is entered.
+void draw_screen(const ScreenState& s, bool keep_panel = false) {
+  if (keep_panel) {
+    clear_rows(kTitleRow, 1);
+    clear_rows(kPanelRow + kPanelRows, module_screen_rows() - kPanelRow - kPanelRows + 1);
+  } else {
+    clear_rows(1, module_screen_rows());
+  }
   const SharedSettings& settings = shared_settings();
   set_highlight_colour();
   put_text_at(kTitleRow, 3, settings.module_title_length, settings.module_title.view());
@@ -283,11 +290,12 @@ int enter_code(std::string_view prompt, float& code, const float* first) {
   ValueFieldSpec field;
   field.row = row;
   field.column = 3 + static_cast<int>(prompt.size());
-  field.width = field.length = 8;
+  // Room for a label of 8 characters in its quotes.
+  field.width = field.length = 10;
   field.real = true;
   field.variable = nonlinear_run_settings().dependent_variable;
   field.error_row = row;
-  field.error_column = std::min(field.column + 9, 68);
+  field.error_column = std::min(field.column + 11, 68);
   field.decimals = 0;
   const int hint_column = field.error_column;
   for (;;) {
@@ -538,7 +546,7 @@ int define_nonlinear_model() {
     int key = 0;
     if (run_input_file_panel(kPanelRow, kPanelFlags, false, key) == 1) {
       forget_model_variables();
-      draw_screen(s);
+      draw_screen(s, true);
     }
     const NonlinearModelSettings& m = nonlinear_model_settings();
     const NonlinearRunSettings& r = nonlinear_run_settings();

@@ -269,13 +269,26 @@ TEST_F(QtaNlnModelScreen, EscInTheEditorKeepsTheFunctionThatWasDefined) {
   EXPECT_EQ(r.dumps[3].text(22, 3, 25), "L = ( PRED - OBS ) ** 2");
 }
 
-TEST(QtaNlnExamples, TheEnzymeExampleRunsUpToEstimation) {
-  TempDir dir;
-  std::ifstream in(std::string(QTA_SOURCE_DIR) + "/examples/PUROMYC.QTA", std::ios::binary);
+void copy_example(const TempDir& dir, const std::string& name) {
+  std::ifstream in(std::string(QTA_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
   ASSERT_TRUE(in.good());
   std::ostringstream bytes;
   bytes << in.rdbuf();
-  dir.write("PUROMYC.QTA", bytes.str());
+  dir.write(name, bytes.str());
+}
+
+TEST(QtaNlnExamples, CodesAreTypedAsTheirValueLabels) {
+  TempDir dir;
+  copy_example(dir, "PUROMYC.QTA");
+  RunResult r = run_nln(dir, "<F1>puromyc<Enter>v1<Enter>p3<Enter>o\"treated\"<Enter>\"untreat.\"<Enter><dump><Esc>");
+  EXPECT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 1u);
+  EXPECT_EQ(option_value(r.dumps[0], "o - select cOdes:"), "1, 2");
+}
+
+TEST(QtaNlnExamples, TheEnzymeExampleRunsUpToEstimation) {
+  TempDir dir;
+  copy_example(dir, "PUROMYC.QTA");
   RunResult r = run_nln(dir, "<F1>puromyc<Enter><dump>mmf" "V2=VM*V1/(K+V1)<Enter>y<Enter><Enter>y" "<Enter><dump><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 2u);
