@@ -12,14 +12,16 @@
 #include "platform/host_path.h"
 #include "platform/io_error.h"
 #include "platform/video_memory.h"
-#include "shell/data/case_reader.h"
 #include "shell/data/file_names.h"
 #include "shell/data/units.h"
 #include "shell/output/number_fields.h"
 #include "shell/output/report_state.h"
 #include "shell/startup/batch_link.h"
 #include "shell/startup/module_frame.h"
-#include "shell/startup/pending_interfaces.h"
+#include "shell/data/case_reader.h"
+#include "shell/output/report_line.h"
+#include "shell/screen/keyboard_macro_state.h"
+#include "shell/screen/mouse_settings.h"
 #include "shell/startup/shared_settings.h"
 
 namespace qta {
