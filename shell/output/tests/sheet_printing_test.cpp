@@ -226,6 +226,35 @@ TEST_F(SheetPrintingTest, SeparatorRowsAreRulesAndNeverEndOrOpenAPage) {
   EXPECT_EQ(*row5, "| row 5   |----------|----------|");
 }
 
+TEST_F(SheetPrintingTest, PrintMenuOffersWhatTheTableHoldsAndPrintsTheScreenBlock) {
+  // 40 x 12 shows 15 rows and 6 columns: all three items; Escape leaves the menu.
+  Sheet big(40, 12);
+  keys("p<dump><Esc><Esc>");
+  view_scrollsheet(big.p);
+  EXPECT_TRUE(dumps().back().contains(" PRINT:  s-Screen   c-Column  a-All  <cr>-All  <esc> "));
+  // A table that fits: only the screen; s prints its rows.
+  Sheet small(2, 3);
+  keys("p<dump>s<Esc>");
+  view_scrollsheet(small.p);
+  EXPECT_TRUE(dumps().back().contains(" PRINT:  s-Screen   <cr>-Screen  <esc> "));
+  const std::vector<std::string> lines = report();
+  int rows = 0;
+  for (const auto& l : lines) rows += l.rfind("| row ", 0) == 0;
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(print_end_calls, 1);
+}
+
+TEST_F(SheetPrintingTest, PrintCellKeyWritesTheCellAtFullPrecision) {
+  Sheet t(2, 3);
+  keys("<Down><Right>sr<Esc>");
+  view_scrollsheet(t.p);
+  sheet_memory().show_mode = false;
+  const std::vector<std::string> lines = report();
+  ASSERT_GE(lines.size(), 1u);
+  // Row label, " / ", heading 1, a blank, heading 2, " : ", the value in 22 columns.
+  EXPECT_EQ(lines[0], "row 2    / col 2    unit     : " + std::string(14, ' ') + "22.00000");
+}
+
 TEST_F(SheetPrintingTest, SelectionAndWeightLines) {
   keys("");
   selection_active() = 1;
