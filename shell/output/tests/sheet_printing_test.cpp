@@ -205,9 +205,12 @@ TEST_F(SheetPrintingTest, SeparatorRowsAreRulesAndNeverEndOrOpenAPage) {
     t.values[static_cast<std::size_t>((c - 1) * 25 + 4)] = special_value4(-4);
     t.values[static_cast<std::size_t>((c - 1) * 25 + 18)] = special_value4(-4);
   }
+  // Row 18 opens with " -1.2500": a dash in the 2nd character alone is no rule.
+  t.values[17] = -1.25f;
   t.p.flags = sheet_flag::kPrintAllAtOnce | sheet_flag::kRuleCells;
   keys("");
   view_scrollsheet(t.p);
+  EXPECT_EQ(std::string(t.texts.data() + 17 * 8, 8), " -1.2500");
   const std::vector<std::string> lines = report();
   std::vector<std::string> labels;
   int heads = 0, page_ends = 0;
