@@ -12,6 +12,7 @@
 #include "shell/output/number_special.h"
 #include "shell/graphs/graph_hand_off.h"
 #include "shell/output/scrollsheet.h"
+#include "shell/screen/mouse_keys.h"
 #include "shell/screen/tests/screen_fixture.h"
 
 namespace qta {
@@ -292,6 +293,16 @@ TEST_F(ScrollsheetTest, ShowModeEditAndExpandChangeOnlyTheTexts) {
   EXPECT_EQ(t.at(1, 1), 1.5f);
   EXPECT_EQ(d[1].text(16, 34, 41), "2000.000");  // 7 significant digits in 8 columns
   EXPECT_EQ(sheet_memory().show_mode, false);
+}
+
+TEST_F(ScrollsheetTest, ARightClickEditsTheCell) {
+  Table t(3, 4);
+  fill_small(t);
+  // One row down is too little to move the cursor; then a right click.
+  keys("<Mouse-2-1-0><Mouse-2-1-2><Mouse-2-1-0>xyz<Enter><Esc>");
+  mouse_settings().in_use = reset_mouse() == 0 ? 1 : 0;
+  view_scrollsheet(t.p);
+  EXPECT_EQ(t.text(1, 1).substr(0, 3), "xyz");
 }
 
 TEST_F(ScrollsheetTest, EscapeWhileEditingKeepsTheText) {
