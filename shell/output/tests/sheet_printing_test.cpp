@@ -258,6 +258,33 @@ TEST_F(SheetPrintingTest, PrintCellKeyWritesTheCellAtFullPrecision) {
   EXPECT_EQ(lines[0], "row 2    / col 2    unit     : " + std::string(14, ' ') + "22.00000");
 }
 
+TEST_F(SheetPrintingTest, RowAndColumnNumberModesOnScreenAndInPrint) {
+  Sheet t(2, 2);
+  t.p.label_width = 16;
+  t.p.flags = sheet_flag::kPrintAllAtOnce;
+  SheetLayout& l = sheet_layout();
+  l.row_number_mode = 1;
+  l.column_number_mode = 1;
+  l.number_base = 100;
+  keys("");
+  EXPECT_EQ(view_scrollsheet(t.p), 1);
+  // Ending as after Escape clears both modes.
+  EXPECT_EQ(l.row_number_mode, 0);
+  EXPECT_EQ(l.column_number_mode, 0);
+  // On screen: the frame at column 19, rows from 15; numbers 3 wide, headings 6 wide.
+  EXPECT_EQ(cells(15, 21, 23), "101");
+  EXPECT_EQ(cells(16, 21, 23), "102");
+  EXPECT_EQ(cells(12, 39, 44), "   101");
+  EXPECT_EQ(cells(13, 50, 55), "   102");
+  // In print: "POINT" and the number 8 wide, the caption over the column numbers.
+  const std::vector<std::string> lines = report();
+  ASSERT_GE(lines.size(), 12u);
+  EXPECT_EQ(lines[6], at_columns({{1, "|"}, {17, "|"}, {21, "  CASE"}, {28, "|"}, {32, "  CASE"}, {39, "|"}}));
+  EXPECT_EQ(lines[7], at_columns({{1, "|"}, {17, "|"}, {24, "101"}, {28, "|"}, {35, "102"}, {39, "|"}}));
+  EXPECT_EQ(lines[9], at_columns({{1, "|"}, {3, "POINT"}, {13, "101"}, {17, "|"}, {19, "11.00000"}, {28, "|"},
+                                  {30, "12.00000"}, {39, "|"}}));
+}
+
 TEST_F(SheetPrintingTest, SelectionAndWeightLines) {
   keys("");
   selection_active() = 1;
