@@ -99,8 +99,9 @@ void print_head_block(int first_column_offset, int columns, const ScrollsheetPar
 
 bool separator_row(const ScrollsheetParams& sheet, int row) {
   if (!(sheet.flags & sheet_flag::kRuleCells)) return false;
-  const std::span<const char> text = sheet_cell_text(sheet, row, 1);
-  return text.size() >= 2 && text[1] == kRuleMark;
+  // Both the 2nd and the 3rd character: a number such as " -12.345" has the
+  // mark in its 2nd and must not be taken for a rule.
+  return is_rule_cell(sheet_cell_text(sheet, row, 1));
 }
 
 }  // namespace
