@@ -218,7 +218,7 @@ void print_selection_header() {
     }
   }
   const WeightState& w = weight_state();
-  if (w.on && shared_settings().word(kWeightVariable) > 0) {
+  if (w.on && w.variable > 0) {
     clear_report_line();
     put_text_in_line(1, 17, "Cases weighted by");
     put_text_in_line(19, 8, w.name.view());
