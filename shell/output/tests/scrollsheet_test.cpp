@@ -128,7 +128,11 @@ TEST_F(ScrollsheetTest, SmallTableShowsEveryPieceAtItsPlace) {
   EXPECT_EQ(s.attribute(12, 23), colour_settings().colour(6));
   // The cell texts keep the formatted values for the caller.
   EXPECT_EQ(t.text(2, 2), "2000.000");
-  EXPECT_TRUE(s.contains(" g-Graph  e-Edit  p-Print  s-Show  <esc> "));
+  // The action line stands at column max((78 - 41) div 2, 65 - 41) = 24,
+  // its key letters in the prompt colour.
+  EXPECT_EQ(s.text(18, 24, 64), " g-Graph  e-Edit  p-Print  s-Show  <esc> ");
+  EXPECT_EQ(s.attribute(18, 25), colour_settings().colour(3));
+  EXPECT_EQ(s.attribute(18, 26), colour_settings().colour(4));
   EXPECT_TRUE(s.contains(" l-Lines:43/50  ←↑↓→ PgDn PgUp <←Ctrl> <Ctrl→> H E  "));
 }
 
