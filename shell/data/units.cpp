@@ -7,7 +7,8 @@
 #include "platform/io_error.h"
 #include "shell/output/report_state.h"
 #include "shell/startup/module_frame.h"
-#include "shell/startup/pending_interfaces.h"
+#include "shell/output/report_destination.h"
+#include "shell/screen/messages.h"
 #include "shell/startup/shared_settings.h"
 
 namespace qta {

@@ -14,6 +14,8 @@
 #include "shell/data/tests/data_test_console.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
+#include "shell/screen/screen_save_stack.h"
+#include "platform/memory_arena.h"
 
 namespace qta::test {
 
@@ -28,7 +30,15 @@ class NonlinearScreenTest : public DataFileTest {
     shared_settings().word(kOutputDestination) = 1;
     shared_settings().word(kReportStyle) = 1;
     processing_idle_flag() = 1;
+    // The module's screen-save area, as the main program sets it up.
+    save_area = allocate_dos_block(16640 / 16);
+    set_screen_save_area(save_area, 16640);
   }
+  void TearDown() override {
+    if (save_area != 0) free_dos_block(save_area);
+    DataFileTest::TearDown();
+  }
+  LinearAddress save_area = 0;
   // Queue keys typed as text: each character its ASCII key.
   void type(const std::string& text) {
     for (unsigned char c : text) keys.push_back(static_cast<PcKey>(c));

@@ -1,0 +1,262 @@
+// Whole estimations from the estimation screen to the results, in process:
+// rows stored in the case store as the data pass leaves them, keys for the
+// screens, the printed report in a disk report file and the result tables
+// taken from the sheet viewer. The expected values come from
+// tests/reference/fit_references.py (Gauss-Newton and Newton-Raphson fits in
+// plain Python; the user model's data and answer are the classic
+// Michaelis-Menten example, Vm 212.68, K 0.06412).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "modules/nonlinear/case_store.h"
+#include "modules/nonlinear/estimation_screen.h"
+#include "modules/nonlinear/fit_summary.h"
+#include "modules/nonlinear/formula_compiler.h"
+#include "modules/nonlinear/parameter_tables.h"
+#include "modules/nonlinear/result_sheets.h"
+#include "modules/nonlinear/results_screen.h"
+#include "modules/nonlinear/tests/nonlinear_screen_test_support.h"
+#include "shell/data/units.h"
+#include "shell/output/number_special.h"
+#include "shell/output/report_state.h"
+
+namespace qta::test {
+namespace {
+
+const std::vector<double> kGrowthY = {6.349859,  6.867245,  6.367377,  6.941518,  7.523312,  7.107725,  7.786644,
+                                      8.465067,  8.170395,  8.995071,  9.816351,  9.695015,  10.724227, 11.754668,
+                                      11.881721, 13.19976,  14.534437, 15.01737,  16.745098, 18.520328};
+const std::vector<double> kBinaryX = {
+    -2.0,    -1.8974, -1.7949, -1.6923, -1.5897, -1.4872, -1.3846, -1.2821, -1.1795, -1.0769,
+    -0.9744, -0.8718, -0.7692, -0.6667, -0.5641, -0.4615, -0.359,  -0.2564, -0.1538, -0.0513,
+    0.0513,  0.1538,  0.2564,  0.359,   0.4615,  0.5641,  0.6667,  0.7692,  0.8718,  0.9744,
+    1.0769,  1.1795,  1.2821,  1.3846,  1.4872,  1.5897,  1.6923,  1.7949,  1.8974,  2.0};
+const std::vector<double> kBinaryY = {1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 1,
+                                      0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 0, 1, 1, 1};
+
+class EstimationRunTest : public NonlinearScreenTest {
+ protected:
+  void SetUp() override {
+    NonlinearScreenTest::SetUp();
+    previous_model() = PreviousModel{};
+    inversion_failed() = 0;
+    result_sheet_viewer() = [this](ResultSheet& sheet) {
+      sheets.push_back(sheet);
+      sheet.ending_key = 0;
+      return 1;
+    };
+  }
+  void TearDown() override {
+    close_case_store();
+    result_sheet_viewer() = nullptr;
+    estimation_data_source() = EstimationDataSource{};
+    NonlinearScreenTest::TearDown();
+  }
+  // Rows of stored values (without the case number); the names of the columns.
+  void store(const std::vector<std::vector<double>>& rows, const std::vector<std::string>& names) {
+    const int columns = static_cast<int>(names.size());
+    const int length = columns + 1;
+    ASSERT_EQ(open_case_store(static_cast<std::int32_t>(rows.size()) * length), 0);
+    all_values_in_work_array() = true;  // as the data pass starts a store
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const auto row = static_cast<std::int32_t>(i + 1);
+      for (int c = 1; c <= columns; ++c) put_matrix_value(row, c, length, rows[i][static_cast<std::size_t>(c - 1)]);
+      put_matrix_value(row, length, length, static_cast<double>(row));
+    }
+    stats.assign(static_cast<std::size_t>(columns), ColumnSummary{});
+    for (int c = 0; c < columns; ++c) {
+      double sum = 0.0, sq = 0.0, lo = 1e300, hi = -1e300;
+      for (const auto& r : rows) {
+        const double v = r[static_cast<std::size_t>(c)];
+        sum += v;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+      const double mean = sum / static_cast<double>(rows.size());
+      for (const auto& r : rows) sq += (r[static_cast<std::size_t>(c)] - mean) * (r[static_cast<std::size_t>(c)] - mean);
+      stats[static_cast<std::size_t>(c)] = {mean, std::sqrt(sq / static_cast<double>(rows.size())), lo, hi};
+    }
+    estimation_data_source().column_summary = [this](int column) {
+      return column >= 1 && column <= static_cast<int>(stats.size()) ? stats[static_cast<std::size_t>(column - 1)]
+                                                                       : ColumnSummary{};
+    };
+    NonlinearModelSettings& model = nonlinear_model_settings();
+    model.valid_cases = static_cast<std::int32_t>(rows.size());
+    file_names.clear();
+    for (const auto& n : names) file_names.push_back(FixedText<8>{n});
+  }
+  // A built-in model on the first k columns with the dependent after them.
+  void built_in(std::int16_t type, int k, std::int16_t loss_type) {
+    NonlinearModelSettings& model = nonlinear_model_settings();
+    NonlinearRunSettings& run = nonlinear_run_settings();
+    model.model_type = type;
+    model.independent_count = static_cast<std::int16_t>(k);
+    for (int j = 0; j < k; ++j) model.independent_variables[static_cast<std::size_t>(j)] = static_cast<std::int16_t>(j + 1);
+    model.input_contents = kInputCodesNoCounts;
+    run.dependent_variable = static_cast<std::int16_t>(k + 1);
+    run.loss_type = loss_type;
+    std::vector<double> missing(file_names.size(), -9999.0);
+    ASSERT_GT(build_column_map(model, run, file_names, missing), 0);
+  }
+  void open_report() {
+    create_unit(6, FixedText<40>{"report.txt"});
+    report_page_state().output_unit = 6;
+    shared_settings().word(kOutputDestination) = 2;
+    shared_settings().word(kReportStyle) = 3;
+  }
+  std::string report() {
+    close_unit(6);
+    std::ifstream in(dir.file("report.txt"), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // The number after the text in the report.
+  static double number_after(const std::string& text, const std::string& label) {
+    const std::size_t at = text.find(label);
+    if (at == std::string::npos) return std::nan("");
+    return std::strtod(text.c_str() + at + label.size(), nullptr);
+  }
+  // Criterion 1E-7, estimate, a key after convergence, the parameter table, leave.
+  void estimate_and_show_parameters() {
+    type("c0.0000001");
+    press(key::kEnter);
+    press(key::kEnter);  // estimate
+    type(" ");           // the convergence notice
+    type("p");
+    press(key::kEscape);  // leave the results
+    press(key::kEscape);  // (should the results not have been reached)
+  }
+  const ResultSheet* parameter_sheet() const {
+    for (const auto& s : sheets)
+      if (s.title[0] == "Parameter Estimates") return &s;
+    return nullptr;
+  }
+  std::vector<ColumnSummary> stats;
+  std::vector<FixedText<8>> file_names;
+  std::vector<ResultSheet> sheets;
+};
+
+TEST_F(EstimationRunTest, ExponentialGrowthByLeastSquares) {
+  std::vector<std::vector<double>> rows;
+  for (int i = 0; i < 20; ++i) rows.push_back({static_cast<double>(i), kGrowthY[static_cast<std::size_t>(i)]});
+  store(rows, {"X", "Y"});
+  built_in(kModelExponentialGrowth, 1, kLossLeastSquares);
+  open_report();
+  estimate_and_show_parameters();
+  EXPECT_EQ(estimation_screen(), 1);
+  EXPECT_TRUE(shown("Number of parameters to be estimated: 3", 5));
+
+  const std::string text = report();
+  EXPECT_NE(text.find("Estimation method: quasi-Newton"), std::string::npos);
+  EXPECT_NEAR(number_after(text, "Final value: "), 1.5025124909800103, 1.5e-6);
+  EXPECT_NEAR(number_after(text, "Proportion of variance accounted for: "), 0.9940150329476538, 1e-6);
+
+  const ResultSheet* p = parameter_sheet();
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->rows, 4);
+  EXPECT_EQ(p->row_labels[2], "t(17)   ");
+  EXPECT_EQ(p->heading_2, (std::vector<std::string>{"Const.C ", "Const.B0", "X       "}));
+  const double estimates[] = {5.182291252190234, 0.2014157257758143, 0.1250676569315025};
+  const double errors[] = {0.3359829912784111, 0.1738608751507013, 0.008403951780075799};
+  for (int c = 1; c <= 3; ++c) {
+    EXPECT_NEAR(p->value(1, c), estimates[c - 1], 2e-3 * std::fabs(estimates[c - 1]) + 1e-4);
+    // The quasi-Newton Hessian approximation: within 20%.
+    EXPECT_NEAR(p->value(2, c), errors[c - 1], 0.2 * errors[c - 1]);
+    EXPECT_NEAR(p->value(3, c), p->value(1, c) / p->value(2, c), 1e-9 * std::fabs(p->value(3, c)));
+  }
+}
+
+TEST_F(EstimationRunTest, LogitAndProbitByMaximumLikelihood) {
+  struct Case {
+    std::int16_t type;
+    double loss;
+    double b0, b1, se0, se1;
+    double chi, p;
+  };
+  const Case cases[] = {
+      {kModelLogit, 21.970395405595774, 0.5312074334327987, 0.9784751090892871, 0.3778505403548367,
+       0.35409742612133543, 9.900142549548967, 0.001652659696936336},
+      {kModelProbit, 22.037804947605625, 0.3165956031667059, 0.5726547228300786, 0.22055966608832298,
+       0.19343194610799935, 9.765323465529264, 0.0017783422432454273},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    std::vector<std::vector<double>> rows;
+    for (std::size_t i = 0; i < kBinaryX.size(); ++i) rows.push_back({kBinaryX[i], kBinaryY[i]});
+    store(rows, {"DOSE", "DIED"});
+    built_in(c.type, 1, kLossMaximumLikelihood);
+    sheets.clear();
+    keys.clear();
+    open_report();
+    estimate_and_show_parameters();
+    EXPECT_EQ(estimation_screen(), 1);
+    const std::string text = report();
+    EXPECT_NEAR(number_after(text, "Final value: "), c.loss, 1e-6);
+    EXPECT_NEAR(number_after(text, "No. of 0's: "), 16.0, 1e-9);
+    EXPECT_NEAR(number_after(text, "No. of 1's: "), 24.0, 1e-9);
+    EXPECT_NEAR(number_after(text, "for this model = "), 2 * c.loss, 1e-4);
+    EXPECT_NEAR(number_after(text, "intercept only: "), 2 * 26.920466680370257, 1e-4);
+    EXPECT_NEAR(number_after(text, "Chi-square = "), c.chi, 1e-4);
+    EXPECT_NEAR(number_after(text, "p = "), c.p, 1e-4);
+
+    const ResultSheet* p = parameter_sheet();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->rows, 4);
+    EXPECT_NEAR(p->value(1, 1), c.b0, 1e-3);
+    EXPECT_NEAR(p->value(1, 2), c.b1, 1e-3);
+    // Maximum-likelihood errors: the inverse Hessian as it stands (scale 1).
+    EXPECT_NEAR(p->value(2, 1), c.se0, 0.2 * c.se0);
+    EXPECT_NEAR(p->value(2, 2), c.se1, 0.2 * c.se1);
+    EXPECT_EQ(p->title[1], "Standard Errors were computed");
+    close_case_store();
+  }
+}
+
+TEST_F(EstimationRunTest, UserModelMichaelisMenten) {
+  const std::vector<double> conc = {0.02, 0.02, 0.06, 0.06, 0.11, 0.11, 0.22, 0.22, 0.56, 0.56, 1.10, 1.10};
+  const std::vector<double> rate = {76, 47, 97, 107, 123, 139, 159, 152, 191, 201, 207, 200};
+  std::vector<std::vector<double>> rows;
+  for (std::size_t i = 0; i < conc.size(); ++i) rows.push_back({conc[i], rate[i]});
+  store(rows, {"CONC", "RATE"});
+  NonlinearModelSettings& model = nonlinear_model_settings();
+  NonlinearRunSettings& run = nonlinear_run_settings();
+  model.model_type = kModelUser;
+  model.file_variable_count = 2;
+  run.model_statement = FixedText<kStatementFieldLength>{"RATE = VM*CONC/(K+CONC)"};
+  run.loss_statement = FixedText<kStatementFieldLength>{"( PRED - OBS ) ** 2"};
+  ASSERT_EQ(compile_user_statement(0, file_names, model, run).error_number, kCompiledOk);
+  ASSERT_EQ(compile_user_statement(1, file_names, model, run).error_number, kCompiledOk);
+  std::vector<double> missing(file_names.size(), -9999.0);
+  ASSERT_GT(build_column_map(model, run, file_names, missing), 0);
+  model.valid_cases = 12;
+  // Start values near the answer: a user model has no default that reaches it from 0.1.
+  type("s");
+  type("nn");  // new values, item by item
+  type("200");
+  press(key::kEnter);
+  type("0.1");
+  press(key::kEnter);
+  press(key::kEnter);  // leave the list
+  open_report();
+  estimate_and_show_parameters();
+  EXPECT_EQ(estimation_screen(), 1);
+  const std::string text = report();
+  EXPECT_NE(text.find("User defined start values:"), std::string::npos) << text;
+  EXPECT_NEAR(number_after(text, "Final value: "), 1195.4488144393595, 1e-3);
+  const ResultSheet* p = parameter_sheet();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->heading_2, (std::vector<std::string>{"VM      ", "K       "}));
+  EXPECT_NEAR(p->value(1, 1), 212.68374314253606, 0.05);
+  EXPECT_NEAR(p->value(1, 2), 0.06412128168156705, 5e-5);
+  ASSERT_EQ(p->rows, 4);
+  EXPECT_NEAR(p->value(2, 1), 6.947155160040721, 0.2 * 6.947155160040721);
+  EXPECT_NEAR(p->value(2, 2), 0.00828094949848035, 0.2 * 0.00828094949848035);
+}
+
+}  // namespace
+}  // namespace qta::test
