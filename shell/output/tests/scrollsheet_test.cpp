@@ -265,6 +265,20 @@ TEST_F(ScrollsheetTest, GraphKeyRoutesByGraphModeAndChoice) {
   set_graph_program_runner(nullptr);
 }
 
+TEST_F(ScrollsheetTest, TheShownHookHearsOfEveryDrawingAndCovering) {
+  Table t(3, 4);
+  t.p.flags = sheet_flag::kFunctionKeysEnd;
+  t.p.graph_mode = kGraphModeHookOnly;
+  std::vector<std::string> events;
+  t.p.shown_hook = [&](bool s) { events.push_back(s ? "shown" : "covered"); };
+  t.p.graph_hook = [&](std::span<std::byte>, std::int16_t&, std::int16_t&, std::int16_t&, std::int16_t&,
+                       std::int16_t&, std::int16_t&) { events.push_back("graph"); };
+  keys("g<F5>");
+  EXPECT_EQ(view_scrollsheet(t.p), 0);
+  EXPECT_EQ(t.p.ending_key, 0x3F);
+  EXPECT_EQ(events, (std::vector<std::string>{"shown", "covered", "graph", "shown"}));
+}
+
 TEST_F(ScrollsheetTest, TheTypeItemIsBlankWhenTheHookWillDrawTheGraph) {
   Table t(3, 4);
   t.p.graph_mode = 1;
