@@ -158,6 +158,9 @@ int write_output_block(int unit, std::span<const std::byte> buffer) {
       close_output_file(unit);
       return 1;
     }
+    // The output may have been redirected from the printer to a disk file:
+    // the block goes to the unit of the destination now open.
+    unit = shared_settings().word(kOutputDestination) + 4;
   }
 }
 
