@@ -293,8 +293,11 @@ TEST_F(SheetPrintingTest, SelectionAndWeightLines) {
   c.mode = 1;
   c.text.assign(std::string(76, 'a') + "b");
   shared_settings().selection_file_name.assign("adults.sel");
-  shared_settings().word(kWeightVariable) = 2;
+  // The settings word of the weight is written only at exit: the weighting
+  // record alone says that a weight is in use during the session.
+  shared_settings().word(kWeightVariable) = 0;
   weight_state().on = true;
+  weight_state().variable = 2;
   weight_state().name.assign("WEIGHT");
   print_selection_header();
   const std::vector<std::string> lines = report();
