@@ -16,7 +16,7 @@
 #include "shell/output/report_destination.h"
 #include "shell/output/report_state.h"
 #include "shell/output/scrollsheet_format.h"
-#include "shell/output/scrollsheet_gblook_stand_in.h"
+#include "shell/graphs/gblook.h"
 #include "shell/output/sheet_printing.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
@@ -491,7 +491,7 @@ int graph_key(ScrollsheetParams& sheet) {
       sheet.graph_hook(sheet.values, sheet.ld, sheet.second_dimension, row, column, m.graph_orientation, m.graph_type);
     return 0;
   }
-  return stand_in::gblook(m.graph_orientation, m.graph_type, sheet.title, sheet.heading_line_1, sheet.heading_line_2,
+  return gblook(m.graph_orientation, m.graph_type, sheet.title, sheet.heading_line_1, sheet.heading_line_2,
                           sheet.row_labels, sheet.rows, sheet.columns, sheet.row_label_length, sheet.heading_length,
                           sheet.ld, sheet.second_dimension, sheet.values, sheet.cell_texts, sheet.flags)
              ? 1
