@@ -6,6 +6,7 @@
 
 #include "shell/data/case_reader.h"
 #include "shell/data/selection_condition.h"
+#include "shell/data/value_entry.h"
 #include "shell/output/number_fields.h"
 #include "shell/output/report_line.h"
 #include "shell/output/report_pages.h"
@@ -221,7 +222,7 @@ void print_selection_header() {
   if (w.on && w.variable > 0) {
     clear_report_line();
     put_text_in_line(1, 17, "Cases weighted by");
-    put_text_in_line(19, 8, w.name.view());
+    put_weight_variable_name(0, 19, true);
     end_report_line();
   }
 }

@@ -128,7 +128,11 @@ TEST_F(ScrollsheetTest, SmallTableShowsEveryPieceAtItsPlace) {
   EXPECT_EQ(s.attribute(12, 23), colour_settings().colour(6));
   // The cell texts keep the formatted values for the caller.
   EXPECT_EQ(t.text(2, 2), "2000.000");
-  EXPECT_TRUE(s.contains(" g-Graph  e-Edit  p-Print  s-Show  <esc> "));
+  // The action line stands at column max((78 - 41) div 2, 65 - 41) = 24,
+  // its key letters in the prompt colour.
+  EXPECT_EQ(s.text(18, 24, 64), " g-Graph  e-Edit  p-Print  s-Show  <esc> ");
+  EXPECT_EQ(s.attribute(18, 25), colour_settings().colour(3));
+  EXPECT_EQ(s.attribute(18, 26), colour_settings().colour(4));
   EXPECT_TRUE(s.contains(" l-Lines:43/50  ←↑↓→ PgDn PgUp <←Ctrl> <Ctrl→> H E  "));
 }
 
@@ -259,6 +263,20 @@ TEST_F(ScrollsheetTest, GraphKeyRoutesByGraphModeAndChoice) {
     EXPECT_EQ(seen.type, c.type) << c.name;
   }
   set_graph_program_runner(nullptr);
+}
+
+TEST_F(ScrollsheetTest, TheShownHookHearsOfEveryDrawingAndCovering) {
+  Table t(3, 4);
+  t.p.flags = sheet_flag::kFunctionKeysEnd;
+  t.p.graph_mode = kGraphModeHookOnly;
+  std::vector<std::string> events;
+  t.p.shown_hook = [&](bool s) { events.push_back(s ? "shown" : "covered"); };
+  t.p.graph_hook = [&](std::span<std::byte>, std::int16_t&, std::int16_t&, std::int16_t&, std::int16_t&,
+                       std::int16_t&, std::int16_t&) { events.push_back("graph"); };
+  keys("g<F5>");
+  EXPECT_EQ(view_scrollsheet(t.p), 0);
+  EXPECT_EQ(t.p.ending_key, 0x3F);
+  EXPECT_EQ(events, (std::vector<std::string>{"shown", "covered", "graph", "shown"}));
 }
 
 TEST_F(ScrollsheetTest, TheTypeItemIsBlankWhenTheHookWillDrawTheGraph) {
