@@ -62,6 +62,9 @@ bool data_file_open() { return unit_table().handle_of(data_unit()) != kClosedHan
 // Drops the open data file: no file, no weight, the selection off.
 void drop_data_file() {
   SharedSettings& s = shared_settings();
+  // An unsaved condition is saved while the counts still describe the file
+  // it was made for: a selection file with no cases would not load again.
+  if (selection_active() == 1 && check_selection_unsaved() != 0) offer_to_save_selection();
   s.word(kInputFileState) = 1;
   s.case_count = 0;
   s.variable_count = 0;
@@ -69,7 +72,6 @@ void drop_data_file() {
   clear_data_ready_flag();
   close_unit(data_unit());
   input_context().variable_names = {};
-  if (selection_active() == 1 && check_selection_unsaved() != 0) offer_to_save_selection();
   s.word(kSelectionState) = 2;
   selection_active() = 0;
 }

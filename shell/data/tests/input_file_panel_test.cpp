@@ -247,5 +247,31 @@ TEST_F(InputFilePanelTest, NewFileWithAnUnsavedConditionOffersToSaveIt) {
   EXPECT_EQ(selection_active(), 0);
 }
 
+// The condition saved on the way to a new data file is one that loads again:
+// it carries the counts of the file it was made for.
+TEST_F(InputFilePanelTest, ConditionSavedWhenTheFileIsDroppedKeepsItsFileCounts) {
+  open_lab();
+  press(key::kEscape);
+  run();
+  case_selection_condition().text = FixedText<152>("V1>2");
+  int position = 0;
+  ASSERT_EQ(compile_selection_text(3, position), 0);
+  selection_active() = 1;
+  shared_settings().word(kSelectionState) = 3;
+  mark_condition_unsaved();
+  press(key::kF1);
+  press('y');
+  press(key::kEnter);  // the proposed name
+  press(key::kEnter);  // the header text
+  press(key::kEscape);  // no new data file name
+  press(key::kEscape);
+  run();
+  ASSERT_TRUE(dir.exists("noname.s"));
+  const test::ParsedDataFile saved = test::parse_data_file(dir.read("noname.s"));
+  EXPECT_EQ(saved.kind, kSelectionKind);
+  EXPECT_EQ(saved.cases, 5);
+  EXPECT_EQ(saved.variables, 3);
+}
+
 }  // namespace
 }  // namespace qta
