@@ -2,6 +2,7 @@
 #include "shell/data/value_entry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <string>
 #include <string_view>
@@ -109,6 +110,12 @@ int edit_value_field(const ValueFieldSpec& f, int& cursor, float& value, std::in
     if (key == 0x3B00 && f.variable > 0) {
       float picked = 0.0f;
       if (pick_into_field(f, picked)) {
+        // A code field holds whole numbers: a picked missing-data code or a
+        // value beyond 32 bits has no integer to show.
+        if (!f.real && !(std::isfinite(picked) && std::fabs(picked) < 2147483520.0f)) {
+          show_value_message(f, kCorrectIt);
+          continue;
+        }
         const std::string shown = formatted(f, picked, static_cast<std::int32_t>(picked));
         std::copy(shown.begin(), shown.end(), text.begin());
       } else {
@@ -125,6 +132,10 @@ int edit_value_field(const ValueFieldSpec& f, int& cursor, float& value, std::in
       const int r = label_code(f, typed, found);
       if (r == 2) break;
       if (r == 1) {
+        show_value_message(f, kCorrectIt);
+        continue;
+      }
+      if (!f.real && !(std::isfinite(found) && std::fabs(found) < 2147483520.0f)) {
         show_value_message(f, kCorrectIt);
         continue;
       }

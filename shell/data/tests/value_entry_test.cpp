@@ -318,5 +318,24 @@ TEST_F(ValueEntryTest, PickWindowAndF1InAValueField) {
   EXPECT_TRUE(shown(" Use F1 key to review ALL values of that variable", 25));
 }
 
+TEST_F(ValueEntryTest, AMissingCodePickedIntoACodeFieldIsRefused) {
+  test::RawFixture f;
+  f.names = {"A"};
+  f.rows = {{test::FixtureValue::special(1)}, {2.0}};
+  open(f);
+  // The values picker lists 2, then the code; the code has no whole number.
+  press(key::kF1);
+  press(key::kDown);
+  press(key::kEnter);
+  press(key::kEscape);
+  float unused = 0.0f;
+  std::int32_t code = 7;
+  int cursor = 1;
+  ValueFieldSpec field = code_field(1);
+  EXPECT_EQ(edit_value_field(field, cursor, unused, code), 1);
+  EXPECT_EQ(code, 7);
+  EXPECT_TRUE(shown(" CORRECT IT ", 12));
+}
+
 }  // namespace
 }  // namespace qta
