@@ -137,10 +137,10 @@ TableBlockGraph build_table_block_graph(std::int16_t orientation, std::int16_t g
     const int c = row_graph ? k : line;
     const std::size_t item =
         static_cast<std::size_t>(ld) * static_cast<std::size_t>(c - 1) + static_cast<std::size_t>(r - 1);
-    float y;
-    if (!read_value(values, item, eight, y)) continue;
     GraphPoint& p = g.points[static_cast<std::size_t>(k - 1)];
     p.x = static_cast<float>(numbered_axis ? base + k : k);
+    float y;
+    if (!read_value(values, item, eight, y)) continue;
     p.y = y;
     y_min = std::min(y_min, y);
     y_max = std::max(y_max, y);

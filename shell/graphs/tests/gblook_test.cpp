@@ -66,7 +66,10 @@ TEST_F(GblookTest, ColumnGraphBarStartsAtZeroAndCodesStayUnset) {
   TableBlockGraph g = build_table_block_graph(1, kGraphBar, headings(1), {}, row_labels, 4, 1, 8, 8, 4, values, 0);
   EXPECT_EQ(g.series_name, "COL1");
   EXPECT_FLOAT_EQ(g.y_min, 0);
-  EXPECT_TRUE(is_unset_point(g.points[2]));
+  // The missing value's point keeps its x; only y stays unset.
+  EXPECT_FLOAT_EQ(g.points[2].x, 3);
+  EXPECT_TRUE(is_unset_bits(g.points[2].y));
+  EXPECT_TRUE(is_unset_point(g.points[4]));
   EXPECT_FLOAT_EQ(g.points[3].y, 4);
   EXPECT_EQ(g.labels.size(), 4u);
 }
