@@ -67,6 +67,16 @@ std::string column_heading(std::span<const char> line_1, std::span<const char> l
   return first + second;
 }
 
+// The category label of column c: one heading line (line 2 when line 1 is
+// not shown), or the two halves of a double heading.
+std::string column_label(std::span<const char> line_1, std::span<const char> line_2, int c, int length,
+                         std::int16_t flags) {
+  if (flags & sheet_flag::kDoubleHeadings) return column_heading(line_1, line_2, c, length, flags);
+  const auto l = static_cast<std::size_t>(length);
+  const auto at = static_cast<std::size_t>(c - 1);
+  return trimmed(slice(flags & sheet_flag::kNoHeadingLine1 ? line_2 : line_1, at * l, l));
+}
+
 // Which of the n positions get labels: both ends first, then inwards.
 std::vector<int> label_positions(int n) {
   std::vector<int> taken;
@@ -147,7 +157,7 @@ TableBlockGraph build_table_block_graph(std::int16_t orientation, std::int16_t g
   }
   if (!numbered_axis) {
     for (int k : label_positions(n)) {
-      std::string text = row_graph ? column_heading(heading_line_1, heading_line_2, k, heading_length, flags)
+      std::string text = row_graph ? column_label(heading_line_1, heading_line_2, k, heading_length, flags)
                                    : trimmed(slice(row_labels, static_cast<std::size_t>((k - 1) * row_label_length),
                                                    static_cast<std::size_t>(std::min<int>(row_label_length, 20))));
       ClassLabel label;

@@ -99,5 +99,23 @@ TEST_F(GblookTest, RowNumberModeNumbersTheAxisWithoutLabels) {
   EXPECT_EQ(g.axis_caption, "   POINT");
 }
 
+TEST_F(GblookTest, RowGraphLabelsComeFromOneHeadingLine) {
+  // The series name of a column joins both heading lines; a label of a row
+  // graph is heading line 1 alone, or line 2 when line 1 is not shown.
+  auto values = table(1, 2, [](int, int c) { return static_cast<float>(c); });
+  const std::string h1 = "Mean    Median  ", h2 = "Value   Value   ";
+  struct Case {
+    std::int16_t flags;
+    const char* first;
+  } cases[] = {{0, "Mean"}, {sheet_flag::kNoHeadingLine1, "Value"}};
+  for (const Case& c : cases) {
+    TableBlockGraph g = build_table_block_graph(-1, kGraphLine, h1, h2, "ROW     ", 1, 2, 8, 8, 1, values, c.flags);
+    ASSERT_EQ(g.labels.size(), 2u);
+    EXPECT_EQ(g.labels[0].text.trimmed(), c.first) << c.flags;
+  }
+  TableBlockGraph column = build_table_block_graph(1, kGraphLine, h1, h2, "ROW     ", 1, 2, 8, 8, 1, values, 0);
+  EXPECT_EQ(column.series_name, "Mean Value");
+}
+
 }  // namespace
 }  // namespace qta
