@@ -139,8 +139,8 @@ TableBlockGraph build_table_block_graph(std::int16_t orientation, std::int16_t g
     if (numbered_axis) g.axis_caption = std::string(layout.row_caption.view());
   }
   if (numbered_axis) {
-    g.x_min = static_cast<float>(base);
-    g.x_max = static_cast<float>(base + n + 1);
+    g.x_min = static_cast<float>(base + 1);
+    g.x_max = static_cast<float>(base + n);
   }
   for (int k = 1; k <= n; ++k) {
     const int r = row_graph ? line : k;

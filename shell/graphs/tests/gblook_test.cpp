@@ -94,8 +94,9 @@ TEST_F(GblookTest, RowNumberModeNumbersTheAxisWithoutLabels) {
                                               values, 0);
   EXPECT_TRUE(g.labels.empty());
   EXPECT_FLOAT_EQ(g.points[0].x, 101);
-  EXPECT_FLOAT_EQ(g.x_min, 100);
-  EXPECT_FLOAT_EQ(g.x_max, 104);
+  // The axis runs from base + 1 to base + n.
+  EXPECT_FLOAT_EQ(g.x_min, 101);
+  EXPECT_FLOAT_EQ(g.x_max, 103);
   EXPECT_EQ(g.axis_caption, "   POINT");
 }
 
