@@ -166,8 +166,13 @@ TableBlockGraph build_table_block_graph(std::int16_t orientation, std::int16_t g
       g.labels.push_back(label);
     }
   }
+  if (y_min > y_max) {
+    // No real value: an empty graph on a plain 0..1 axis.
+    y_min = 0;
+    y_max = 1;
+  }
   if (y_min >= 0 && (graph_type == kGraphBar || graph_type == kGraphStep)) y_min = 0;
-  else if (y_min <= y_max) y_min -= (y_max - y_min) / 10;
+  else y_min -= (y_max - y_min) / 10;
   g.y_min = y_min;
   g.y_max = y_max;
   return g;

@@ -118,5 +118,15 @@ TEST_F(GblookTest, RowGraphLabelsComeFromOneHeadingLine) {
   EXPECT_EQ(column.series_name, "Mean Value");
 }
 
+TEST_F(GblookTest, RowWithoutValuesGetsAUsableRange) {
+  auto values = table(1, 3, [](int, int) { return special_value4(-1); });
+  for (std::int16_t type : {kGraphBar, kGraphLine}) {
+    TableBlockGraph g = build_table_block_graph(-1, type, headings(3), {}, "ROW     ", 1, 3, 8, 8, 1, values, 0);
+    EXPECT_LT(g.y_min, g.y_max) << type;
+    EXPECT_LE(g.y_min, 0.0f) << type;
+    EXPECT_GE(g.y_max, 1.0f) << type;
+  }
+}
+
 }  // namespace
 }  // namespace qta
