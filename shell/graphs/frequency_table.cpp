@@ -264,6 +264,8 @@ void graph_from_table_block(std::span<const GraphPoint> points, std::span<const 
   s1.kind = type;
   reset_module_graph_state(titles, y_text, x_text);
   set_distribution_axes(x_min, x_max, x_step, y_min, y_max, type);
+  // The axis set-up marks the series work record, which goes back into slot 1.
+  for (int b : {76, 79, 89}) s1.at(b) = g.work.at(b);
   g.options.profile_tail[3] = type == graph_type::kPoints ? 3 : 2;
   s1.at(79) = 0;
   s1.at(89) = 1;
