@@ -2,6 +2,7 @@
 // programs are the built stand-ins, started headless on the same key script.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "shell/graphs/graph_files.h"
 #include "shell/graphs/graph_hand_off.h"
 #include "shell/graphs/graph_preparation.h"
+#include "shell/graphs/program_launcher.h"
 #include "shell/output/report_state.h"
 #include "shell/screen/keyboard_macro_state.h"
 #include "shell/startup/shared_settings.h"
@@ -138,6 +140,26 @@ TEST_F(HandOff, FileRoadDoesNotStartTheViewerOnAFileItCouldNotWrite) {
   const auto dumps = test::read_screen_dumps(dir.file("screen.txt"));
   ASSERT_FALSE(dumps.empty());
   EXPECT_NE(dumps.front().row(25).find(" QTA:PLOTWEAVER ERROR: "), std::string::npos);
+}
+
+TEST_F(HandOff, StartFailuresKeepTheirRunTimeErrorNumber) {
+  start("<dump><Enter>");
+  // An executable file that is no program: the start fails as "not executable".
+  dir.write("qpl_junk", "no program here\n\x01\x02");
+  ASSERT_EQ(::chmod(dir.file("qpl_junk").c_str(), 0755), 0);
+  const char* old_path = std::getenv("PATH");
+  const std::string saved = old_path ? old_path : "";
+  ::setenv("PATH", dir.path().c_str(), 1);
+  const int rc = run_program("QPL_JUNK.EXE", "1:0");
+  const int error = last_start_error();
+  ::setenv("PATH", saved.c_str(), 1);
+  EXPECT_EQ(rc, -1);
+  EXPECT_EQ(error, 8);
+  handle_graph_program_error(static_cast<std::int16_t>(error));
+  const auto dumps = test::read_screen_dumps(dir.file("screen.txt"));
+  ASSERT_FALSE(dumps.empty());
+  EXPECT_NE(dumps.front().row(25).find(" QTA:PLOTWEAVER ERROR: Not executable file"), std::string::npos);
+  EXPECT_EQ(graph_records().state.state, 4);
 }
 
 TEST_F(HandOff, StartModeOutsideTheTableDoesNothing) {
