@@ -105,7 +105,8 @@ TEST(QtaNlnRun, UserModelReachesEstimationWithTheWeightedCaseCountAndPrintsTheSu
   // The statements stand from columns 39 and 35, right after their labels.
   EXPECT_NE(report.find("\r\nFitting user defined general function:V2=VM*V1/(K+V1)\r\n"), std::string::npos);
   EXPECT_NE(report.find("\r\nUser defined loss function: LOSS =( PRED - OBS ) ** 2\r\n"), std::string::npos);
-  EXPECT_NE(report.find("    1 CONC     (-9999)\r\n    2 RATE     (-9999)\r\n"), std::string::npos);
+  // The compact variable list: the model's variable and the dependent.
+  EXPECT_NE(report.find("\xB3   1 CONC     (  -9999.) \xB3   2 RATE     (  -9999.) \xB3\r\n"), std::string::npos);
   if (::testing::Test::HasFailure()) print_dumps(r);
 }
 
@@ -230,11 +231,10 @@ TEST_F(QtaNlnModelScreen, CountVariableAndDependentExcludeEachOther) {
 
 TEST_F(QtaNlnModelScreen, StatusLineNamesWhatIsMissing) {
   RunResult r = test::run_headless(test::built_program("qta_nln"), {}, dir,
-                                   "<dump><F1>enzyme.qta<Enter><dump>v1<Enter><dump>p2<Enter><dump>mm<dump><Esc>");
-  ASSERT_EQ(r.dumps.size(), 6u);  // and the exit screen
+                                   "<dump><F1>enzyme.qta<Enter>v1<Enter><dump>p2<Enter><dump>mm<dump><Esc>");
+  ASSERT_EQ(r.dumps.size(), 5u);  // and the exit screen
   const std::vector<std::string> expected{" define DATA FILE (F1)", "define VARS., CODES (options v, p, o)",
-                                          "define VARS., CODES (options v, p, o)", " <cr> - continue to next menu ",
-                                          "define FUNCTION (option f)"};
+                                          " <cr> - continue to next menu ", "define FUNCTION (option f)"};
   for (std::size_t k = 0; k < expected.size(); ++k) {
     EXPECT_NE(r.dumps[k].row(19).find(expected[k]), std::string::npos) << k << ": " << r.dumps[k].row(19);
   }
@@ -269,17 +269,31 @@ TEST_F(QtaNlnModelScreen, EscInTheEditorKeepsTheFunctionThatWasDefined) {
   EXPECT_EQ(r.dumps[3].text(22, 3, 25), "L = ( PRED - OBS ) ** 2");
 }
 
-TEST(QtaNlnExamples, TheEnzymeExampleRunsUpToEstimation) {
-  TempDir dir;
-  std::ifstream in(std::string(QTA_SOURCE_DIR) + "/examples/PUROMYC.QTA", std::ios::binary);
+void copy_example(const TempDir& dir, const std::string& name) {
+  std::ifstream in(std::string(QTA_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
   ASSERT_TRUE(in.good());
   std::ostringstream bytes;
   bytes << in.rdbuf();
-  dir.write("PUROMYC.QTA", bytes.str());
+  dir.write(name, bytes.str());
+}
+
+TEST(QtaNlnExamples, CodesAreTypedAsTheirValueLabels) {
+  TempDir dir;
+  copy_example(dir, "PUROMYC.QTA");
+  RunResult r = run_nln(dir, "<F1>puromyc<Enter>v1<Enter>p3<Enter>o\"treated\"<Enter>\"untreat.\"<Enter><dump><Esc>");
+  EXPECT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 1u);
+  EXPECT_EQ(option_value(r.dumps[0], "o - select cOdes:"), "1, 2");
+}
+
+TEST(QtaNlnExamples, TheEnzymeExampleRunsUpToEstimation) {
+  TempDir dir;
+  copy_example(dir, "PUROMYC.QTA");
   RunResult r = run_nln(dir, "<F1>puromyc<Enter><dump>mmf" "V2=VM*V1/(K+V1)<Enter>y<Enter><Enter>y" "<Enter><dump><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 2u);
-  EXPECT_NE(r.dumps[0].row(6).find("puromyc.QTA;     23c * 3v"), std::string::npos) << r.dumps[0].row(6);
+  EXPECT_NE(r.dumps[0].row(2).find("23c * 3v/N"), std::string::npos) << r.dumps[0].row(2);
+  EXPECT_NE(r.dumps[0].row(7).find("Puromycin: enzyme reaction rate"), std::string::npos) << r.dumps[0].row(7);
   EXPECT_NE(r.dumps[1].row(13).find("Number of valid cases: 23"), std::string::npos) << r.dumps[1].row(13);
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "modules/nonlinear/input_file_panel_stand_in.h"
 #include "modules/nonlinear/model_summary.h"
 #include "modules/nonlinear/nonlinear_model.h"
 #include "shell/data/tests/data_test_console.h"
@@ -24,7 +23,6 @@ class ModelSummaryTest : public test::DataFileTest {
   void SetUp() override {
     DataFileTest::SetUp();
     reset_nonlinear_settings();
-    stand_in::reset_input_file_sections();
     report_page_state() = ReportPageState{};
     output_terminated() = false;
     SharedSettings& s = shared_settings();

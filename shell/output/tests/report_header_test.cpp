@@ -218,6 +218,56 @@ TEST_F(ReportHeaderTest, ALongNameMovesTheCountsAndSevenEntriesTakeThreeLines) {
   EXPECT_EQ(lines[9], "");
 }
 
+// A file of one variable with c value labels, opened in place of the survey.
+class ManyLabelsTest : public ReportHeaderTest {
+ protected:
+  void reopen(int labels) {
+    close_unit(3);
+    test::RawFixture f;
+    f.names = {"Q1"};
+    for (int k = 1; k <= labels; ++k) f.value_labels[1].push_back({static_cast<float>(k), "L" + std::to_string(k)});
+    f.rows = {{1.0}};
+    dir.write("many.qta", test::raw_file_bytes(f));
+    std::array<std::vector<std::byte>, kSectionBuffers> b;
+    SectionBuffers spans;
+    for (std::size_t k = 0; k < b.size(); ++k) spans[k] = (b[k] = std::vector<std::byte>(2400));
+    std::int32_t cases = 0;
+    std::int16_t v = 0;
+    int name_length = 0, sections = 0;
+    SectionLengths lengths{};
+    ASSERT_EQ(open_data_file_header(false, 10, 1, 3, kRawDataKind, cases, v, UnitName("many.qta"), name_length,
+                                    sections, lengths, spans),
+              kHeaderAccepted);
+    shared_settings().variable_count = v;
+  }
+  // Prints the list from line 20 of a page: true when a page began before the variable's line.
+  bool moved_to_a_new_page(int labels) {
+    reopen(labels);
+    shared_settings().word(kReportStyle) = 4;
+    report_page_state().current_line = 20;
+    const std::vector<std::int16_t> numbers{1};
+    std::vector<std::int16_t> counts(1);
+    std::vector<std::int32_t> offsets(1), long_offsets(1);
+    print_variable_list(1, numbers, "Q1      ", std::span(codes).first(4), counts, offsets, long_offsets);
+    close_unit(6);
+    const std::string bytes = dir.read("report.d");
+    const std::size_t variable = bytes.find(" var. ");
+    EXPECT_NE(variable, std::string::npos);
+    // The last label line: its code in columns 17-24, its label from column 27.
+    const std::string n = std::to_string(labels);
+    EXPECT_NE(bytes.find(std::string(8 - n.size(), ' ') + n + "  L" + n), std::string::npos);
+    return bytes.substr(0, variable).find("PAGE") != std::string::npos;
+  }
+};
+
+TEST_F(ManyLabelsTest, AVariableWhoseLabelsFitAPageStartsOnANewOne) {
+  EXPECT_TRUE(moved_to_a_new_page(50));  // 20 + 50 + 4 >= 60, and 54 < 60
+}
+
+TEST_F(ManyLabelsTest, AVariableWithMoreLabelsThanAPageHoldsIsNotMoved) {
+  EXPECT_FALSE(moved_to_a_new_page(60));
+}
+
 TEST_F(ReportHeaderTest, WideLinesHoldFiveEntries) {
   report_page_state().line_width = 132;
   shared_settings().word(kReportStyle) = 2;

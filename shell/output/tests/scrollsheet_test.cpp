@@ -10,7 +10,9 @@
 
 #include "platform/pc_keys.h"
 #include "shell/output/number_special.h"
+#include "shell/graphs/graph_hand_off.h"
 #include "shell/output/scrollsheet.h"
+#include "shell/screen/mouse_keys.h"
 #include "shell/screen/tests/screen_fixture.h"
 
 namespace qta {
@@ -126,7 +128,11 @@ TEST_F(ScrollsheetTest, SmallTableShowsEveryPieceAtItsPlace) {
   EXPECT_EQ(s.attribute(12, 23), colour_settings().colour(6));
   // The cell texts keep the formatted values for the caller.
   EXPECT_EQ(t.text(2, 2), "2000.000");
-  EXPECT_TRUE(s.contains(" g-Graph  e-Edit  p-Print  s-Show  <esc> "));
+  // The action line stands at column max((78 - 41) div 2, 65 - 41) = 24,
+  // its key letters in the prompt colour.
+  EXPECT_EQ(s.text(18, 24, 64), " g-Graph  e-Edit  p-Print  s-Show  <esc> ");
+  EXPECT_EQ(s.attribute(18, 25), colour_settings().colour(3));
+  EXPECT_EQ(s.attribute(18, 26), colour_settings().colour(4));
   EXPECT_TRUE(s.contains(" l-Lines:43/50  ←↑↓→ PgDn PgUp <←Ctrl> <Ctrl→> H E  "));
 }
 
@@ -202,25 +208,36 @@ struct GraphCall {
   int row = 0, column = 0, orientation = 0, type = -1, calls = 0;
 };
 
+// Starts of the graph programs by the block graph, in place of running them.
+int graph_program_starts = 0;
+int count_graph_program(std::string_view, std::string_view) {
+  ++graph_program_starts;
+  return 0;
+}
+
 TEST_F(ScrollsheetTest, GraphKeyRoutesByGraphModeAndChoice) {
   struct Case {
     const char* name;
     std::int16_t mode;
     const char* keys;
     int calls, orientation, type;
+    bool block_graph;
   };
   // Cursor on row 2, column 3 in each case.
   const std::vector<Case> cases{
-      {"mode 32000 calls the hook at once", kGraphModeHookOnly, "<Down><Right><Right>g<Esc>", 1, 1, 0},
-      {"mode -1 with ROW goes to the hook", -1, "<Down><Right><Right>g<Enter><Esc>", 1, -2, 9},
-      {"mode -1 with COLUMN goes to the block graph", -1, "<Down><Right><Right>gd<Enter><Esc>", 0, 0, -1},
-      {"mode 1 with COLUMN goes to the hook", 1, "<Down><Right><Right>gtt<Enter><Esc>", 1, 3, 1},
-      {"mode 0 never goes to the hook", 0, "<Down><Right><Right>gt<Enter><Esc>", 0, 0, -1},
-      {"escape in the type window", 1, "<Down><Right><Right>g<Esc><Esc>", 0, 0, -1},
+      {"mode 32000 calls the hook at once", kGraphModeHookOnly, "<Down><Right><Right>g<Esc>", 1, 1, 0, false},
+      {"mode -1 with ROW goes to the hook", -1, "<Down><Right><Right>g<Enter><Esc>", 1, -2, 9, false},
+      {"mode -1 with COLUMN goes to the block graph", -1, "<Down><Right><Right>gd<Enter><Esc>", 0, 0, -1, true},
+      {"mode 1 with COLUMN goes to the hook", 1, "<Down><Right><Right>gtt<Enter><Esc>", 1, 3, 1, false},
+      {"mode 0 never goes to the hook", 0, "<Down><Right><Right>gt<Enter><Esc>", 0, 0, -1, true},
+      {"escape in the type window", 1, "<Down><Right><Right>g<Esc><Esc>", 0, 0, -1, false},
   };
+  set_graph_program_runner(count_graph_program);
   for (const Case& c : cases) {
     sheet_memory() = SheetMemory{};
+    graph_program_starts = 0;
     Table t(3, 4);
+    fill_small(t);
     GraphCall seen;
     t.p.graph_mode = c.mode;
     t.p.graph_hook = [&](std::span<std::byte> values, std::int16_t& ld, std::int16_t&, std::int16_t& row,
@@ -236,6 +253,7 @@ TEST_F(ScrollsheetTest, GraphKeyRoutesByGraphModeAndChoice) {
     keys(c.keys);
     EXPECT_EQ(view_scrollsheet(t.p), 1) << c.name;
     EXPECT_EQ(seen.calls, c.calls) << c.name;
+    EXPECT_EQ(graph_program_starts > 0, c.block_graph) << c.name;
     if (c.calls == 0) continue;
     EXPECT_EQ(seen.row, 2) << c.name;
     EXPECT_EQ(seen.column, 3) << c.name;
@@ -244,6 +262,21 @@ TEST_F(ScrollsheetTest, GraphKeyRoutesByGraphModeAndChoice) {
     }
     EXPECT_EQ(seen.type, c.type) << c.name;
   }
+  set_graph_program_runner(nullptr);
+}
+
+TEST_F(ScrollsheetTest, TheShownHookHearsOfEveryDrawingAndCovering) {
+  Table t(3, 4);
+  t.p.flags = sheet_flag::kFunctionKeysEnd;
+  t.p.graph_mode = kGraphModeHookOnly;
+  std::vector<std::string> events;
+  t.p.shown_hook = [&](bool s) { events.push_back(s ? "shown" : "covered"); };
+  t.p.graph_hook = [&](std::span<std::byte>, std::int16_t&, std::int16_t&, std::int16_t&, std::int16_t&,
+                       std::int16_t&, std::int16_t&) { events.push_back("graph"); };
+  keys("g<F5>");
+  EXPECT_EQ(view_scrollsheet(t.p), 0);
+  EXPECT_EQ(t.p.ending_key, 0x3F);
+  EXPECT_EQ(events, (std::vector<std::string>{"shown", "covered", "graph", "shown"}));
 }
 
 TEST_F(ScrollsheetTest, TheTypeItemIsBlankWhenTheHookWillDrawTheGraph) {
@@ -278,6 +311,16 @@ TEST_F(ScrollsheetTest, ShowModeEditAndExpandChangeOnlyTheTexts) {
   EXPECT_EQ(t.at(1, 1), 1.5f);
   EXPECT_EQ(d[1].text(16, 34, 41), "2000.000");  // 7 significant digits in 8 columns
   EXPECT_EQ(sheet_memory().show_mode, false);
+}
+
+TEST_F(ScrollsheetTest, ARightClickEditsTheCell) {
+  Table t(3, 4);
+  fill_small(t);
+  // One row down is too little to move the cursor; then a right click.
+  keys("<Mouse-2-1-0><Mouse-2-1-2><Mouse-2-1-0>xyz<Enter><Esc>");
+  mouse_settings().in_use = reset_mouse() == 0 ? 1 : 0;
+  view_scrollsheet(t.p);
+  EXPECT_EQ(t.text(1, 1).substr(0, 3), "xyz");
 }
 
 TEST_F(ScrollsheetTest, EscapeWhileEditingKeepsTheText) {

@@ -205,9 +205,12 @@ TEST_F(SheetPrintingTest, SeparatorRowsAreRulesAndNeverEndOrOpenAPage) {
     t.values[static_cast<std::size_t>((c - 1) * 25 + 4)] = special_value4(-4);
     t.values[static_cast<std::size_t>((c - 1) * 25 + 18)] = special_value4(-4);
   }
+  // Row 18 opens with " -1.2500": a dash in the 2nd character alone is no rule.
+  t.values[17] = -1.25f;
   t.p.flags = sheet_flag::kPrintAllAtOnce | sheet_flag::kRuleCells;
   keys("");
   view_scrollsheet(t.p);
+  EXPECT_EQ(std::string(t.texts.data() + 17 * 8, 8), " -1.2500");
   const std::vector<std::string> lines = report();
   std::vector<std::string> labels;
   int heads = 0, page_ends = 0;
@@ -226,6 +229,62 @@ TEST_F(SheetPrintingTest, SeparatorRowsAreRulesAndNeverEndOrOpenAPage) {
   EXPECT_EQ(*row5, "| row 5   |----------|----------|");
 }
 
+TEST_F(SheetPrintingTest, PrintMenuOffersWhatTheTableHoldsAndPrintsTheScreenBlock) {
+  // 40 x 12 shows 15 rows and 6 columns: all three items; Escape leaves the menu.
+  Sheet big(40, 12);
+  keys("p<dump><Esc><Esc>");
+  view_scrollsheet(big.p);
+  EXPECT_TRUE(dumps().back().contains(" PRINT:  s-Screen   c-Column  a-All  <cr>-All  <esc> "));
+  // A table that fits: only the screen; s prints its rows.
+  Sheet small(2, 3);
+  keys("p<dump>s<Esc>");
+  view_scrollsheet(small.p);
+  EXPECT_TRUE(dumps().back().contains(" PRINT:  s-Screen   <cr>-Screen  <esc> "));
+  const std::vector<std::string> lines = report();
+  int rows = 0;
+  for (const auto& l : lines) rows += l.rfind("| row ", 0) == 0;
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(print_end_calls, 1);
+}
+
+TEST_F(SheetPrintingTest, PrintCellKeyWritesTheCellAtFullPrecision) {
+  Sheet t(2, 3);
+  keys("<Down><Right>sr<Esc>");
+  view_scrollsheet(t.p);
+  sheet_memory().show_mode = false;
+  const std::vector<std::string> lines = report();
+  ASSERT_GE(lines.size(), 1u);
+  // Row label, " / ", heading 1, a blank, heading 2, " : ", the value in 22 columns.
+  EXPECT_EQ(lines[0], "row 2    / col 2    unit     : " + std::string(14, ' ') + "22.00000");
+}
+
+TEST_F(SheetPrintingTest, RowAndColumnNumberModesOnScreenAndInPrint) {
+  Sheet t(2, 2);
+  t.p.label_width = 16;
+  t.p.flags = sheet_flag::kPrintAllAtOnce;
+  SheetLayout& l = sheet_layout();
+  l.row_number_mode = 1;
+  l.column_number_mode = 1;
+  l.number_base = 100;
+  keys("");
+  EXPECT_EQ(view_scrollsheet(t.p), 1);
+  // Ending as after Escape clears both modes.
+  EXPECT_EQ(l.row_number_mode, 0);
+  EXPECT_EQ(l.column_number_mode, 0);
+  // On screen: the frame at column 19, rows from 15; numbers 3 wide, headings 6 wide.
+  EXPECT_EQ(cells(15, 21, 23), "101");
+  EXPECT_EQ(cells(16, 21, 23), "102");
+  EXPECT_EQ(cells(12, 39, 44), "   101");
+  EXPECT_EQ(cells(13, 50, 55), "   102");
+  // In print: "POINT" and the number 8 wide, the caption over the column numbers.
+  const std::vector<std::string> lines = report();
+  ASSERT_GE(lines.size(), 12u);
+  EXPECT_EQ(lines[6], at_columns({{1, "|"}, {17, "|"}, {21, "  CASE"}, {28, "|"}, {32, "  CASE"}, {39, "|"}}));
+  EXPECT_EQ(lines[7], at_columns({{1, "|"}, {17, "|"}, {24, "101"}, {28, "|"}, {35, "102"}, {39, "|"}}));
+  EXPECT_EQ(lines[9], at_columns({{1, "|"}, {3, "POINT"}, {13, "101"}, {17, "|"}, {19, "11.00000"}, {28, "|"},
+                                  {30, "12.00000"}, {39, "|"}}));
+}
+
 TEST_F(SheetPrintingTest, SelectionAndWeightLines) {
   keys("");
   selection_active() = 1;
@@ -234,8 +293,11 @@ TEST_F(SheetPrintingTest, SelectionAndWeightLines) {
   c.mode = 1;
   c.text.assign(std::string(76, 'a') + "b");
   shared_settings().selection_file_name.assign("adults.sel");
-  shared_settings().word(kWeightVariable) = 2;
+  // The settings word of the weight is written only at exit: the weighting
+  // record alone says that a weight is in use during the session.
+  shared_settings().word(kWeightVariable) = 0;
   weight_state().on = true;
+  weight_state().variable = 2;
   weight_state().name.assign("WEIGHT");
   print_selection_header();
   const std::vector<std::string> lines = report();
