@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,56 @@ TEST_F(StateLoop, StartErrorWordFromAProgramShowsItsMessage) {
   const auto dumps = test::read_screen_dumps(dir.file("screen.txt"));
   ASSERT_FALSE(dumps.empty());
   EXPECT_NE(dumps.front().row(25).find(" QTA:PLOTWEAVER ERROR: Not enough memory"), std::string::npos);
+}
+
+// The utility program turns the page to landscape and asks for the display;
+// the display finishes the graph.
+int landscape_runner(std::string_view program, std::string_view argument) {
+  LinearAddress record = 0;
+  if (!parse_graph_address(argument, record)) return -1;
+  g_log.emplace_back(program);
+  if (program == "qpl_util.exe") {
+    auto p = own_arena_span(record + 84, 4);
+    const FarPointer page = std::to_integer<std::uint32_t>(p[0]) | (std::to_integer<std::uint32_t>(p[1]) << 8) |
+                            (std::to_integer<std::uint32_t>(p[2]) << 16) | (std::to_integer<std::uint32_t>(p[3]) << 24);
+    own_arena_span(linear_of(page), 1)[0] = std::byte{1};
+    own_arena_span(record + kStateByteOffset, 1)[0] = std::byte{28};
+  } else {
+    own_arena_span(record + kStateByteOffset, 1)[0] = std::byte{4};
+  }
+  return 0;
+}
+
+TEST_F(StateLoop, DisplayGetsOrientationAndAFreeMetafileName) {
+  start("");
+  struct Case {
+    const char* entry;
+    std::int16_t counter;
+    const char* existing;
+    const char* name;
+    std::int16_t counter_after;
+  } cases[] = {
+      {"METAOUTPUT=meta0004.cgm", 5, "meta0004.cgm", "meta0005.cgm", 6},
+      {"METAOUTPUT=meta0001.cgm", 9999, "meta0001.cgm", "meta9999.cgm", 0},  // the counter wraps
+      {"METAOUTPUT=meta0002.cgm", 7, "", "meta0002.cgm", 7},                 // free: kept
+  };
+  for (const Case& c : cases) {
+    g_log.clear();
+    set_graph_program_runner(landscape_runner);
+    fill_fixed_graph();
+    std::fill(graph_records().environment.meta_output.begin(), graph_records().environment.meta_output.end(), '\0');
+    std::copy_n(c.entry, std::strlen(c.entry), graph_records().environment.meta_output.begin());
+    metafile_counter() = c.counter;
+    if (*c.existing) dir.write(c.existing, "");
+    graph_records().state.state = 3;
+    EXPECT_EQ(hand_graph_in_memory(), 0) << c.entry;
+    EXPECT_EQ(g_log, (std::vector<std::string>{"qpl_util.exe", "qpl_see.exe"}));
+    EXPECT_STREQ(std::getenv("ORIENTATION"), "landscape");
+    EXPECT_EQ(std::string(std::getenv("METAOUTPUT")), c.name) << c.entry;
+    EXPECT_EQ(metafile_counter(), c.counter_after) << c.entry;
+    if (*c.existing) ::unlink(dir.file(c.existing).c_str());
+  }
+  metafile_counter() = 0;
 }
 
 TEST_F(StateLoop, LoopsAreBounded) {
