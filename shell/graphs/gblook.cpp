@@ -126,14 +126,14 @@ TableBlockGraph build_table_block_graph(std::int16_t orientation, std::int16_t g
   bool numbered_axis = false;
   if (row_graph) {
     g.series_name = layout.row_number_mode
-                        ? layout.row_caption.str() + number_text(base + line)
+                        ? trimmed(layout.row_caption.span()) + number_text(base + line)
                         : trimmed(slice(row_labels, static_cast<std::size_t>((line - 1) * row_label_length),
                                         static_cast<std::size_t>(row_label_length)));
     numbered_axis = layout.column_number_mode;
     if (numbered_axis) g.axis_caption = std::string(layout.column_caption.view());
   } else {
     g.series_name = layout.column_number_mode
-                        ? layout.column_caption.str() + number_text(base + line)
+                        ? trimmed(layout.column_caption.span()) + number_text(base + line)
                         : column_heading(heading_line_1, heading_line_2, line, heading_length, flags);
     numbered_axis = layout.row_number_mode;
     if (numbered_axis) g.axis_caption = std::string(layout.row_caption.view());

@@ -98,6 +98,10 @@ TEST_F(GblookTest, RowNumberModeNumbersTheAxisWithoutLabels) {
   EXPECT_FLOAT_EQ(g.x_min, 101);
   EXPECT_FLOAT_EQ(g.x_max, 103);
   EXPECT_EQ(g.axis_caption, "   POINT");
+  // A row graph in that mode is named by the caption (trimmed) and the row number, 9 wide.
+  TableBlockGraph row = build_table_block_graph(-2, kGraphLine, headings(1), {}, std::string(24, ' '), 3, 1, 8, 8, 3,
+                                                values, 0);
+  EXPECT_EQ(row.series_name, "POINT      102");
 }
 
 TEST_F(GblookTest, RowGraphLabelsComeFromOneHeadingLine) {
