@@ -225,7 +225,11 @@ void run_menu(int mode, bool draw_only, bool extended, int key, int& row, int& c
     const std::vector<MenuItem> items = parse_menu(definition);
     if (extended && key > 0xFF) key >>= 8;
     const bool f_key = extended && key >= 0x3B && key <= 0x44;
-    if (extended && !f_key) {
+    const bool move_key = key == kHome || key == kUp || key == kPgUp || key == kLeft || key == kRight ||
+                          key == kEnd || key == kDown || key == kPgDn || key == kCtrlLeft || key == kCtrlRight;
+    if (extended && !f_key && !move_key) {
+      outcome = kMenuKeyNotHandled;
+    } else if (extended && !f_key) {
       int direction = key == kCtrlLeft ? kLeft : key == kCtrlRight ? kRight : key;
       int r = row, c = column, ro = 0, co = 0;
       int edge = move_grid_cursor(direction, r, c, ro, co, rows, columns, rows, columns, false);
