@@ -15,6 +15,7 @@
 #include "shell/graphs/graph_arena_image.h"
 #include "shell/graphs/graph_files.h"
 #include "shell/graphs/graph_hand_off.h"
+#include "shell/graphs/graph_picture.h"
 #include "shell/graphs/graph_preparation.h"
 #include "shell/graphs/program_launcher.h"
 #include "shell/output/report_state.h"
@@ -63,6 +64,28 @@ TEST(GraphViewer, DrawsASavedGraphAndWritesItsSvg) {
   EXPECT_TRUE(screen.contains("Fixed plot"));
   EXPECT_NE(screen.row(25).find("graph0001.svg"), std::string::npos);
   EXPECT_TRUE(screen.contains("* Points"));
+}
+
+TEST(GraphViewer, TicksStayWithinTheirAxis) {
+  // A whole step over a range that is not a whole number of steps (as the
+  // histogram's rounded-up step gives): no tick beyond 3.5, so the title
+  // rows stay as they are.
+  GraphPicture p;
+  p.titles = {"First", "Second", "Third"};
+  p.y = {0.0f, 3.5f, 1.0f};
+  p.x = {10.0f, 16.5f, 1.0f};
+  PictureSeries s;
+  s.kind = 0;
+  s.points = {{11, 1}, {13, 3}};
+  p.series.push_back(s);
+  const auto rows = draw_character_picture(p, 25);
+  EXPECT_EQ(rows[2].find_first_not_of(' '), rows[2].find("Third"));
+  for (const std::string& row : rows) EXPECT_EQ(row.find(" 4 "), std::string::npos) << row;
+  const std::string svg = graph_svg(p);
+  EXPECT_EQ(svg.find(">4</text>"), std::string::npos);
+  EXPECT_EQ(svg.find(">17</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">16</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">3</text>"), std::string::npos);
 }
 
 TEST(GraphViewer, ACutFileIsAnErrorNotAGraph) {
