@@ -87,18 +87,8 @@ TEST_F(ModelSummaryTest, CodesShowTheirValueLabels) {
   f.names = {"DOSE", "DIED"};
   f.rows = {{1, 0}, {2, 1}};
   f.value_labels[2] = {{0.0f, "ALIVE"}, {1.0f, "DEAD"}};
-  dir.write("dose.qta", test::raw_file_bytes(f));
-  std::array<std::vector<std::byte>, kSectionBuffers> buffers;
-  SectionBuffers spans;
-  for (std::size_t k = 0; k < buffers.size(); ++k) spans[k] = (buffers[k] = std::vector<std::byte>(2400));
-  std::int32_t cases = 0;
-  std::int16_t v = 0;
-  int name_length = 0, sections = 0;
-  SectionLengths lengths{};
-  ASSERT_EQ(open_data_file_header(false, 10, 1, 3, kRawDataKind, cases, v, UnitName("dose.qta"), name_length,
-                                  sections, lengths, spans),
-            kHeaderAccepted);
-  shared_settings().variable_count = v;
+  const test::OpenedFixture opened = test::open_fixture_on_unit_3(dir.file("dose.qta"), "dose.qta", f);
+  ASSERT_EQ(opened.result, kHeaderAccepted);
   shared_settings().word(kInputFileState) = 3;
   nonlinear_model_settings().model_type = kModelProbit;
   nonlinear_run_settings().dependent_variable = 2;

@@ -191,18 +191,8 @@ TEST(FrequencyTable, TightValuesAtALargeMagnitudeEnd) {
 class LabelledHistogram : public test::DataFileTest {
  protected:
   void open_fixture(const test::RawFixture& f) {
-    dir.write("labels.qta", test::raw_file_bytes(f));
-    std::array<std::vector<std::byte>, kSectionBuffers> b;
-    SectionBuffers spans;
-    for (std::size_t k = 0; k < b.size(); ++k) spans[k] = (b[k] = std::vector<std::byte>(2400));
-    std::int32_t cases = 0;
-    std::int16_t v = 0;
-    int name_length = 0, sections = 0;
-    SectionLengths lengths{};
-    ASSERT_EQ(open_data_file_header(false, 10, 1, 3, kRawDataKind, cases, v, UnitName("labels.qta"), name_length,
-                                    sections, lengths, spans),
-              kHeaderAccepted);
-    shared_settings().variable_count = v;
+    const test::OpenedFixture opened = test::open_fixture_on_unit_3(dir.file("labels.qta"), "labels.qta", f);
+    ASSERT_EQ(opened.result, kHeaderAccepted);
   }
   void TearDown() override {
     device_settings().start_mode = 0;

@@ -47,20 +47,9 @@ class ReportHeaderTest : public test::DataFileTest {
     f.long_labels = {{{2, 2.0f}, "female respondent"}};
     f.rows = {{31.0, 1.0, 1200.0}, {45.0, 2.0, 900.0}, {22.0, 2.0, 400.0}};
     f.text = "Survey of 1990";
-    dir.write("survey.qta", test::raw_file_bytes(f));
-    std::array<std::vector<std::byte>, kSectionBuffers> b;
-    SectionBuffers spans;
-    for (std::size_t k = 0; k < b.size(); ++k) spans[k] = (b[k] = std::vector<std::byte>(2400));
-    std::int32_t cases = 0;
-    std::int16_t v = 0;
-    int name_length = 0, sections = 0;
-    SectionLengths lengths{};
-    ASSERT_EQ(open_data_file_header(false, 10, 1, 3, kRawDataKind, cases, v, UnitName("survey.qta"), name_length,
-                                    sections, lengths, spans),
-              kHeaderAccepted);
+    const test::OpenedFixture opened = test::open_fixture_on_unit_3(dir.file("survey.qta"), "survey.qta", f);
+    ASSERT_EQ(opened.result, kHeaderAccepted);
     SharedSettings& s = shared_settings();
-    s.variable_count = v;
-    s.case_count = cases;
     s.input_file_name.assign("survey.qta");
     s.input_file_header.assign("Survey of 1990");
     s.module_title.assign("QTA/3:  NONLINEAR ESTIMATION");
@@ -227,17 +216,9 @@ class ManyLabelsTest : public ReportHeaderTest {
     f.names = {"Q1"};
     for (int k = 1; k <= labels; ++k) f.value_labels[1].push_back({static_cast<float>(k), "L" + std::to_string(k)});
     f.rows = {{1.0}};
-    dir.write("many.qta", test::raw_file_bytes(f));
-    std::array<std::vector<std::byte>, kSectionBuffers> b;
-    SectionBuffers spans;
-    for (std::size_t k = 0; k < b.size(); ++k) spans[k] = (b[k] = std::vector<std::byte>(2400));
-    std::int32_t cases = 0;
-    std::int16_t v = 0;
-    int name_length = 0, sections = 0;
-    SectionLengths lengths{};
-    ASSERT_EQ(open_data_file_header(false, 10, 1, 3, kRawDataKind, cases, v, UnitName("many.qta"), name_length,
-                                    sections, lengths, spans),
-              kHeaderAccepted);
+    const test::OpenedFixture opened = test::open_fixture_on_unit_3(dir.file("many.qta"), "many.qta", f);
+    ASSERT_EQ(opened.result, kHeaderAccepted);
+    const std::int16_t v = opened.variables;
     shared_settings().variable_count = v;
   }
   // Prints the list from line 20 of a page: true when a page began before the variable's line.
