@@ -56,7 +56,7 @@ struct CaseNumberTable {
 };
 CaseNumberTable& case_number_table();
 
-// Returns 1 (back to the model specification screen).
+// Returns 1 (back to the MODEL SPECIFICATION screen).
 std::int16_t estimation_screen();
 
 // 0 a method was chosen (its stored code written to `method`), 1 Escape.

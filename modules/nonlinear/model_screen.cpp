@@ -1,4 +1,4 @@
-// The model specification screen.
+// The MODEL SPECIFICATION screen.
 #include "modules/nonlinear/model_screen.h"
 
 #include <algorithm>
@@ -456,7 +456,7 @@ bool run_option(char letter) {
   return true;
 }
 
-// Enter on a complete specification: the output confirmed, the column map built.
+// Enter on a complete model: the output confirmed, the column map built.
 void start_analysis() {
   NonlinearModelSettings& m = nonlinear_model_settings();
   NonlinearRunSettings& r = nonlinear_run_settings();

@@ -1,4 +1,4 @@
-// The model specification screen: data file, model type, variables, codes,
+// The MODEL SPECIFICATION screen: data file, model type, variables, codes,
 // count variable, breakpoint, loss, missing-data treatment and, for the
 // user-specified model, the two statements. Every entry is checked when it
 // is made; the status line names what is still missing.
