@@ -91,7 +91,7 @@ int spawn_and_wait(const std::string& path, const std::vector<std::string>& argu
   sigaction(SIGQUIT, &old_quit, nullptr);
 
   if (rc != 0) {
-    io_error_word() = rc == ENOMEM ? kDosOutOfMemory : kDosFileNotFound;
+    io_error_word() = rc == ENOMEM ? kDosOutOfMemory : rc == E2BIG ? 10 : rc == ENOEXEC || rc == EACCES ? 11 : kDosFileNotFound;
     return -1;
   }
   if (WIFEXITED(status)) return WEXITSTATUS(status);

@@ -14,7 +14,7 @@ std::string own_install_directory();
 // Full path of an executable named `name` ("" when there is none).
 std::string find_installed_program(std::string_view name);
 // Runs the program and waits: its exit code, or -1 with the DOS error word
-// set (2 not found, 8 out of memory) when it could not start.
+// set (2 not found, 8 out of memory, 10 environment, 11 not a program) when it could not start.
 int spawn_and_wait(const std::string& path, const std::vector<std::string>& arguments);
 // Adds or replaces a setting of the environment that children inherit.
 void set_child_environment(std::string_view name, std::string_view value);

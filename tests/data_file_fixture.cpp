@@ -1,6 +1,10 @@
 // Data-file fixtures written byte by byte from the file layout.
 #include "tests/data_file_fixture.h"
 
+#include <fstream>
+
+#include "shell/startup/shared_settings.h"
+
 #include <bit>
 #include <cstring>
 
@@ -142,6 +146,23 @@ ParsedDataFile parse_data_file(const std::string& bytes) {
   }
   p.sections_end = at;
   return p;
+}
+
+OpenedFixture open_fixture_on_unit_3(const std::string& path, const std::string& name, const RawFixture& fixture) {
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << raw_file_bytes(fixture);
+  }
+  OpenedFixture o;
+  SectionBuffers spans;
+  for (std::size_t k = 0; k < o.buffers.size(); ++k) spans[k] = (o.buffers[k] = std::vector<std::byte>(2400));
+  int name_length = 0;
+  SectionLengths lengths{};
+  o.result = open_data_file_header(false, 10, 1, 3, kRawDataKind, o.cases, o.variables, UnitName(name), name_length,
+                                   o.sections, lengths, spans);
+  shared_settings().variable_count = o.variables;
+  shared_settings().case_count = o.cases;
+  return o;
 }
 
 }  // namespace qta::test

@@ -6,11 +6,15 @@
 // A value is a number, or a missing-data code k in -999..-1.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "shell/data/data_file_header.h"
 
 namespace qta::test {
 
@@ -52,6 +56,18 @@ struct RawFixture {
 
 // The whole file.
 std::string raw_file_bytes(const RawFixture& fixture);
+
+// The fixture written as `path` and opened with our header reader as the
+// input data file on unit 3 (sections into buffers of 2400 bytes); its
+// counts go to the shared settings.
+struct OpenedFixture {
+  int result = -1;
+  std::int32_t cases = 0;
+  std::int16_t variables = 0;
+  int sections = 0;
+  std::array<std::vector<std::byte>, kSectionBuffers> buffers;
+};
+OpenedFixture open_fixture_on_unit_3(const std::string& path, const std::string& name, const RawFixture& fixture);
 
 // A selection-condition file: header of 2 sections, body at 512.
 struct SelectionFixture {

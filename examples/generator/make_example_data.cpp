@@ -37,21 +37,21 @@ struct TextCodes {
 };
 
 // One column of the CSV file as it goes into the data file.
-struct ColumnSpec {
+struct ColumnLayout {
   std::string csv_name;
   std::string name;                                   // 8 characters at most
   std::vector<std::pair<std::string, std::string>> codes;  // text cell -> value label, coded 1, 2, ... in order
 };
 
-struct ExampleSpec {
+struct ExampleFile {
   std::string csv_file;
   std::string data_file;
   std::string header_text;
-  std::vector<ColumnSpec> columns;
+  std::vector<ColumnLayout> columns;
 };
 
-const std::vector<ExampleSpec>& example_specs() {
-  static const std::vector<ExampleSpec> specs{
+const std::vector<ExampleFile>& example_files() {
+  static const std::vector<ExampleFile> files{
       {"puromycin.csv",
        "PUROMYC.QTA",
        "Puromycin: enzyme reaction rate (counts/min/min) by concentration (ppm)",
@@ -68,7 +68,7 @@ const std::vector<ExampleSpec>& example_specs() {
         {"stratum", "STRATUM", {}},
         {"pooled.stratum", "POOLSTRA", {}}}},
   };
-  return specs;
+  return files;
 }
 
 std::string join(const std::string& folder, const std::string& name) { return folder + "/" + name; }
@@ -114,7 +114,7 @@ std::vector<std::vector<std::string>> read_csv(const std::string& text) {
   return rows;
 }
 
-std::optional<float> cell_value(const std::string& cell, const ColumnSpec& column) {
+std::optional<float> cell_value(const std::string& cell, const ColumnLayout& column) {
   if (cell.empty()) return kMissing;
   if (!column.codes.empty()) {
     for (std::size_t k = 0; k < column.codes.size(); ++k)
@@ -127,31 +127,31 @@ std::optional<float> cell_value(const std::string& cell, const ColumnSpec& colum
   return static_cast<float>(x);
 }
 
-bool write_example(const ExampleSpec& spec, const std::string& csv_folder) {
-  const std::optional<std::string> csv = read_whole_file(join(csv_folder, spec.csv_file));
+bool write_example(const ExampleFile& file, const std::string& csv_folder) {
+  const std::optional<std::string> csv = read_whole_file(join(csv_folder, file.csv_file));
   if (!csv) {
-    std::fprintf(stderr, "%s: cannot be read\n", spec.csv_file.c_str());
+    std::fprintf(stderr, "%s: cannot be read\n", file.csv_file.c_str());
     return false;
   }
   const auto rows = read_csv(*csv);
   if (rows.empty()) return false;
   std::vector<int> source;
-  for (const ColumnSpec& c : spec.columns) {
+  for (const ColumnLayout& c : file.columns) {
     const auto at = std::find(rows[0].begin(), rows[0].end(), c.csv_name);
     if (at == rows[0].end()) {
-      std::fprintf(stderr, "%s: no column %s\n", spec.csv_file.c_str(), c.csv_name.c_str());
+      std::fprintf(stderr, "%s: no column %s\n", file.csv_file.c_str(), c.csv_name.c_str());
       return false;
     }
     source.push_back(static_cast<int>(at - rows[0].begin()));
   }
-  const int v = static_cast<int>(spec.columns.size());
+  const int v = static_cast<int>(file.columns.size());
   const int cases = static_cast<int>(rows.size()) - 1;
 
   // Block B: the value-label records of the text columns, one run each.
   std::vector<std::byte> block_b;
   std::vector<std::byte> counts(static_cast<std::size_t>(2 * v)), offsets(static_cast<std::size_t>(4 * v));
   for (int j = 0; j < v; ++j) {
-    const ColumnSpec& c = spec.columns[static_cast<std::size_t>(j)];
+    const ColumnLayout& c = file.columns[static_cast<std::size_t>(j)];
     put_u16le(counts, static_cast<std::size_t>(2 * j), static_cast<std::uint16_t>(c.codes.size()));
     put_u32le(offsets, static_cast<std::size_t>(4 * j), c.codes.empty() ? 0u : static_cast<std::uint32_t>(block_b.size()));
     for (std::size_t k = 0; k < c.codes.size(); ++k) {
@@ -173,11 +173,11 @@ bool write_example(const ExampleSpec& spec, const std::string& csv_folder) {
   std::array<std::vector<std::byte>, kSectionBuffers> bytes;
   bytes[0].resize(kInfoBytes);
   bytes[1].assign(kHeaderTextBytes, std::byte{' '});
-  for (std::size_t i = 0; i < spec.header_text.size() && i < kHeaderTextBytes; ++i)
-    bytes[1][i] = static_cast<std::byte>(spec.header_text[i]);
+  for (std::size_t i = 0; i < file.header_text.size() && i < kHeaderTextBytes; ++i)
+    bytes[1][i] = static_cast<std::byte>(file.header_text[i]);
   bytes[2].assign(static_cast<std::size_t>(8 * v), std::byte{' '});
   for (int j = 0; j < v; ++j) {
-    const std::string& name = spec.columns[static_cast<std::size_t>(j)].name;
+    const std::string& name = file.columns[static_cast<std::size_t>(j)].name;
     for (std::size_t i = 0; i < 8 && i < name.size(); ++i) bytes[2][static_cast<std::size_t>(8 * j) + i] = static_cast<std::byte>(name[i]);
   }
   bytes[3].resize(static_cast<std::size_t>(2 * v));
@@ -189,7 +189,7 @@ bool write_example(const ExampleSpec& spec, const std::string& csv_folder) {
   SectionBuffers spans;
   for (std::size_t k = 0; k < bytes.size(); ++k) spans[k] = bytes[k];
 
-  const std::string& path = spec.data_file;
+  const std::string& path = file.data_file;
   delete_file(path);
   int sections = 0, status = kWriteAnyway;
   SectionLengths lengths{};
@@ -213,9 +213,9 @@ bool write_example(const ExampleSpec& spec, const std::string& csv_folder) {
     const auto& row = rows[static_cast<std::size_t>(i)];
     for (int j = 0; j < v; ++j) {
       const std::size_t at = static_cast<std::size_t>(source[static_cast<std::size_t>(j)]);
-      const std::optional<float> x = cell_value(at < row.size() ? row[at] : "", spec.columns[static_cast<std::size_t>(j)]);
+      const std::optional<float> x = cell_value(at < row.size() ? row[at] : "", file.columns[static_cast<std::size_t>(j)]);
       if (!x) {
-        std::fprintf(stderr, "%s: row %d: not a value\n", spec.csv_file.c_str(), i + 1);
+        std::fprintf(stderr, "%s: row %d: not a value\n", file.csv_file.c_str(), i + 1);
         close_unit(kUnit);
         return false;
       }
@@ -238,13 +238,13 @@ int main(int argc, char** argv) {
   // No terminal: a message that waits for a key ends the program instead.
   qta::set_console(qta::make_script_console("/dev/null", ""));
   int result = 0;
-  for (const ExampleSpec& spec : example_specs()) {
-    if (!write_example(spec, argv[1])) return 1;
+  for (const ExampleFile& file : example_files()) {
+    if (!write_example(file, argv[1])) return 1;
     if (argc == 4) {
-      const auto made = read_whole_file(spec.data_file);
-      const auto kept = read_whole_file(join(argv[3], spec.data_file));
+      const auto made = read_whole_file(file.data_file);
+      const auto kept = read_whole_file(join(argv[3], file.data_file));
       if (!made || !kept || *made != *kept) {
-        std::fprintf(stderr, "%s differs from the generated file\n", spec.data_file.c_str());
+        std::fprintf(stderr, "%s differs from the generated file\n", file.data_file.c_str());
         result = 1;
       }
     }

@@ -108,7 +108,7 @@ void show_data_pass_screen() {
 }
 
 int read_model_cases() {
-  const NonlinearModelSettings& model = nonlinear_model_settings();
+  NonlinearModelSettings& model = nonlinear_model_settings();
   const NonlinearRunSettings& run = nonlinear_run_settings();
   DataPassState& pass = data_pass_state();
   const ColumnMap& map = run.column_map;
@@ -134,6 +134,7 @@ int read_model_cases() {
     if (result == kCaseLeftOut) continue;
     if (result == kCaseStop) {
       finish_progress_bar();
+      model.valid_cases = pass.rows_stored;
       pass.state = kPassInterrupted;
       set_data_ready_flag();
       return 2;
@@ -184,6 +185,7 @@ int read_model_cases() {
   }
 
   finish_progress_bar();
+  model.valid_cases = pass.rows_stored;
   if (pass.rows_stored <= 2) {
     pass.state = kPassTooFewCases;
     set_data_ready_flag();
@@ -245,7 +247,7 @@ int load_case_data() {
   }
   const std::int64_t elements = std::max<std::int64_t>(rows, 1) * values_per_case(run);
   if (elements > INT32_MAX || open_case_store(static_cast<std::int32_t>(elements)) != 0) {
-    if (elements > INT32_MAX) show_message(48);
+    if (elements > INT32_MAX) show_error(message_text(48));
     return 1;
   }
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "modules/nonlinear/case_store.h"
-#include "modules/nonlinear/data_pass.h"
 #include "modules/nonlinear/iteration_driver.h"
 #include "modules/nonlinear/loss_context.h"
 #include "modules/nonlinear/nonlinear_fields.h"
@@ -459,21 +458,6 @@ ColumnSummary analysis_column_summary(int column) {
   if (g_data_source.column_summary) return g_data_source.column_summary(column);
   return {};
 }
-
-void use_data_pass_results() {
-  nonlinear_model_settings().valid_cases = data_pass_state().rows_stored;
-  g_data_source.column_summary = [](int column) {
-    ColumnSummary c;
-    if (column < 1 || column > kMaxStoredColumns) return c;
-    const ColumnStatistics& s = data_pass_state().column(column);
-    c.mean = s.mean;
-    c.standard_deviation = s.sum_of_squares;  // the deviation once the pass has ended
-    c.minimum = widen_real4(s.minimum);
-    c.maximum = widen_real4(s.maximum);
-    return c;
-  };
-  g_data_source.distinct_cases = [] { return data_pass_state().distinct_cases; };
-}
 EstimationScreenState& estimation_screen_state() { return g_screen_state; }
 CaseNumberTable& case_number_table() { return g_case_numbers; }
 
@@ -720,10 +704,9 @@ std::int16_t estimation_screen() {
         else apply_default_settings();
         show_step_text();
       } else {
-        set_input_field_colour();
-        put(20, 6, " Transmitting data ...          ");
-        set_normal_colour();
-        show_means_sheet();
+        show_output_status(20, 6, 1);
+        ResultSheet sheet = build_means_sheet();
+        show_result_sheet(sheet);
         wait_key();
         break;
       }

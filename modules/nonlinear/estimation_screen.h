@@ -36,9 +36,6 @@ struct EstimationDataSource {
 EstimationDataSource& estimation_data_source();
 // The statistics of a stored column through the source (zeros without one).
 ColumnSummary analysis_column_summary(int column);
-// Binds the source to the data pass's results and takes its number of
-// stored rows as the valid cases (the module's main loop, after a pass).
-void use_data_pass_results();
 
 // The screen's state for one visit from the main loop.
 struct EstimationScreenState {
@@ -61,7 +58,7 @@ struct CaseNumberTable {
 };
 CaseNumberTable& case_number_table();
 
-// Returns 1 (back to the model specification screen).
+// Returns 1 (back to the MODEL SPECIFICATION screen).
 std::int16_t estimation_screen();
 
 // 0 a method was chosen (its stored code written to `method`), 1 Escape.

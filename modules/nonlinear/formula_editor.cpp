@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "modules/nonlinear/formula_compiler.h"
-#include "modules/nonlinear/input_file_panel_stand_in.h"
+#include "shell/data/input_file_panel.h"
+#include "shell/data/variable_window.h"
+#include "shell/startup/shared_settings.h"
 #include "platform/video_memory.h"
 #include "shell/screen/line_editor.h"
 #include "shell/screen/messages.h"
@@ -76,7 +78,9 @@ void show_loss_text(const FixedText<kStatementFieldLength>& loss) {
   put_text_at(row + 1, kLossTextColumn, kLossTextWidth, text.substr(kLossTextWidth, kLossTextWidth));
 }
 
-void show_variable_window() { stand_in::show_variable_list(1, kVariableWindowRows); }
+void show_variable_window() {
+  show_variable_list(1, kVariableWindowRows, data_file_variable_names(), shared_settings().variable_count, true);
+}
 
 void show_compile_error(int error_number) {
   sound_beep();

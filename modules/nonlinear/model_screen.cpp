@@ -1,4 +1,4 @@
-// The model specification screen.
+// The MODEL SPECIFICATION screen.
 #include "modules/nonlinear/model_screen.h"
 
 #include <algorithm>
@@ -8,8 +8,12 @@
 
 #include "modules/nonlinear/formula_compiler.h"
 #include "modules/nonlinear/formula_editor.h"
-#include "modules/nonlinear/input_file_panel_stand_in.h"
-#include "shell/data/units.h"
+#include "modules/nonlinear/input_file_variables.h"
+#include "shell/data/input_file_panel.h"
+#include "shell/data/value_entry.h"
+#include "shell/data/variable_lists.h"
+#include "shell/output/number_fields.h"
+#include "shell/screen/line_editor.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
@@ -24,12 +28,18 @@ namespace {
 
 constexpr int kTitleRow = 1;
 constexpr int kPanelRow = 2;
-constexpr int kFileLineRow = 6;
-constexpr int kFirstOptionRow = 9;
+// The panel's rows: its options, the data file's header lines and the
+// selection file's header lines.
+constexpr int kPanelRows = 8;
+constexpr int kFirstOptionRow = 11;
 constexpr int kStatusRow = 19;
+// The panel offers the data file, the weight and the selection.
+constexpr std::uint16_t kPanelFlags = 0x83;
 constexpr int kPromptRow = 21;
+constexpr int kListRow = 22;
 constexpr float kLargestCode = 999.0f;
 constexpr double kLargestBreakpoint = 1e15;
+constexpr int kBreakpointLength = 13;
 
 bool file_open() { return shared_settings().word(kInputFileState) == 3; }
 bool logit_or_probit(const NonlinearModelSettings& m) {
@@ -50,7 +60,7 @@ bool in_independent_list(const NonlinearModelSettings& m, int variable) {
 }
 
 std::string variable_name(int variable) {
-  const auto names = stand_in::input_variable_names();
+  const auto names = input_variable_names();
   if (variable < 1 || variable > static_cast<int>(names.size())) return "NONE";
   return names[static_cast<std::size_t>(variable - 1)].str();
 }
@@ -85,9 +95,9 @@ std::string option_label(char letter) {
 
 std::string option_value(char letter, const NonlinearModelSettings& m, const NonlinearRunSettings& r) {
   switch (letter) {
-    case 'm': return std::string(model_type_text(m.model_type));
-    case 'l': return std::string(loss_type_text(r.loss_type));
-    case 'i': return std::string(input_contents_text(m.input_contents));
+    case 'm': return std::string(model_type_value_text(m.model_type));
+    case 'l': return std::string(loss_value_text(r.loss_type));
+    case 'i': return std::string(input_contents_value_text(m.input_contents));
     case 'o': return code_text(r.first_code) + ", " + code_text(r.second_code);
     case 'v': {
       if (m.independent_count == 0) return "NONE";
@@ -101,7 +111,7 @@ std::string option_value(char letter, const NonlinearModelSettings& m, const Non
       return names;
     }
     case 'p': return variable_name(r.dependent_variable);
-    case 'd': return std::string(missing_data_text(m.missing_data_treatment));
+    case 'd': return std::string(missing_data_value_text(m.missing_data_treatment));
     case 'c': return variable_name(r.count_variable);
     case 'b': return r.breakpoint == kBreakpointEstimated ? "estimated by program" : code_text(r.breakpoint);
     case 'f': return r.function_defined ? "USER DEFINED" : "UNDEFINED";
@@ -156,28 +166,45 @@ void draw_status_line() {
   set_normal_colour();
 }
 
-void draw_screen(const ScreenState& s) {
-  clear_rows(1, module_screen_rows());
+// keep_panel: the panel has just drawn its rows, which are left as they are;
+// otherwise the panel draws them again when it is entered.
+void draw_screen(const ScreenState& s, bool keep_panel = false) {
+  if (keep_panel) {
+    clear_rows(kTitleRow, 1);
+    clear_rows(kPanelRow + kPanelRows, module_screen_rows() - kPanelRow - kPanelRows + 1);
+  } else {
+    clear_rows(1, module_screen_rows());
+  }
   const SharedSettings& settings = shared_settings();
   set_highlight_colour();
   put_text_at(kTitleRow, 3, settings.module_title_length, settings.module_title.view());
   constexpr std::string_view kTitle = "MODEL SPECIFICATION";
   put_text_at(kTitleRow, 79 - static_cast<int>(kTitle.size()), static_cast<int>(kTitle.size()), kTitle);
   set_normal_colour();
-  stand_in::show_input_file_panel(kPanelRow);
-  stand_in::show_input_file_line(kFileLineRow, 3);
   draw_horizontal_line(frame_style(1)[kLeftJunction], frame_style(1)[kHorizontal], frame_style(1)[kRightJunction],
-                       kFileLineRow + 1, 1, 80);
+                       kPanelRow + kPanelRows, 1, 80);
   draw_options(s);
   draw_status_line();
 }
 
 // A variable number typed at the prompt: 0 entered, 1 Esc.
 int ask_variable_number(std::string_view prompt, int& variable) {
-  double value = 0.0;
   clear_rows(kPromptRow, 3);
-  if (stand_in::enter_number(kPromptRow, 2, prompt, 4, value) != 0) return 1;
-  variable = std::fabs(value) <= 32767.0 && value == std::floor(value) ? static_cast<int>(value) : 0;
+  set_prompt_colour();
+  put_text_at(kPromptRow, 2, static_cast<int>(prompt.size()), prompt);
+  set_normal_colour();
+  ValueFieldSpec field;
+  field.row = kPromptRow;
+  field.column = 3 + static_cast<int>(prompt.size());
+  field.width = field.length = 4;
+  field.error_row = kPromptRow;
+  field.error_column = std::min(field.column + 6, 68);
+  std::int16_t value = 0;
+  int cursor = 1;
+  const int result = enter_value(field, cursor, value);
+  clear_rows(kPromptRow, 3);
+  if (result != 0) return 1;
+  variable = value;
   return 0;
 }
 
@@ -228,10 +255,15 @@ void choose_independents() {
   const int capacity = std::min<int>(limit, shared_settings().variable_count);
   int count = 0;
   std::array<std::int16_t, kMaxStatementListEntries> list{};
-  clear_rows(kPromptRow, 3);
-  const int result = stand_in::enter_variable_list(
-      "Select independent variable list (Enter variable list; eg: 5 7-9 2 <cr>): ", kPromptRow, list, count, capacity,
-      shared_settings().variable_count);
+  constexpr std::string_view kPrompt = "Select independent variable list (Enter variable list; eg: 5 7-9 2 <cr>): ";
+  clear_bottom_line();
+  set_prompt_colour();
+  put_text_at(module_screen_rows(), 1, static_cast<int>(kPrompt.size()), kPrompt);
+  set_normal_colour();
+  const int result = enter_variable_list(data_file_variable_names(), kListRow, std::span(list).first(
+                                             static_cast<std::size_t>(std::max(capacity, 0))),
+                                         count, capacity, shared_settings().variable_count);
+  clear_bottom_line();
   m.independent_variables = {};
   m.independent_count = 0;
   if (result != 0) return;
@@ -251,15 +283,30 @@ void choose_independents() {
 int enter_code(std::string_view prompt, float& code, const float* first) {
   clear_rows(kPromptRow, 3);
   put_text_at(kPromptRow, 2, 29, "the dichotomous dep. variable");
+  const int row = kPromptRow + 1;
+  set_prompt_colour();
+  put_text_at(row, 2, static_cast<int>(prompt.size()), prompt);
+  set_normal_colour();
+  ValueFieldSpec field;
+  field.row = row;
+  field.column = 3 + static_cast<int>(prompt.size());
+  // Room for a label of 8 characters in its quotes.
+  field.width = field.length = 10;
+  field.real = true;
+  field.variable = nonlinear_run_settings().dependent_variable;
+  field.error_row = row;
+  field.error_column = std::min(field.column + 11, 68);
+  field.decimals = 0;
+  const int hint_column = field.error_column;
   for (;;) {
-    double value = 0.0;
-    if (stand_in::enter_number(kPromptRow + 1, 2, prompt, 8, value) != 0) return 1;
-    const float v = static_cast<float>(value);
-    const int hint_column = 2 + static_cast<int>(prompt.size()) + 11;
+    float v = code;
+    std::int32_t unused = 0;
+    int cursor = 1;
+    if (edit_value_field(field, cursor, v, unused) != 0) return 1;
     if (std::fabs(v) > kLargestCode) {
       sound_beep();
       set_input_field_colour();
-      put_text_at(kPromptRow + 1, hint_column, 11, v > 0 ? " max=999   " : " min=-999  ");
+      put_text_at(row, hint_column, 11, v > 0 ? " max=999   " : " min=-999  ");
       set_normal_colour();
       continue;
     }
@@ -298,13 +345,27 @@ void choose_breakpoint() {
     r.breakpoint = kBreakpointEstimated;
     return;
   }
-  double value = 0.0;
   clear_rows(kPromptRow, 3);
+  set_prompt_colour();
   put_text_at(kPromptRow, 2, 58, "Enter value of breakpoint in real format (e.g., 2.3, 3.E+2)");
-  const int result = stand_in::enter_number(kPromptRow + 1, 2, "", 13, value);
+  set_normal_colour();
+  std::array<char, kBreakpointLength> text;
+  text.fill(' ');
+  int key = 0, cursor = 1, used = 1;
+  set_input_field_colour();
+  do {
+    edit_line(0, key, kPromptRow + 1, 2, text, kBreakpointLength, kBreakpointLength, cursor, used);
+  } while (key != 13 && key != 27);
+  set_normal_colour();
   clear_rows(kPromptRow, 3);
-  if (result != 0) return;
-  if (!(std::fabs(value) <= kLargestBreakpoint)) {
+  if (key == 27) return;
+  std::int16_t position = 1;
+  double value = 0.0;
+  bool overflow = false;
+  bool read = parse_real(text, position, kBreakpointLength, 5, value, overflow);
+  for (int p = position; read && p <= kBreakpointLength; ++p)
+    if (text[static_cast<std::size_t>(p - 1)] != ' ') read = false;
+  if (!read || !(std::fabs(value) <= kLargestBreakpoint)) {
     refuse(" Not a valid value.");
     return;
   }
@@ -313,7 +374,7 @@ void choose_breakpoint() {
 
 // Compiles both statements again, quietly: 1 when they still define the function.
 bool recompile_user_function(NonlinearModelSettings& m, NonlinearRunSettings& r) {
-  const auto names = stand_in::input_variable_names();
+  const auto names = input_variable_names();
   return compile_user_statement(kModelStatement, names, m, r).error_number == kCompiledOk &&
          compile_user_statement(kLossStatement, names, m, r).error_number == kCompiledOk &&
          check_user_function(m, r) == 0;
@@ -322,7 +383,7 @@ bool recompile_user_function(NonlinearModelSettings& m, NonlinearRunSettings& r)
 void edit_function() {
   NonlinearModelSettings& m = nonlinear_model_settings();
   NonlinearRunSettings& r = nonlinear_run_settings();
-  if (edit_user_function(stand_in::input_variable_names(), m, r) != 0) return;
+  if (edit_user_function(input_variable_names(), m, r) != 0) return;
   const int check = check_user_function(m, r);
   if (check != 0) {
     r.function_defined = 0;
@@ -395,7 +456,7 @@ bool run_option(char letter) {
   return true;
 }
 
-// Enter on a complete specification: the output confirmed, the column map built.
+// Enter on a complete model: the output confirmed, the column map built.
 void start_analysis() {
   NonlinearModelSettings& m = nonlinear_model_settings();
   NonlinearRunSettings& r = nonlinear_run_settings();
@@ -408,12 +469,12 @@ void start_analysis() {
   else put_text_at(module_screen_rows(), 1, 24, " Initiating analysis... ");
   set_normal_colour();
   m.file_variable_count = shared_settings().variable_count;
-  build_column_map(m, r, stand_in::input_variable_names(), stand_in::input_missing_values());
+  build_column_map(m, r, input_variable_names(), input_missing_values());
 }
 
 }  // namespace
 
-std::string_view model_type_text(int model_type) {
+std::string_view model_type_value_text(int model_type) {
   switch (model_type) {
     case kModelExponentialGrowth: return "exponential growth (y=c+exp(b0+b1*x1+b2*x2 ....))";
     case kModelPiecewiseLinear: return "piecewise linear regression with breakpoint";
@@ -423,7 +484,7 @@ std::string_view model_type_text(int model_type) {
   }
 }
 
-std::string_view loss_type_text(int loss_type) {
+std::string_view loss_value_text(int loss_type) {
   switch (loss_type) {
     case kLossWeightedLeastSquares: return "weighted least squares";
     case kLossMaximumLikelihood: return "maximum likelihood";
@@ -431,7 +492,7 @@ std::string_view loss_type_text(int loss_type) {
   }
 }
 
-std::string_view input_contents_text(int input_contents) {
+std::string_view input_contents_value_text(int input_contents) {
   switch (input_contents) {
     case kInputFrequenciesAndCounts: return "frequencies and counts";
     case kInputCodesAndCounts: return "codes and counts";
@@ -439,7 +500,7 @@ std::string_view input_contents_text(int input_contents) {
   }
 }
 
-std::string_view missing_data_text(int treatment) {
+std::string_view missing_data_value_text(int treatment) {
   switch (treatment) {
     case 2: return "mean substitution";
     case 3: return "pairwise";
@@ -481,36 +542,28 @@ int define_nonlinear_model() {
   nonlinear_model_settings().file_variable_count = shared_settings().variable_count;
   draw_screen(s);
   for (;;) {
-    std::uint8_t key = 0;
-    const int kind = read_key_code(key);
+    // Keys go to the input-file panel first; it hands back the others.
+    int key = 0;
+    if (run_input_file_panel(kPanelRow, kPanelFlags, false, key) == 1) {
+      forget_model_variables();
+      draw_screen(s, true);
+    }
     const NonlinearModelSettings& m = nonlinear_model_settings();
     const NonlinearRunSettings& r = nonlinear_run_settings();
-    if (kind == 2) return 1;
-    if (kind == 1) {
-      if (key == 0x3B || key == 0x3C || key == 0x3E || key == 0x42) {
-        if (stand_in::run_input_file_panel(kPanelRow, key << 8) == 1) forget_model_variables();
-        draw_screen(s);
-      }
-      continue;
-    }
-    if (key == '\r' || key == ' ') {
+    if (key == 27) return 1;
+    if (key == 13) {
       if (model_specification_complete(m, r)) {
         start_analysis();
         return 0;
       }
       const char needed = file_open() ? next_needed_option(m, r) : 0;
-      if (needed == 0) {
-        if (stand_in::run_input_file_panel(kPanelRow, 0x3B00) == 1) forget_model_variables();
-      } else if (s.current != needed) {
-        s.current = needed;
-      } else {
-        run_option(needed);
-      }
+      if (needed != 0 && s.current != needed) s.current = needed;
+      else if (needed != 0) run_option(needed);
       draw_screen(s);
       continue;
     }
-    const char letter = static_cast<char>(key >= 'A' && key <= 'Z' ? key + ('a' - 'A') : key);
-    if (run_option(letter)) {
+    const char letter = static_cast<char>(key);
+    if (key < 256 && run_option(letter)) {
       s.current = letter;
       draw_screen(s);
     }

@@ -1,11 +1,12 @@
-// The model specification screen: data file, model type, variables, codes,
+// The MODEL SPECIFICATION screen: data file, model type, variables, codes,
 // count variable, breakpoint, loss, missing-data treatment and, for the
 // user-specified model, the two statements. Every entry is checked when it
 // is made; the status line names what is still missing.
 //
 // Layout (80 x 25, rows 1-based): title row 1, the input-file panel rows
-// 2-5, the input-file line row 6, the options from row 9, the status line
-// row 19, entry prompts rows 21-23, messages row 25.
+// 2-9 (its options, then the input file's and the selection file's lines),
+// the options rows 11-18, the status line row 19, entry prompts rows
+// 21-23, messages row 25.
 #pragma once
 
 #include <string_view>
@@ -20,10 +21,10 @@ int define_nonlinear_model();
 void clear_variable_selection();
 
 // Value texts of the screen.
-std::string_view model_type_text(int model_type);
-std::string_view loss_type_text(int loss_type);
-std::string_view input_contents_text(int input_contents);
-std::string_view missing_data_text(int treatment);
+std::string_view model_type_value_text(int model_type);
+std::string_view loss_value_text(int loss_type);
+std::string_view input_contents_value_text(int input_contents);
+std::string_view missing_data_value_text(int treatment);
 
 // The options of the menu for the current model, as their letters.
 std::string_view model_option_letters(const NonlinearModelSettings& model);

@@ -1,15 +1,20 @@
 // The printed model summary.
 #include "modules/nonlinear/model_summary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "modules/nonlinear/input_file_panel_stand_in.h"
+#include "modules/nonlinear/input_file_variables.h"
 #include "modules/nonlinear/model_screen.h"
 #include "modules/nonlinear/nonlinear_model.h"
-#include "modules/nonlinear/report_stand_ins.h"
+#include "shell/data/data_file_format.h"
+#include "shell/data/value_labels.h"
+#include "shell/data/input_file_panel.h"
+#include "shell/output/report_header.h"
 #include "shell/output/report_line.h"
+#include "shell/output/sheet_printing.h"
 #include "shell/output/report_pages.h"
 #include "shell/output/report_state.h"
 #include "shell/startup/shared_settings.h"
@@ -55,26 +60,31 @@ void put_statement(int column, const FixedText<kStatementFieldLength>& statement
 }
 
 std::string name_of(int variable) {
-  const auto names = stand_in::input_variable_names();
+  const auto names = input_variable_names();
   if (variable < 1 || variable > static_cast<int>(names.size())) return "";
   return std::string(names[static_cast<std::size_t>(variable - 1)].view());
+}
+
+// A code of the dependent at column 34, 6 wide, and its value label at
+// column 41 when it has one.
+void put_code(float code, int variable) {
+  put(34, fitted_value_text(code, 6));
+  if (!data_description().has_value_labels || shared_settings().word(kInputFileState) != 3) return;
+  float c = code;
+  FixedText<8> label;
+  if (lookup_value_label(c, label, variable, false) == 0) put(41, label.trimmed());
 }
 
 }  // namespace
 
 std::string fitted_value_text(double value, int width) {
-  char text[64];
-  for (int decimals = width - 2; decimals >= 0; --decimals) {
+  width = std::clamp(width, 1, 20);
+  char text[400];
+  // A whole number shows no decimals.
+  const bool whole = value == std::floor(value) && std::fabs(value) < 1e9;
+  for (int decimals = whole ? 0 : width - 2; decimals >= 0; --decimals) {
     std::snprintf(text, sizeof text, "%*.*f", width, decimals, value);
-    if (static_cast<int>(std::string_view(text).size()) <= width) {
-      std::string s(text);
-      // A whole number shows no decimals.
-      if (value == std::floor(value) && std::fabs(value) < 1e9) {
-        std::snprintf(text, sizeof text, "%*.0f", width, value);
-        s = text;
-      }
-      return s;
-    }
+    if (static_cast<int>(std::string_view(text).size()) <= width) return text;
   }
   std::snprintf(text, sizeof text, "%*.*g", width, std::max(1, width - 6), value);
   return text;
@@ -87,7 +97,7 @@ void print_model_summary() {
   const NonlinearRunSettings& r = nonlinear_run_settings();
   const bool logit_or_probit = m.model_type == kModelLogit || m.model_type == kModelProbit;
 
-  stand_in::print_report_header();
+  print_report_header();
 
   empty_line();
   line(1, "INDEPENDENT VARIABLE  LIST and missing data values:");
@@ -95,20 +105,25 @@ void print_model_summary() {
   std::vector<std::int16_t> numbers(m.independent_variables.begin(),
                                     m.independent_variables.begin() + std::clamp<int>(m.independent_count, 0, kMaxStatementListEntries));
   if (r.dependent_variable != 0) numbers.push_back(r.dependent_variable);
-  if (r.count_variable != 0 && logit_or_probit && m.input_contents == kInputCodesAndCounts) numbers.push_back(r.count_variable);
-  std::vector<FixedText<8>> names;
-  std::vector<double> missing;
-  const auto file_names = stand_in::input_variable_names();
-  const auto file_missing = stand_in::input_missing_values();
+  if (r.count_variable != 0) numbers.push_back(r.count_variable);
+  // Names and missing-data codes of the listed variables, as the file holds them.
+  const std::span<const char> file_names = data_file_variable_names();
+  const std::span<const std::byte> file_missing = data_file_missing_values();
+  const std::size_t w = data_description().value_width == 8 ? 8 : 4;
+  std::vector<char> names;
+  std::vector<std::byte> missing;
   for (const std::int16_t v : numbers) {
     const auto at = static_cast<std::size_t>(v - 1);
-    names.push_back(v >= 1 && at < file_names.size() ? file_names[at] : FixedText<8>{});
-    missing.push_back(v >= 1 && at < file_missing.size() ? file_missing[at] : 0.0);
+    for (std::size_t i = 0; i < 8; ++i) names.push_back(v >= 1 && 8 * at + i < file_names.size() ? file_names[8 * at + i] : ' ');
+    for (std::size_t i = 0; i < w; ++i) missing.push_back(v >= 1 && w * at + i < file_missing.size() ? file_missing[w * at + i] : std::byte{0});
   }
-  stand_in::print_variable_list(numbers, names, missing);
+  const auto variables = static_cast<std::size_t>(std::clamp<int>(s.variable_count, 0, kMaxVariables));
+  std::vector<std::int16_t> counts(std::max<std::size_t>(variables, 1));
+  std::vector<std::int32_t> offsets(counts.size()), long_offsets(counts.size() + 1);
+  print_variable_list(static_cast<int>(numbers.size()), numbers, names, missing, counts, offsets, long_offsets);
 
   empty_line();
-  stand_in::print_selection_and_weight_lines();
+  print_selection_header();
 
   if (s.word(kInputFileState) == 3) {
     clear_report_line();
@@ -157,17 +172,17 @@ void print_model_summary() {
     if (m.input_contents == kInputCodesAndCounts || m.input_contents == kInputCodesNoCounts) {
       clear_report_line();
       put(1, "Codes for dependendent variable: ");
-      put(34, fitted_value_text(r.first_code, 6));
+      put_code(r.first_code, r.dependent_variable);
       end_report_line();
       clear_report_line();
-      put(34, fitted_value_text(r.second_code, 6));
+      put_code(r.second_code, r.dependent_variable);
       end_report_line();
       if (r.first_code != 0.0f || r.second_code != 1.0f) line(1, "These codes were recoded to 0 and 1, respectively");
     }
     empty_line();
     clear_report_line();
     put(1, "Input file contains:  ");
-    put(23, input_contents_text(m.input_contents));
+    put(23, input_contents_value_text(m.input_contents));
     end_report_line();
     if (m.input_contents != kInputCodesNoCounts) {
       clear_report_line();

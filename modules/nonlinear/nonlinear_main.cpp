@@ -1,15 +1,14 @@
 // The nonlinear estimation program's main routine and main loop.
 #include "modules/nonlinear/nonlinear_main.h"
 
-#include "modules/nonlinear/residual_plots.h"
-#include "modules/nonlinear/results_screen.h"
-
 #include "modules/nonlinear/case_store.h"
 #include "modules/nonlinear/data_pass.h"
 #include "modules/nonlinear/estimation_screen.h"
 #include "modules/nonlinear/model_screen.h"
 #include "modules/nonlinear/model_summary.h"
 #include "modules/nonlinear/nonlinear_messages.h"
+#include "modules/nonlinear/residual_plots.h"
+#include "modules/nonlinear/results_screen.h"
 #include "platform/memory_arena.h"
 #include "shell/data/case_reader.h"
 #include "shell/data/units.h"
@@ -43,7 +42,29 @@ void set_module_titles() {
   s.name_words = ModuleNameWords{"qta/3:  ", "nonlin. ", "estimat.", "QTA/3:  ", "NONLIN. ", "ESTIMAT."};
 }
 
+// The estimation screen reads the column statistics and the distinct cases
+// of the data pass.
+void connect_data_pass_to_estimation() {
+  EstimationDataSource& source = estimation_data_source();
+  source.column_summary = [](int column) {
+    ColumnSummary summary;
+    if (column < 1 || column > kMaxStoredColumns) return summary;
+    const ColumnStatistics& s = data_pass_state().column(column);
+    summary.mean = s.mean;
+    summary.standard_deviation = s.sum_of_squares;
+    summary.minimum = s.minimum;
+    summary.maximum = s.maximum;
+    return summary;
+  };
+  source.distinct_cases = [] { return data_pass_state().distinct_cases; };
+}
+
 }  // namespace
+
+void hand_block_to_histogram(std::span<std::byte>, std::int16_t&, std::int16_t&, std::int16_t&,
+                             std::int16_t& column, std::int16_t&, std::int16_t&) {
+  plot_stored_column(column);
+}
 
 int run_nonlinear_analysis_once() {
   close_case_store();
@@ -51,7 +72,6 @@ int run_nonlinear_analysis_once() {
   clear_data_ready_flag();
   if (shared_settings().word(kOutputDestination) != 1) print_model_summary();
   if (load_case_data() == 1) return 0;
-  use_data_pass_results();
   estimation_screen();
   return 0;
 }
@@ -63,6 +83,7 @@ void run_nonlinear_module() {
   install_nonlinear_messages();
   module_startup();
   set_module_titles();
+  connect_data_pass_to_estimation();
   set_graph_defaults();
   select_report_line_chars();
   set_option_keys(kNonlinearOptionKeys);

@@ -3,7 +3,9 @@
 // way out with the module's next-action code 8.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace qta {
 
@@ -15,5 +17,11 @@ constexpr std::uint16_t kNonlinearOptionKeys = 0x37F;
 // One pass of the main loop after start-up: 1 when the user left the model
 // screen, else 0.
 int run_nonlinear_analysis_once();
+
+// The module's scrollsheet graph hook (graph mode 32000): the histogram of
+// the sheet's current column.
+void hand_block_to_histogram(std::span<std::byte> values, std::int16_t& ld, std::int16_t& second_dimension,
+                             std::int16_t& row, std::int16_t& column, std::int16_t& orientation,
+                             std::int16_t& graph_type);
 
 }  // namespace qta

@@ -120,7 +120,7 @@ double half_normal_plot_position(double rank, int n) { return (3 * rank + 3.0 * 
 
 void label_probability_series() {
   auto& names = fitted_line_names();
-  names[0] = FixedText<8>("NORMAL");
+  names[0] = FixedText<8>(std::string_view("NORMAL\0 ", 8));
   names[1] = FixedText<8>("EXPECTED");
 }
 

@@ -121,5 +121,18 @@ TEST(MainMenuRun, ListsTheProgramsAndMarksMissingOnes) {
   EXPECT_EQ(dir.read("conf_qta").size(), 6u * 81);
 }
 
+TEST(MainMenuRun, StartsAProgramThatGoesOnWithTheSameScriptAndComesBack) {
+  TempDir dir;
+  RunResult r = test::run_headless(test::built_program("qta"), {}, dir, "1<dump><Esc><dump><Esc>",
+                                   {{"PATH", "/usr/bin:/bin"}});
+  EXPECT_EQ(r.exit_code, 0);
+  ASSERT_GE(r.dumps.size(), 2u);
+  EXPECT_TRUE(r.dumps[0].contains("NONLINEAR ESTIMATION"));
+  // The child's own dumps come first (the one asked for, the one at its end).
+  ASSERT_GE(r.dumps.size(), 3u);
+  EXPECT_TRUE(r.dumps[2].contains("qta_nln ended: return code 211, next action 8"));
+  EXPECT_EQ(field(dir.read("conf_qta"), 5, 61, 65), "8");
+}
+
 }  // namespace
 }  // namespace qta

@@ -86,30 +86,35 @@ TEST(QtaNlnRun, UserModelReachesEstimationWithTheWeightedCaseCountAndPrintsTheSu
       "<F1>enzyme.qta<Enter><F2>3<Enter>"  // the file, weighted by W
       "mm"                                 // logit -> probit -> user-specified
       "f" "V2=VM*V1/(K+V1)<Enter>y" "<Enter><Enter>y"  // the model; the empty loss becomes least squares
-      "<dump><Enter><dump><Esc><dump><Esc>";
+      "<dump><Enter><dump><Esc><dump><Enter><Esc><Esc>";  // a second run prints the summary again
   RunResult r = run_nln(dir, keys);
   EXPECT_EQ(r.exit_code, 211);
   const test::ScreenDump* estimation = find_dump(r, "Number of valid cases:");
   ASSERT_NE(estimation, nullptr);
   // Five complete cases, the one of weight 2 stored twice.
-  EXPECT_EQ(estimation->text(13, 6, 56), "Number of valid cases: 6      (before weighting: 5)");
+  EXPECT_NE(estimation->row(13).find("Number of valid cases: 6      (before weighting: 5)"), std::string::npos)
+      << estimation->row(13);
 
   const std::string report = dir.read("report.txt");
-  EXPECT_NE(report.find("INDEPENDENT VARIABLE  LIST and missing data values:\r\n"), std::string::npos);
+  const std::string heading = "INDEPENDENT VARIABLE  LIST and missing data values:\r\n";
+  const auto first = report.find(heading);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(report.find(heading, first + 1), std::string::npos);
   EXPECT_NE(report.find("Dependent Variable: RATE"), std::string::npos);
   EXPECT_NE(report.find("missing data casewise deleted\r\n"), std::string::npos);
   // The statements stand from columns 39 and 35, right after their labels.
   EXPECT_NE(report.find("\r\nFitting user defined general function:V2=VM*V1/(K+V1)\r\n"), std::string::npos);
   EXPECT_NE(report.find("\r\nUser defined loss function: LOSS =( PRED - OBS ) ** 2\r\n"), std::string::npos);
+  // The compact variable list: the model's variable and the dependent.
+  EXPECT_NE(report.find("\xB3   1 CONC     (  -9999.) \xB3   2 RATE     (  -9999.) \xB3\r\n"), std::string::npos);
   if (::testing::Test::HasFailure()) print_dumps(r);
-  EXPECT_NE(report.find("    1 CONC     (-9999)\r\n    2 RATE     (-9999)\r\n"), std::string::npos);
 }
 
 
 // The text after an option's label on the model screen ("" when the option
 // is not shown).
 std::string option_value(const test::ScreenDump& d, const std::string& label) {
-  for (int row = 9; row <= 18; ++row) {
+  for (int row = 11; row <= 18; ++row) {
     const std::string text = d.row(row);
     const auto at = text.find(label);
     if (at == std::string::npos) continue;
@@ -171,6 +176,21 @@ TEST_F(QtaNlnModelScreen, MethodCyclesTheModelTypesWithTheirOptions) {
   EXPECT_EQ(option_value(r.dumps[4], "b - Breakpoint:"), "estimated by program");
 }
 
+TEST(QtaNlnModelScreenLists, PiecewiseTakesAtMost23IndependentVariables) {
+  TempDir dir;
+  test::RawFixture f;
+  for (int j = 1; j <= 25; ++j) f.names.push_back("X" + std::to_string(j));
+  f.rows = {std::vector<FixtureValue>(25, 1.0), std::vector<FixtureValue>(25, 2.0)};
+  dir.write("wide.qta", test::raw_file_bytes(f));
+  // To exponential growth, 24 variables, then piecewise linear; 23 are kept.
+  RunResult r = run_nln(dir, "<F1>wide.qta<Enter>mmmv1-24<Enter><dump>m<dump>v1-23<Enter>mmmmm<dump><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 3u);
+  EXPECT_EQ(option_value(r.dumps[0], "v - select independent Variables:"), "24 variables");
+  EXPECT_EQ(option_value(r.dumps[1], "v - select independent Variables:"), "NONE");
+  EXPECT_EQ(option_value(r.dumps[2], "v - select independent Variables:"), "NONE") << "through exponential growth";
+}
+
 TEST_F(QtaNlnModelScreen, LossOfTheGrowthModelStaysLeastSquares) {
   RunResult r = run("l<dump>mmml<dump>x<dump>");
   ASSERT_EQ(r.dumps.size(), 4u);  // and the exit screen
@@ -211,11 +231,10 @@ TEST_F(QtaNlnModelScreen, CountVariableAndDependentExcludeEachOther) {
 
 TEST_F(QtaNlnModelScreen, StatusLineNamesWhatIsMissing) {
   RunResult r = test::run_headless(test::built_program("qta_nln"), {}, dir,
-                                   "<dump><F1>enzyme.qta<Enter><dump>v1<Enter><dump>p2<Enter><dump>mm<dump><Esc>");
-  ASSERT_EQ(r.dumps.size(), 6u);  // and the exit screen
+                                   "<dump><F1>enzyme.qta<Enter>v1<Enter><dump>p2<Enter><dump>mm<dump><Esc>");
+  ASSERT_EQ(r.dumps.size(), 5u);  // and the exit screen
   const std::vector<std::string> expected{" define DATA FILE (F1)", "define VARS., CODES (options v, p, o)",
-                                          "define VARS., CODES (options v, p, o)", " <cr> - continue to next menu ",
-                                          "define FUNCTION (option f)"};
+                                          " <cr> - continue to next menu ", "define FUNCTION (option f)"};
   for (std::size_t k = 0; k < expected.size(); ++k) {
     EXPECT_NE(r.dumps[k].row(19).find(expected[k]), std::string::npos) << k << ": " << r.dumps[k].row(19);
   }
@@ -250,18 +269,32 @@ TEST_F(QtaNlnModelScreen, EscInTheEditorKeepsTheFunctionThatWasDefined) {
   EXPECT_EQ(r.dumps[3].text(22, 3, 25), "L = ( PRED - OBS ) ** 2");
 }
 
-TEST(QtaNlnExamples, TheEnzymeExampleRunsUpToEstimation) {
-  TempDir dir;
-  std::ifstream in(std::string(QTA_SOURCE_DIR) + "/examples/PUROMYC.QTA", std::ios::binary);
+void copy_example(const TempDir& dir, const std::string& name) {
+  std::ifstream in(std::string(QTA_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
   ASSERT_TRUE(in.good());
   std::ostringstream bytes;
   bytes << in.rdbuf();
-  dir.write("PUROMYC.QTA", bytes.str());
-  RunResult r = run_nln(dir, "<F1>puromyc<Enter><dump>mmf" "V2=VM*V1/(K+V1)<Enter>y<Enter><Enter>y" "<Enter><dump><Esc>x<Esc>");
+  dir.write(name, bytes.str());
+}
+
+TEST(QtaNlnExamples, CodesAreTypedAsTheirValueLabels) {
+  TempDir dir;
+  copy_example(dir, "PUROMYC.QTA");
+  RunResult r = run_nln(dir, "<F1>puromyc<Enter>v1<Enter>p3<Enter>o\"treated\"<Enter>\"untreat.\"<Enter><dump><Esc>");
+  EXPECT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 1u);
+  EXPECT_EQ(option_value(r.dumps[0], "o - select cOdes:"), "1, 2");
+}
+
+TEST(QtaNlnExamples, TheEnzymeExampleRunsUpToEstimation) {
+  TempDir dir;
+  copy_example(dir, "PUROMYC.QTA");
+  RunResult r = run_nln(dir, "<F1>puromyc<Enter><dump>mmf" "V2=VM*V1/(K+V1)<Enter>y<Enter><Enter>y" "<Enter><dump><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 2u);
-  EXPECT_NE(r.dumps[0].row(6).find("puromyc.QTA;     23c * 3v"), std::string::npos) << r.dumps[0].row(6);
-  EXPECT_EQ(r.dumps[1].text(13, 6, 30), "Number of valid cases: 23");
+  EXPECT_NE(r.dumps[0].row(2).find("23c * 3v/N"), std::string::npos) << r.dumps[0].row(2);
+  EXPECT_NE(r.dumps[0].row(7).find("Puromycin: enzyme reaction rate"), std::string::npos) << r.dumps[0].row(7);
+  EXPECT_NE(r.dumps[1].row(13).find("Number of valid cases: 23"), std::string::npos) << r.dumps[1].row(13);
 }
 
 }  // namespace

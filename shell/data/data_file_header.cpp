@@ -160,6 +160,8 @@ int open_data_file_header(bool header_only, int row, int column, int unit, std::
   // buffers are not made for, would be misread: refuse it.
   const int n = h.sections;
   if (n < 1 || n > kSectionBuffers) return not_standard();
+  // Stored widths 0..4 mean 4-byte reals; a negative one is damage.
+  if (h.value_width < 0) return not_standard();
   const int width = h.value_width < 5 ? 4 : h.value_width;
   if (width != 4 && width != 8) return not_standard();
 

@@ -9,6 +9,7 @@
 
 #include "platform/dos_find.h"
 #include "platform/video_memory.h"
+#include "shell/screen/messages.h"
 
 namespace qta {
 
@@ -45,6 +46,37 @@ int normalise_file_name(FileName& name) {
     std::fill(b.begin() + std::min(dot + 3, 40), b.end(), ' ');
   }
   return 0;
+}
+
+int check_file_name(FileName& name) {
+  if (normalise_file_name(name) == 0) return 0;
+  std::string text = " invalid file name: " + name.str();
+  show_message_text(static_cast<int>(text.size()), text);
+  return 1;
+}
+
+void find_extension_dot(FileName& name, int length, int& position) {
+  const int end = std::min<int>(length, static_cast<int>(name.used_length()));
+  int dot = 0;
+  for (int i = 1; i <= end; ++i) {
+    const char c = name.bytes[static_cast<std::size_t>(i - 1)];
+    if (c == '\\' || c == '/' || c == ':') dot = 0;
+    else if (c == '.') dot = i;
+  }
+  if (dot == 0) {
+    dot = std::min(end + 1, 40);
+    name.bytes[static_cast<std::size_t>(dot - 1)] = '.';
+  }
+  position = dot + 1;
+}
+
+void trimmed_name_length(const FileName& name, int& length) {
+  length = std::max(1, static_cast<int>(name.used_length()) - 2);
+}
+
+void warn_file_unavailable(const FileName& name) {
+  std::string text = "WARNING: file " + name.str() + " can no longer be accessed";
+  show_message_text(static_cast<int>(text.size()), text);
 }
 
 void apply_default_extension(FileName& name, char letter) {

@@ -20,6 +20,17 @@ int check_name_characters(FileName& name, int& end, int& dot);
 // extension cut to three characters); 1 = invalid. No message.
 int normalise_file_name(FileName& name);
 
+// Normalises in place; when invalid shows " invalid file name: " and the
+// name in the message box and returns 1, else 0.
+int check_file_name(FileName& name);
+// `position` is the 1-based place just after the extension dot of the last
+// component; a dot is appended after the used part when there is none.
+void find_extension_dot(FileName& name, int length, int& position);
+// The used length minus 2, at least 1 (callers add 2 for display).
+void trimmed_name_length(const FileName& name, int& length);
+// "WARNING: file <name> can no longer be accessed" in the message box.
+void warn_file_unavailable(const FileName& name);
+
 // Puts the default extension letter over the three characters after the
 // name's dot (a dot is appended when the last component has none).
 void apply_default_extension(FileName& name, char letter);

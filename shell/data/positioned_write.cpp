@@ -2,7 +2,7 @@
 #include "shell/data/positioned_write.h"
 
 #include "platform/io_error.h"
-#include "shell/startup/pending_interfaces.h"
+#include "shell/screen/messages.h"
 
 namespace qta {
 

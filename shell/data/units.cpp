@@ -7,7 +7,8 @@
 #include "platform/io_error.h"
 #include "shell/output/report_state.h"
 #include "shell/startup/module_frame.h"
-#include "shell/startup/pending_interfaces.h"
+#include "shell/output/report_destination.h"
+#include "shell/screen/messages.h"
 #include "shell/startup/shared_settings.h"
 
 namespace qta {
@@ -157,6 +158,9 @@ int write_output_block(int unit, std::span<const std::byte> buffer) {
       close_output_file(unit);
       return 1;
     }
+    // The output may have been redirected from the printer to a disk file:
+    // the block goes to the unit of the destination now open.
+    unit = shared_settings().word(kOutputDestination) + 4;
   }
 }
 

@@ -1,7 +1,17 @@
 // Scanning variable lists.
 #include "shell/data/variable_lists.h"
 
+#include <algorithm>
 #include <cstdlib>
+
+#include "shell/data/variable_window.h"
+#include "shell/screen/line_editor.h"
+#include "shell/screen/messages.h"
+#include "shell/screen/screen_colours.h"
+#include "shell/screen/screen_save_stack.h"
+#include "shell/screen/screen_text.h"
+#include "shell/screen/windows.h"
+#include "shell/startup/shared_settings.h"
 
 namespace qta {
 
@@ -80,6 +90,74 @@ VariableListScan scan_variable_list(std::string_view text, std::span<std::int16_
     }
   }
   return r;
+}
+
+int parse_variable_list(int& cursor, int text_length, int row, int column, int width, std::span<std::int16_t> list,
+                        int& count, int capacity, int highest, std::span<char> text) {
+  const int L = std::min(text_length, static_cast<int>(text.size()));
+  const std::span<std::int16_t> room = list.first(static_cast<std::size_t>(std::clamp(capacity, 0, static_cast<int>(list.size()))));
+  const int message_row = row + 2;
+  constexpr int kMessageColumn = 69;
+  for (;;) {
+    int key = 0, used = 1;
+    edit_line(0, key, row, column, text.first(static_cast<std::size_t>(L)), L, width, cursor, used);
+    if (key == 0x4400) return kListNamesWanted;
+    if (key == 27) {
+      count = 0;
+      return kListEscape;
+    }
+    if (key != 13) continue;
+    clear_span_at(message_row, kMessageColumn, 11);
+    const VariableListScan r = scan_variable_list(std::string_view(text.data(), static_cast<std::size_t>(L)), room,
+                                                  count, highest);
+    if (r.star) {
+      const std::string all = all_variables_text(capacity);
+      std::fill_n(text.begin(), L, ' ');
+      std::copy_n(all.begin(), std::min<std::size_t>(all.size(), static_cast<std::size_t>(L)), text.begin());
+      cursor = 1;
+      continue;
+    }
+    if (r.message == 0) return kListParsed;
+    sound_beep();
+    set_input_field_colour();
+    put_text_at(message_row, kMessageColumn, static_cast<int>(std::min<std::size_t>(r.message_text.size(), 12)),
+                r.message_text);
+    set_normal_colour();
+    cursor = r.cursor;
+  }
+}
+
+int enter_variable_list(std::span<const char> names, int row, std::span<std::int16_t> list, int& count,
+                        int capacity, int highest) {
+  const int variables = shared_settings().variable_count;
+  const int wanted = (std::max(variables, 1) + 5) / 6 + 2;
+  const int height = std::min(wanted, row - 2);
+  const int top = height >= 3 ? row - 1 - height : row - 1;
+  push_screen_area(top, 1, 80, row + 3 - top);
+  if (height >= 3) show_variable_list(top, height, names, variables, true);
+  open_box(row - 1, 1, 80, 4, 2);
+  set_input_field_colour();
+  put_text_at(row - 1, 3, 12, " VAR. LIST: ");
+  set_normal_colour();
+  put_hot_key_text_at(row - 1, 60, 3, 16, "F10 - var.names ");
+  set_prompt_colour();
+  put_text_at(row + 1, 3, 39, "Enter variable list (eg: 5 7-9 2 <cr>)");
+  set_normal_colour();
+  std::array<char, 76> text;
+  text.fill(' ');
+  int cursor = 1, result = 1;
+  for (;;) {
+    const int r = parse_variable_list(cursor, 76, row, 2, 76, list, count, capacity, highest, text);
+    if (r == kListNamesWanted) {
+      if (variables > 0) show_variable_list(1, std::min(23, module_screen_rows() - 2), names, variables, false);
+      continue;
+    }
+    result = r == kListParsed ? 0 : 1;
+    break;
+  }
+  pop_screen_area();
+  pop_screen_area();
+  return result;
 }
 
 int count_digits(std::int32_t value) {

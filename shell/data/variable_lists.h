@@ -24,6 +24,21 @@ std::string all_variables_text(int capacity);
 // The fixed list-parser messages 1..6 (message 7 is built from the range).
 std::string variable_list_message(int n);
 
+// Results of parse_variable_list.
+constexpr int kListParsed = 0;
+constexpr int kListNamesWanted = 1;  // F10
+constexpr int kListEscape = 3;
+
+// Edits the list text in its field (row, column, width; messages at column
+// 69 of the row two below) and scans it on Enter until it parses. A '*'
+// makes the text "1-<capacity>" and editing starts again.
+int parse_variable_list(int& cursor, int text_length, int row, int column, int width, std::span<std::int16_t> list,
+                        int& count, int capacity, int highest, std::span<char> text);
+// The list box with the variable window above it: 0 entered, 1 Escape.
+// names: 8 characters per variable (the variable window's list).
+int enter_variable_list(std::span<const char> names, int row, std::span<std::int16_t> list, int& count,
+                        int capacity, int highest);
+
 // Digits of the value (1 when below 2 in magnitude), one more when negative.
 int count_digits(std::int32_t value);
 

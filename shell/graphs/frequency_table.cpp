@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "shell/data/value_labels.h"
 #include "shell/graphs/axis_scaling.h"
 #include "shell/graphs/normal_scores.h"
 #include "shell/screen/flush_keyboard.h"
@@ -41,6 +42,14 @@ float smallest_gap(std::span<const GraphPoint> points, float x_min, float x_max)
   float smallest = 3e15f;
   for (std::size_t i = 1; i < points.size(); ++i) smallest = std::min(smallest, std::fabs(points[i].x - points[i - 1].x));
   return smallest;
+}
+
+// The data file's value label of a code (blank when it has none).
+FixedText<8> data_file_value_label(int variable, float value) {
+  float code = value;
+  FixedText<8> label;
+  if (lookup_value_label(code, label, variable, false) != 0) return FixedText<8>{};
+  return label;
 }
 
 }  // namespace
@@ -140,7 +149,7 @@ int compute_frequency_table(std::span<float> values, int variable, ValueLabelLoo
 int frequency_table_normal(int n, std::span<float> values, int& error_code, int variable) {
   FrequencyTable t;
   if (compute_frequency_table(values.first(std::min<std::size_t>(values.size(), static_cast<std::size_t>(std::max(n, 0)))),
-                              variable, nullptr, t) != 0) {
+                              variable, data_file_value_label, t) != 0) {
     error_code = 9;
     return 1;
   }
@@ -255,6 +264,8 @@ void graph_from_table_block(std::span<const GraphPoint> points, std::span<const 
   s1.kind = type;
   reset_module_graph_state(titles, y_text, x_text);
   set_distribution_axes(x_min, x_max, x_step, y_min, y_max, type);
+  // The axis set-up marks the series work record, which goes back into slot 1.
+  for (int b : {76, 79, 89}) s1.at(b) = g.work.at(b);
   g.options.profile_tail[3] = type == graph_type::kPoints ? 3 : 2;
   s1.at(79) = 0;
   s1.at(89) = 1;

@@ -67,6 +67,16 @@ std::string column_heading(std::span<const char> line_1, std::span<const char> l
   return first + second;
 }
 
+// The category label of column c: one heading line (line 2 when line 1 is
+// not shown), or the two halves of a double heading.
+std::string column_label(std::span<const char> line_1, std::span<const char> line_2, int c, int length,
+                         std::int16_t flags) {
+  if (flags & sheet_flag::kDoubleHeadings) return column_heading(line_1, line_2, c, length, flags);
+  const auto l = static_cast<std::size_t>(length);
+  const auto at = static_cast<std::size_t>(c - 1);
+  return trimmed(slice(flags & sheet_flag::kNoHeadingLine1 ? line_2 : line_1, at * l, l));
+}
+
 // Which of the n positions get labels: both ends first, then inwards.
 std::vector<int> label_positions(int n) {
   std::vector<int> taken;
@@ -116,38 +126,38 @@ TableBlockGraph build_table_block_graph(std::int16_t orientation, std::int16_t g
   bool numbered_axis = false;
   if (row_graph) {
     g.series_name = layout.row_number_mode
-                        ? layout.row_caption.str() + number_text(base + line)
+                        ? trimmed(layout.row_caption.span()) + number_text(base + line)
                         : trimmed(slice(row_labels, static_cast<std::size_t>((line - 1) * row_label_length),
                                         static_cast<std::size_t>(row_label_length)));
     numbered_axis = layout.column_number_mode;
     if (numbered_axis) g.axis_caption = std::string(layout.column_caption.view());
   } else {
     g.series_name = layout.column_number_mode
-                        ? layout.column_caption.str() + number_text(base + line)
+                        ? trimmed(layout.column_caption.span()) + number_text(base + line)
                         : column_heading(heading_line_1, heading_line_2, line, heading_length, flags);
     numbered_axis = layout.row_number_mode;
     if (numbered_axis) g.axis_caption = std::string(layout.row_caption.view());
   }
   if (numbered_axis) {
-    g.x_min = static_cast<float>(base);
-    g.x_max = static_cast<float>(base + n + 1);
+    g.x_min = static_cast<float>(base + 1);
+    g.x_max = static_cast<float>(base + n);
   }
   for (int k = 1; k <= n; ++k) {
     const int r = row_graph ? line : k;
     const int c = row_graph ? k : line;
     const std::size_t item =
         static_cast<std::size_t>(ld) * static_cast<std::size_t>(c - 1) + static_cast<std::size_t>(r - 1);
-    float y;
-    if (!read_value(values, item, eight, y)) continue;
     GraphPoint& p = g.points[static_cast<std::size_t>(k - 1)];
     p.x = static_cast<float>(numbered_axis ? base + k : k);
+    float y;
+    if (!read_value(values, item, eight, y)) continue;
     p.y = y;
     y_min = std::min(y_min, y);
     y_max = std::max(y_max, y);
   }
   if (!numbered_axis) {
     for (int k : label_positions(n)) {
-      std::string text = row_graph ? column_heading(heading_line_1, heading_line_2, k, heading_length, flags)
+      std::string text = row_graph ? column_label(heading_line_1, heading_line_2, k, heading_length, flags)
                                    : trimmed(slice(row_labels, static_cast<std::size_t>((k - 1) * row_label_length),
                                                    static_cast<std::size_t>(std::min<int>(row_label_length, 20))));
       ClassLabel label;
@@ -156,8 +166,13 @@ TableBlockGraph build_table_block_graph(std::int16_t orientation, std::int16_t g
       g.labels.push_back(label);
     }
   }
+  if (y_min > y_max) {
+    // No real value: an empty graph on a plain 0..1 axis.
+    y_min = 0;
+    y_max = 1;
+  }
   if (y_min >= 0 && (graph_type == kGraphBar || graph_type == kGraphStep)) y_min = 0;
-  else if (y_min <= y_max) y_min -= (y_max - y_min) / 10;
+  else y_min -= (y_max - y_min) / 10;
   g.y_min = y_min;
   g.y_max = y_max;
   return g;

@@ -63,6 +63,12 @@ std::string xml_text(std::string_view cp437) {
   return out;
 }
 
+// Steps from the axis minimum that stay within its maximum (an axis need
+// not hold a whole number of steps).
+int tick_count(const PictureAxis& a) {
+  return static_cast<int>(std::floor((a.max - a.min) / a.step * (1.0f + 1e-5f)));
+}
+
 bool is_bar(std::uint8_t kind) { return kind == 5 || kind == 8 || kind == 9; }
 
 // Bars stand from x rightwards, except histogram classes (kind 5), whose x
@@ -141,7 +147,7 @@ std::vector<std::string> draw_character_picture(const GraphPicture& p, int rows)
   for (int r = top; r <= bottom; ++r) put(r, axis_col, std::string(1, kVertical));
   put(axis_row, axis_col, std::string(1, kCorner));
   put(axis_row, left, std::string(static_cast<std::size_t>(right - left + 1), kHorizontal));
-  const int y_ticks = static_cast<int>(std::lround((p.y.max - p.y.min) / p.y.step));
+  const int y_ticks = tick_count(p.y);
   int last_label_row = 1000;
   for (int j = 0; j <= y_ticks; ++j) {
     const float v = p.y.min + static_cast<float>(j) * p.y.step;
@@ -164,7 +170,7 @@ std::vector<std::string> draw_character_picture(const GraphPicture& p, int rows)
   if (!p.x_labels.empty()) {
     for (const auto& [v, label] : p.x_labels) x_label(v, label);
   } else {
-    const int x_ticks = static_cast<int>(std::lround((p.x.max - p.x.min) / p.x.step));
+    const int x_ticks = tick_count(p.x);
     for (int j = 0; j <= x_ticks; ++j) x_label(p.x.min + static_cast<float>(j) * p.x.step, number(p.x.min + static_cast<float>(j) * p.x.step));
   }
   centred(axis_row + 2, p.x_text);
@@ -224,7 +230,7 @@ std::string graph_svg(const GraphPicture& p) {
   s += "<g stroke=\"black\" fill=\"none\"><line x1=\"" + f(L) + "\" y1=\"" + f(B) + "\" x2=\"" + f(R) + "\" y2=\"" + f(B) +
        "\"/><line x1=\"" + f(L) + "\" y1=\"" + f(T) + "\" x2=\"" + f(L) + "\" y2=\"" + f(B) + "\"/></g>\n";
   s += "<g font-size=\"12\">\n";
-  const int y_ticks = static_cast<int>(std::lround((p.y.max - p.y.min) / p.y.step));
+  const int y_ticks = tick_count(p.y);
   for (int j = 0; j <= y_ticks; ++j) {
     const float v = p.y.min + static_cast<float>(j) * p.y.step;
     s += "<text x=\"" + f(L - 8) + "\" y=\"" + f(sy(v) + 4) + "\" text-anchor=\"end\">" + number(v) + "</text>\n";
@@ -233,7 +239,7 @@ std::string graph_svg(const GraphPicture& p) {
     for (const auto& [v, label] : p.x_labels)
       s += "<text x=\"" + f(sx(v)) + "\" y=\"" + f(B + 18) + "\" text-anchor=\"middle\">" + xml_text(label) + "</text>\n";
   } else {
-    const int x_ticks = static_cast<int>(std::lround((p.x.max - p.x.min) / p.x.step));
+    const int x_ticks = tick_count(p.x);
     for (int j = 0; j <= x_ticks; ++j) {
       const float v = p.x.min + static_cast<float>(j) * p.x.step;
       s += "<text x=\"" + f(sx(v)) + "\" y=\"" + f(B + 18) + "\" text-anchor=\"middle\">" + number(v) + "</text>\n";

@@ -21,6 +21,16 @@ namespace {
 
 int g_start_error = 0;
 
+// The run-time error number of a failed start, from the DOS error word.
+int start_error_number(std::int16_t dos_error) {
+  switch (dos_error) {
+    case kDosOutOfMemory: return 12;
+    case 10: return 7;  // environment too big
+    case 11: return 8;  // not an executable
+    default: return 2;
+  }
+}
+
 int run_with(std::string_view program, const std::vector<std::string>& arguments) {
   std::string path;
   if (!find_program_on_path(program, path)) return 1;
@@ -28,7 +38,7 @@ int run_with(std::string_view program, const std::vector<std::string>& arguments
   io_error_word() = 0;
   const int result = spawn_and_wait(path, arguments);
   arm_break_trap();
-  if (result == -1) g_start_error = io_error_word() == kDosOutOfMemory ? 12 : 2;
+  if (result == -1) g_start_error = start_error_number(io_error_word());
   return result;
 }
 

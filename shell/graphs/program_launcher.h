@@ -30,12 +30,12 @@ std::string program_host_name(std::string_view program);
 int find_program_on_path(std::string_view name, std::string& found);
 // Nothing to do: children are never swapped out here.
 void set_swap_directory();
-// The child's exit code; -1 when it could not start (error word 2 or 8);
+// The child's exit code; -1 when it could not start (last_start_error says why);
 // 1 when the program was not found and nothing was started.
 int run_program(std::string_view program, std::string_view argument);
 // The same with two arguments (the viewer gets a file and an option).
 int run_program(std::string_view program, std::string_view argument1, std::string_view argument2);
-// Why the last start failed: 2 not found, 8 not executable, 12 no memory.
+// Why the last start failed: 2 not found, 7 environment too big, 8 not executable, 12 no memory.
 int last_start_error();
 void run_view_program();
 void start_graphics_module(int unused);

@@ -1,5 +1,4 @@
 // Opening, writing and closing the report destination.
-#include "shell/output/report_destination.h"
 
 #include <algorithm>
 #include <string_view>
@@ -7,12 +6,12 @@
 #include "platform/dos_files.h"
 #include "platform/io_error.h"
 #include "shell/data/units.h"
-#include "shell/output/report_line.h"
 #include "shell/output/report_state.h"
 #include "shell/startup/module_frame.h"
-#include "shell/screen/messages.h"
 #include "shell/screen/progress_bar.h"
-#include "shell/startup/pending_interfaces.h"
+#include "shell/output/report_destination.h"
+#include "shell/output/report_line.h"
+#include "shell/screen/messages.h"
 #include "shell/startup/shared_settings.h"
 
 namespace qta {

@@ -7,15 +7,15 @@
 #include "platform/io_error.h"
 #include "platform/video_memory.h"
 #include "shell/data/units.h"
-#include "shell/output/report_destination.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/line_editor.h"
-#include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
-#include "shell/startup/pending_interfaces.h"
+#include "shell/data/file_entry.h"
+#include "shell/output/report_destination.h"
+#include "shell/screen/messages.h"
 #include "shell/startup/shared_settings.h"
 #include "shell/startup/utility_panel.h"
 
@@ -32,7 +32,7 @@ int choose_output_file(FixedText<40>& name, FixedText<79>& header, std::string_v
                        std::string_view prompt, int prompt_length, int unit) {
   for (;;) {
     if (enter_file_name(prompt, prompt_length, FixedText<40>("noname"), name, default_extension) != 0) return 1;
-    FixedText<79> edited;
+    FixedText<79> edited = header;
     if (edit_job_header(screen_rows() - 3, header.span(), edited, name) != 0) continue;
     header = edited;
     open_unit(unit, name);
@@ -55,7 +55,7 @@ int edit_job_header(int row, std::span<const char> default_text, FixedText<79>& 
   set_input_field_colour();
   put_text_at(row, 2, static_cast<int>(std::min<std::size_t>(title.size(), 78)), title);
   set_normal_colour();
-  text.clear();
+  // The default's 77 characters go over the text; the rest of the text stays.
   std::copy_n(default_text.begin(), std::min<std::size_t>(77, default_text.size()), text.bytes.begin());
   int key = 0, cursor = 1, used = 1;
   do {

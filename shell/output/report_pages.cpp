@@ -64,7 +64,7 @@ void write_report_line() {
   if (report_silent()) return;
   const auto& line = text_work_buffer().line;
   int n = line_width();
-  while (n > 0 && (line[static_cast<std::size_t>(n - 1)] == ' ' || line[static_cast<std::size_t>(n - 1)] == '\0')) --n;
+  while (n > 0 && line[static_cast<std::size_t>(n - 1)] == ' ') --n;
   if (n == 0) n = line_width();
   if (send_bytes(outgoing_line(n)) != 0) return;
   skip_report_lines(1);

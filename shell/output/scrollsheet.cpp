@@ -16,7 +16,7 @@
 #include "shell/output/report_destination.h"
 #include "shell/output/report_state.h"
 #include "shell/output/scrollsheet_format.h"
-#include "shell/output/scrollsheet_gblook_stand_in.h"
+#include "shell/graphs/gblook.h"
 #include "shell/output/sheet_printing.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
@@ -320,8 +320,8 @@ void draw_show_line(const ScrollsheetParams& sheet) {
   put_cells(bottom, 7, as_view(value), colour_attribute(2));
 }
 
-// A key line centred on a frame row: items with their hot letter (the
-// character after the leading blank) in the prompt colour.
+// A key line centred on a frame row: each key name (the word just before a
+// '-', as "g" in "g-Graph" or "F8" in "F8-width") in the prompt colour.
 void put_key_line(int row, const std::vector<std::string>& items) {
   const SheetLayout& l = sheet_layout();
   int length = 0;
@@ -329,8 +329,13 @@ void put_key_line(int row, const std::vector<std::string>& items) {
   int column = std::max((78 - length) / 2, l.right_edge - length);
   for (const auto& item : items) {
     put_cells(row, column, item, colour_attribute(4));
-    if (item.size() > 2 && item[0] == ' ' && item[1] != ' ' && item[1] != '<')
-      put_cell_char(row, column + 1, item[1], colour_attribute(3));
+    for (std::size_t j = 1; j < item.size(); ++j) {
+      if (item[j] != '-' || item[j - 1] == ' ') continue;
+      std::size_t start = j - 1;
+      while (start > 0 && item[start - 1] != ' ') --start;
+      put_cells(row, column + static_cast<int>(start), std::string_view(item).substr(start, j - start),
+                colour_attribute(3));
+    }
     column += static_cast<int>(item.size());
   }
 }
@@ -491,7 +496,7 @@ int graph_key(ScrollsheetParams& sheet) {
       sheet.graph_hook(sheet.values, sheet.ld, sheet.second_dimension, row, column, m.graph_orientation, m.graph_type);
     return 0;
   }
-  return stand_in::gblook(m.graph_orientation, m.graph_type, sheet.title, sheet.heading_line_1, sheet.heading_line_2,
+  return gblook(m.graph_orientation, m.graph_type, sheet.title, sheet.heading_line_1, sheet.heading_line_2,
                           sheet.row_labels, sheet.rows, sheet.columns, sheet.row_label_length, sheet.heading_length,
                           sheet.ld, sheet.second_dimension, sheet.values, sheet.cell_texts, sheet.flags)
              ? 1

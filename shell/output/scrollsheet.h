@@ -43,9 +43,12 @@ enum GraphTypeCode : std::int16_t { kGraphPoints = 0, kGraphLine = 1, kGraphStep
 // Graph mode 32000: the graph key always goes to the graph hook.
 constexpr std::int16_t kGraphModeHookOnly = 32000;
 
-// The rule mark: repeated in the 2nd and 3rd character of a cell text (or
-// the 2nd of a row label) it makes a separator cell or row.
+// The rule marks: a rule row's cells hold the code shown as a field of
+// dashes, its label a line of box-drawing characters (C4h). A cell text with
+// the mark in its 2nd and 3rd character, or a label with it in its 2nd, is a
+// separator.
 constexpr char kRuleMark = '-';
+constexpr char kRuleLabelMark = '\xC4';
 
 // Values, ld, second dimension, current row, current column, orientation
 // (column > 0, minus the row for a row graph), graph type.

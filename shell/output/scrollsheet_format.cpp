@@ -52,7 +52,7 @@ std::span<const char> sheet_row_label(const ScrollsheetParams& sheet, int row) {
   return slot(sheet.row_labels, static_cast<std::size_t>(row - 1) * n, n);
 }
 
-bool is_rule_label(std::span<const char> label) { return label.size() >= 2 && label[1] == kRuleMark; }
+bool is_rule_label(std::span<const char> label) { return label.size() >= 2 && label[1] == kRuleLabelMark; }
 
 bool is_rule_cell(std::span<const char> text) {
   return text.size() >= 3 && text[1] == kRuleMark && text[2] == kRuleMark;

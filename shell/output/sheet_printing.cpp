@@ -6,6 +6,7 @@
 
 #include "shell/data/case_reader.h"
 #include "shell/data/selection_condition.h"
+#include "shell/data/value_entry.h"
 #include "shell/output/number_fields.h"
 #include "shell/output/report_line.h"
 #include "shell/output/report_pages.h"
@@ -99,8 +100,9 @@ void print_head_block(int first_column_offset, int columns, const ScrollsheetPar
 
 bool separator_row(const ScrollsheetParams& sheet, int row) {
   if (!(sheet.flags & sheet_flag::kRuleCells)) return false;
-  const std::span<const char> text = sheet_cell_text(sheet, row, 1);
-  return text.size() >= 2 && text[1] == kRuleMark;
+  // Both the 2nd and the 3rd character: a number such as " -12.345" has the
+  // mark in its 2nd and must not be taken for a rule.
+  return is_rule_cell(sheet_cell_text(sheet, row, 1));
 }
 
 }  // namespace
@@ -217,10 +219,10 @@ void print_selection_header() {
     }
   }
   const WeightState& w = weight_state();
-  if (w.on && shared_settings().word(kWeightVariable) > 0) {
+  if (w.on && w.variable > 0) {
     clear_report_line();
     put_text_in_line(1, 17, "Cases weighted by");
-    put_text_in_line(19, 8, w.name.view());
+    put_weight_variable_name(0, 19, true);
     end_report_line();
   }
 }

@@ -105,7 +105,7 @@ void draw_status_window(const KeyboardMacroState& m) {
     set_highlight_colour();
     put_text_at(2, 21, static_cast<int>(shown), std::string_view(c).substr(c.size() - shown));
     set_normal_colour();
-    set_cursor_position(21 + static_cast<int>(std::min<std::size_t>(shown, 58)), 2);
+    set_cursor_position(21, 2);
   } else if (m.recording) {
     push_screen_area(1, 2, 50, 1);
     set_input_field_colour();

@@ -19,7 +19,7 @@ void show_field(std::span<const char> text, int length, int width, int cursor, i
 void find_text_end(std::span<const char> text, int length, int& end);
 int text_end(std::span<const char> text, int length);
 
-// 0 for Enter with at least one character, 1 for Esc or an empty text.
+// 0 for Enter with at least two characters, 1 for Esc or a shorter text.
 int prompt_for_text(int row, int column, int& used_length, std::string_view prompt, int prompt_length,
                     std::span<char> text, int text_length);
 // 0 Enter, 1 Esc.

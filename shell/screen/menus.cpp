@@ -9,7 +9,8 @@
 #include "platform/video_memory.h"
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/key_reader.h"
-#include "shell/screen/later_stand_ins.h"
+#include "shell/data/file_entry.h"
+#include "shell/data/selection_panel.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D, kEnd = 0x4F, kDown = 0x50,
               kPgDn = 0x51, kCtrlLeft = 0x73, kCtrlRight = 0x74;
-constexpr int kSelectionKindCondition = -9874;
 
 struct MenuItem {
   int row = 0;
@@ -225,7 +225,11 @@ void run_menu(int mode, bool draw_only, bool extended, int key, int& row, int& c
     const std::vector<MenuItem> items = parse_menu(definition);
     if (extended && key > 0xFF) key >>= 8;
     const bool f_key = extended && key >= 0x3B && key <= 0x44;
-    if (extended && !f_key) {
+    const bool move_key = key == kHome || key == kUp || key == kPgUp || key == kLeft || key == kRight ||
+                          key == kEnd || key == kDown || key == kPgDn || key == kCtrlLeft || key == kCtrlRight;
+    if (extended && !f_key && !move_key) {
+      outcome = kMenuKeyNotHandled;
+    } else if (extended && !f_key) {
       int direction = key == kCtrlLeft ? kLeft : key == kCtrlRight ? kRight : key;
       int r = row, c = column, ro = 0, co = 0;
       int edge = move_grid_cursor(direction, r, c, ro, co, rows, columns, rows, columns, false);
@@ -363,7 +367,7 @@ void show_page_keys_hint(int row, bool up) {
 }
 
 void offer_to_save_selection() {
-  if (ask_question(9)) stand_in::save_file_as(9, kSelectionKindCondition);
+  if (ask_question(9)) save_file_as(kSelectionFileUnit, kSelectionFileKind);
 }
 
 }  // namespace qta

@@ -18,7 +18,10 @@
 #include "shell/output/report_state.h"
 #include "shell/startup/batch_link.h"
 #include "shell/startup/module_frame.h"
-#include "shell/startup/pending_interfaces.h"
+#include "shell/data/case_reader.h"
+#include "shell/output/report_line.h"
+#include "shell/screen/keyboard_macro_state.h"
+#include "shell/screen/mouse_settings.h"
 #include "shell/startup/shared_settings.h"
 
 namespace qta {
@@ -354,7 +357,7 @@ int read_exchange_file() {
   s.word(kInputFileState) = clamp16(s.word(kInputFileState), 1, 3);
   check_settings_file_name(s.input_file_name, s.word(kInputFileState));
   check_settings_file_name(s.selection_file_name, s.word(kSelectionState));
-  WeightVariableSetting& w = weight_variable_setting();
+  WeightState& w = weight_state();
   if (s.word(kWeightVariable) > 0) {
     w.on = true;
     w.variable = s.word(kWeightVariable);
@@ -406,7 +409,7 @@ void write_exchange_file() {
     for (int i = 0; i < list.count && i < 10; ++i) put_number(list.modules[static_cast<std::size_t>(i)], 60 + 2 * i, 2);
   });
   emit([&] {
-    const WeightVariableSetting& w = weight_variable_setting();
+    const WeightState& w = weight_state();
     s.word(kWeightVariable) = w.on ? w.variable : 0;
     ReportPageState& r = report_page_state();
     if (r.current_line == 4) r.current_line = 5;

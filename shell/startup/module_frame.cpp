@@ -15,7 +15,12 @@
 #include "platform/video_memory.h"
 #include "shell/data/units.h"
 #include "shell/startup/conf_exchange.h"
-#include "shell/startup/pending_interfaces.h"
+#include "shell/output/report_destination.h"
+#include "shell/screen/cursor_shapes.h"
+#include "shell/screen/flush_keyboard.h"
+#include "shell/screen/messages.h"
+#include "shell/screen/mouse_keys.h"
+#include "shell/screen/mouse_settings.h"
 #include "shell/startup/shared_settings.h"
 
 namespace qta {
@@ -145,7 +150,7 @@ int module_startup() {
   const bool mono = detect_display() == 3;
   saved.monochrome = mono ? 1 : 0;
   colour_settings().attribute = mono ? kMonochromeColours : kColourDisplayColours;
-  set_normal_cursor_shape();
+  set_normal_cursor();
   shared_settings().word(kScreenRowsWord) = 25 | (25 << 8);
   set_cursor_position(1, current_screen_rows() + 1);
   saved.break_state = get_break_state();

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "modules/nonlinear/input_file_panel_stand_in.h"
 #include "modules/nonlinear/model_summary.h"
 #include "modules/nonlinear/nonlinear_model.h"
 #include "shell/data/tests/data_test_console.h"
+#include "shell/data/data_file_header.h"
 #include "shell/data/units.h"
 #include "shell/output/report_state.h"
 #include "shell/startup/shared_settings.h"
+#include "tests/data_file_fixture.h"
 
 namespace qta {
 namespace {
@@ -22,7 +23,6 @@ class ModelSummaryTest : public test::DataFileTest {
   void SetUp() override {
     DataFileTest::SetUp();
     reset_nonlinear_settings();
-    stand_in::reset_input_file_sections();
     report_page_state() = ReportPageState{};
     output_terminated() = false;
     SharedSettings& s = shared_settings();
@@ -80,6 +80,24 @@ TEST_F(ModelSummaryTest, LogitCodesAreRecodedOnlyWhenTheyAreNotZeroAndOne) {
     EXPECT_TRUE(has(lines, "Input file contains:  codes and counts"));
     EXPECT_TRUE(has(lines, "Variable containing counts:"));
   }
+}
+
+TEST_F(ModelSummaryTest, CodesShowTheirValueLabels) {
+  test::RawFixture f;
+  f.names = {"DOSE", "DIED"};
+  f.rows = {{1, 0}, {2, 1}};
+  f.value_labels[2] = {{0.0f, "ALIVE"}, {1.0f, "DEAD"}};
+  const test::OpenedFixture opened = test::open_fixture_on_unit_3(dir.file("dose.qta"), "dose.qta", f);
+  ASSERT_EQ(opened.result, kHeaderAccepted);
+  shared_settings().word(kInputFileState) = 3;
+  nonlinear_model_settings().model_type = kModelProbit;
+  nonlinear_run_settings().dependent_variable = 2;
+  print_model_summary();
+  const auto lines = report_lines();
+  EXPECT_TRUE(has(lines, "Codes for dependendent variable:      0 ALIVE"));
+  EXPECT_TRUE(has(lines, std::string(33, ' ') + "     1 DEAD"));
+  EXPECT_TRUE(has(lines, "Input file contains:  codes and no counts"));
+  EXPECT_FALSE(has(lines, "Variable containing counts:"));
 }
 
 TEST_F(ModelSummaryTest, PiecewiseShowsTheBreakpointOrThatItIsEstimated) {

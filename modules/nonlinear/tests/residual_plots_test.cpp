@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "shell/graphs/normal_scores.h"
@@ -35,6 +36,13 @@ TEST(ResidualPlots, TiesShareOneExpectedValue) {
   int error = 0;
   // Rank 1.5 of 2 in the half-normal plot: p = (4.5 + 6 - 1) / 13, z from a normal table.
   EXPECT_NEAR(normal_quantile(half_normal_plot_position(r2[0], 2), error), 0.6151411, 2e-6);
+}
+
+TEST(ResidualPlots, FittedLineNamesAsTheHeadingsHoldThem) {
+  label_probability_series();
+  const auto& names = fitted_line_names();
+  EXPECT_EQ(std::string(names[0].view()), std::string("NORMAL\0 ", 8));  // a zero byte and a blank
+  EXPECT_EQ(std::string(names[1].view()), "EXPECTED");
 }
 
 }  // namespace

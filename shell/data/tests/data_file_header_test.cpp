@@ -228,6 +228,7 @@ TEST_F(HeaderReaderTest, MalformedHeadersAreRefusedWithTheirTexts) {
       {"lengths off the standard", with(24 + 4, test::le16(25)), not_standard},
       {"width 6", with(16, test::le32(6)), not_standard},
       {"width 9", with(16, test::le32(9)), not_standard},
+      {"negative width", with(16, test::le32(-4)), not_standard},
       {"negative A", with(40, test::le32(-1)), not_standard},
       {"A beyond 32767", with(40, test::le32(40000)), not_standard},
       {"B beyond the file", with(44, test::le32(100000)), not_standard},

@@ -24,18 +24,8 @@ class ConditionTest : public test::DataFileTest {
     for (int j = 1; j <= 12; ++j) f.names.push_back(std::string("V") + std::to_string(j));
     f.value_labels = {{2, {{1.0f, "YES"}, {0.0f, "NO"}}}};
     f.rows = {std::vector<test::FixtureValue>(12, 1.0)};
-    dir.write("d.qta", test::raw_file_bytes(f));
-    std::array<std::vector<std::byte>, kSectionBuffers> b;
-    SectionBuffers spans;
-    for (std::size_t k = 0; k < b.size(); ++k) spans[k] = (b[k] = std::vector<std::byte>(2400));
-    std::int32_t cases = 0;
-    std::int16_t v = 0;
-    int name_length = 0, sections = 0;
-    SectionLengths lengths{};
-    ASSERT_EQ(open_data_file_header(false, 10, 1, 3, kRawDataKind, cases, v, UnitName("d.qta"), name_length, sections,
-                                    lengths, spans),
-              kHeaderAccepted);
-    shared_settings().variable_count = v;
+    const test::OpenedFixture opened = test::open_fixture_on_unit_3(dir.file("d.qta"), "d.qta", f);
+    ASSERT_EQ(opened.result, kHeaderAccepted);
   }
   int compile(const std::string& text, int& position) {
     case_selection_condition().text = FixedText<152>(text);

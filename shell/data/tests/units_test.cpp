@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <numeric>
 #include <vector>
 
 #include "platform/io_error.h"
 #include "platform/memory_arena.h"
+#include "shell/output/report_state.h"
 #include "shell/startup/shared_settings.h"
+#include "shell/data/tests/panel_bench.h"
 #include "tests/headless.h"
 
 namespace qta {
@@ -56,6 +59,51 @@ TEST_F(UnitsTest, ShortReadShowsTheReadErrorAndKeepsThePosition) {
   EXPECT_EQ(read_unit_block(3, in), 1);
   EXPECT_EQ(unit_table().position_of(3), 0);
   EXPECT_EQ(io_error_word(), 0);
+}
+
+TEST_F(UnitsTest, BreakDuringReportOutputEndsTheReportFile) {
+  test::use_script_console(dir, "<Ctrl-C>y<Ctrl-C>y");
+  output_terminated() = false;
+  create_unit(6, UnitName("report.txt"));
+  const std::string line = "line 1";
+  unit_table().byte_count = static_cast<std::int32_t>(line.size());
+  EXPECT_EQ(write_output_block(6, std::as_bytes(std::span(line))), 1);
+  EXPECT_EQ(dir.read("report.txt"), "\r\nTerminated by user");
+  EXPECT_TRUE(output_terminated());
+  EXPECT_EQ(unit_table().byte_count, static_cast<std::int32_t>(line.size()));
+
+  // On any other unit a break writes nothing.
+  create_unit(5, UnitName("other.bin"));
+  EXPECT_EQ(write_output_block(5, std::as_bytes(std::span(line))), 1);
+  EXPECT_EQ(dir.read("other.bin"), "");
+  output_terminated() = false;
+}
+
+// A printer that fails, redirected to a disk file: the block goes to the file.
+class OutputRedirectTest : public test::PanelTest {};
+
+TEST_F(OutputRedirectTest, PrinterFailureRedirectedWritesTheBlockToTheNewFile) {
+  // Yes to the redirect question, then the proposed name and the header;
+  // a second question would be answered no, twice.
+  keys = {'y', key::kEnter, key::kEnter, 'n', 'n'};
+  const char* kept = std::getenv("QTA_PRINTER");
+  const std::string kept_value = kept ? kept : "";
+  setenv("QTA_PRINTER", "/dev/full", 1);
+  shared_settings().word(kOutputDestination) = 3;
+  open_unit(7, UnitName("prn"));
+  ASSERT_NE(unit_table().handle_of(7), kClosedHandle);
+  const std::string line = "line 1\r\n";
+  unit_table().byte_count = static_cast<std::int32_t>(line.size());
+  const int result = write_output_block(7, std::as_bytes(std::span(line)));
+  if (kept) setenv("QTA_PRINTER", kept_value.c_str(), 1);
+  else unsetenv("QTA_PRINTER");
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(shown(" Printer is not available, redirect output to a disk file? (Y/N)", 25));
+  EXPECT_FALSE(shown("Insufficient space"));
+  EXPECT_EQ(shared_settings().word(kOutputDestination), 2);
+  ASSERT_TRUE(dir.exists("noname.d"));
+  EXPECT_EQ(dir.read("noname.d"), line);
+  close_unit(6);
 }
 
 TEST_F(UnitsTest, UnitsOutsideOneToNineDoNothing) {

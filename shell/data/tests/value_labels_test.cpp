@@ -16,22 +16,15 @@ class ValueLabelTest : public test::DataFileTest {
  protected:
   // Opens the fixture as the data file on unit 3.
   void open_fixture(const RawFixture& f) {
-    dir.write("labels.qta", test::raw_file_bytes(f));
-    std::array<std::vector<std::byte>, kSectionBuffers> b;
-    SectionBuffers spans;
-    for (std::size_t k = 0; k < b.size(); ++k) spans[k] = (b[k] = std::vector<std::byte>(2400));
-    std::int32_t cases = 0;
-    std::int16_t v = 0;
-    int name_length = 0, sections = 0;
-    SectionLengths lengths{};
-    ASSERT_EQ(open_data_file_header(false, 10, 1, 3, kRawDataKind, cases, v, UnitName("labels.qta"), name_length,
-                                    sections, lengths, spans),
-              kHeaderAccepted);
-    shared_settings().variable_count = v;
+    const test::OpenedFixture opened = test::open_fixture_on_unit_3(dir.file("labels.qta"), "labels.qta", f);
+    ASSERT_EQ(opened.result, kHeaderAccepted);
+    const std::int16_t v = opened.variables;
+    const int sections = opened.sections;
+    const auto& b = opened.buffers;
     handle = unit_table().handle_of(3);
     bases.clear();
     if (sections == 8)
-      for (int j = 0; j <= v; ++j) bases.push_back(test::read_le32(std::string(reinterpret_cast<char*>(b[7].data()), 4 * v + 4), 4 * static_cast<std::size_t>(j)));
+      for (int j = 0; j <= v; ++j) bases.push_back(test::read_le32(std::string(reinterpret_cast<const char*>(b[7].data()), 4 * v + 4), 4 * static_cast<std::size_t>(j)));
   }
   LinearAddress window(std::uint32_t bytes) {
     LinearAddress a = allocate_dos_block((bytes + 15) / 16);

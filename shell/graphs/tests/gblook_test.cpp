@@ -66,7 +66,10 @@ TEST_F(GblookTest, ColumnGraphBarStartsAtZeroAndCodesStayUnset) {
   TableBlockGraph g = build_table_block_graph(1, kGraphBar, headings(1), {}, row_labels, 4, 1, 8, 8, 4, values, 0);
   EXPECT_EQ(g.series_name, "COL1");
   EXPECT_FLOAT_EQ(g.y_min, 0);
-  EXPECT_TRUE(is_unset_point(g.points[2]));
+  // The missing value's point keeps its x; only y stays unset.
+  EXPECT_FLOAT_EQ(g.points[2].x, 3);
+  EXPECT_TRUE(is_unset_bits(g.points[2].y));
+  EXPECT_TRUE(is_unset_point(g.points[4]));
   EXPECT_FLOAT_EQ(g.points[3].y, 4);
   EXPECT_EQ(g.labels.size(), 4u);
 }
@@ -91,9 +94,42 @@ TEST_F(GblookTest, RowNumberModeNumbersTheAxisWithoutLabels) {
                                               values, 0);
   EXPECT_TRUE(g.labels.empty());
   EXPECT_FLOAT_EQ(g.points[0].x, 101);
-  EXPECT_FLOAT_EQ(g.x_min, 100);
-  EXPECT_FLOAT_EQ(g.x_max, 104);
+  // The axis runs from base + 1 to base + n.
+  EXPECT_FLOAT_EQ(g.x_min, 101);
+  EXPECT_FLOAT_EQ(g.x_max, 103);
   EXPECT_EQ(g.axis_caption, "   POINT");
+  // A row graph in that mode is named by the caption (trimmed) and the row number, 9 wide.
+  TableBlockGraph row = build_table_block_graph(-2, kGraphLine, headings(1), {}, std::string(24, ' '), 3, 1, 8, 8, 3,
+                                                values, 0);
+  EXPECT_EQ(row.series_name, "POINT      102");
+}
+
+TEST_F(GblookTest, RowGraphLabelsComeFromOneHeadingLine) {
+  // The series name of a column joins both heading lines; a label of a row
+  // graph is heading line 1 alone, or line 2 when line 1 is not shown.
+  auto values = table(1, 2, [](int, int c) { return static_cast<float>(c); });
+  const std::string h1 = "Mean    Median  ", h2 = "Value   Value   ";
+  struct Case {
+    std::int16_t flags;
+    const char* first;
+  } cases[] = {{0, "Mean"}, {sheet_flag::kNoHeadingLine1, "Value"}};
+  for (const Case& c : cases) {
+    TableBlockGraph g = build_table_block_graph(-1, kGraphLine, h1, h2, "ROW     ", 1, 2, 8, 8, 1, values, c.flags);
+    ASSERT_EQ(g.labels.size(), 2u);
+    EXPECT_EQ(g.labels[0].text.trimmed(), c.first) << c.flags;
+  }
+  TableBlockGraph column = build_table_block_graph(1, kGraphLine, h1, h2, "ROW     ", 1, 2, 8, 8, 1, values, 0);
+  EXPECT_EQ(column.series_name, "Mean Value");
+}
+
+TEST_F(GblookTest, RowWithoutValuesGetsAUsableRange) {
+  auto values = table(1, 3, [](int, int) { return special_value4(-1); });
+  for (std::int16_t type : {kGraphBar, kGraphLine}) {
+    TableBlockGraph g = build_table_block_graph(-1, type, headings(3), {}, "ROW     ", 1, 3, 8, 8, 1, values, 0);
+    EXPECT_LT(g.y_min, g.y_max) << type;
+    EXPECT_LE(g.y_min, 0.0f) << type;
+    EXPECT_GE(g.y_max, 1.0f) << type;
+  }
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // programs are the built stand-ins, started headless on the same key script.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,9 @@
 #include "shell/graphs/graph_arena_image.h"
 #include "shell/graphs/graph_files.h"
 #include "shell/graphs/graph_hand_off.h"
+#include "shell/graphs/graph_picture.h"
 #include "shell/graphs/graph_preparation.h"
+#include "shell/graphs/program_launcher.h"
 #include "shell/output/report_state.h"
 #include "shell/screen/keyboard_macro_state.h"
 #include "shell/startup/shared_settings.h"
@@ -60,6 +64,28 @@ TEST(GraphViewer, DrawsASavedGraphAndWritesItsSvg) {
   EXPECT_TRUE(screen.contains("Fixed plot"));
   EXPECT_NE(screen.row(25).find("graph0001.svg"), std::string::npos);
   EXPECT_TRUE(screen.contains("* Points"));
+}
+
+TEST(GraphViewer, TicksStayWithinTheirAxis) {
+  // A whole step over a range that is not a whole number of steps (as the
+  // histogram's rounded-up step gives): no tick beyond 3.5, so the title
+  // rows stay as they are.
+  GraphPicture p;
+  p.titles = {"First", "Second", "Third"};
+  p.y = {0.0f, 3.5f, 1.0f};
+  p.x = {10.0f, 16.5f, 1.0f};
+  PictureSeries s;
+  s.kind = 0;
+  s.points = {{11, 1}, {13, 3}};
+  p.series.push_back(s);
+  const auto rows = draw_character_picture(p, 25);
+  EXPECT_EQ(rows[2].find_first_not_of(' '), rows[2].find("Third"));
+  for (const std::string& row : rows) EXPECT_EQ(row.find(" 4 "), std::string::npos) << row;
+  const std::string svg = graph_svg(p);
+  EXPECT_EQ(svg.find(">4</text>"), std::string::npos);
+  EXPECT_EQ(svg.find(">17</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">16</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">3</text>"), std::string::npos);
 }
 
 TEST(GraphViewer, ACutFileIsAnErrorNotAGraph) {
@@ -138,6 +164,26 @@ TEST_F(HandOff, FileRoadDoesNotStartTheViewerOnAFileItCouldNotWrite) {
   const auto dumps = test::read_screen_dumps(dir.file("screen.txt"));
   ASSERT_FALSE(dumps.empty());
   EXPECT_NE(dumps.front().row(25).find(" QTA:PLOTWEAVER ERROR: "), std::string::npos);
+}
+
+TEST_F(HandOff, StartFailuresKeepTheirRunTimeErrorNumber) {
+  start("<dump><Enter>");
+  // An executable file that is no program: the start fails as "not executable".
+  dir.write("qpl_junk", "no program here\n\x01\x02");
+  ASSERT_EQ(::chmod(dir.file("qpl_junk").c_str(), 0755), 0);
+  const char* old_path = std::getenv("PATH");
+  const std::string saved = old_path ? old_path : "";
+  ::setenv("PATH", dir.path().c_str(), 1);
+  const int rc = run_program("QPL_JUNK.EXE", "1:0");
+  const int error = last_start_error();
+  ::setenv("PATH", saved.c_str(), 1);
+  EXPECT_EQ(rc, -1);
+  EXPECT_EQ(error, 8);
+  handle_graph_program_error(static_cast<std::int16_t>(error));
+  const auto dumps = test::read_screen_dumps(dir.file("screen.txt"));
+  ASSERT_FALSE(dumps.empty());
+  EXPECT_NE(dumps.front().row(25).find(" QTA:PLOTWEAVER ERROR: Not executable file"), std::string::npos);
+  EXPECT_EQ(graph_records().state.state, 4);
 }
 
 TEST_F(HandOff, StartModeOutsideTheTableDoesNothing) {
@@ -236,6 +282,56 @@ TEST_F(StateLoop, StartErrorWordFromAProgramShowsItsMessage) {
   const auto dumps = test::read_screen_dumps(dir.file("screen.txt"));
   ASSERT_FALSE(dumps.empty());
   EXPECT_NE(dumps.front().row(25).find(" QTA:PLOTWEAVER ERROR: Not enough memory"), std::string::npos);
+}
+
+// The utility program turns the page to landscape and asks for the display;
+// the display finishes the graph.
+int landscape_runner(std::string_view program, std::string_view argument) {
+  LinearAddress record = 0;
+  if (!parse_graph_address(argument, record)) return -1;
+  g_log.emplace_back(program);
+  if (program == "qpl_util.exe") {
+    auto p = own_arena_span(record + 84, 4);
+    const FarPointer page = std::to_integer<std::uint32_t>(p[0]) | (std::to_integer<std::uint32_t>(p[1]) << 8) |
+                            (std::to_integer<std::uint32_t>(p[2]) << 16) | (std::to_integer<std::uint32_t>(p[3]) << 24);
+    own_arena_span(linear_of(page), 1)[0] = std::byte{1};
+    own_arena_span(record + kStateByteOffset, 1)[0] = std::byte{28};
+  } else {
+    own_arena_span(record + kStateByteOffset, 1)[0] = std::byte{4};
+  }
+  return 0;
+}
+
+TEST_F(StateLoop, DisplayGetsOrientationAndAFreeMetafileName) {
+  start("");
+  struct Case {
+    const char* entry;
+    std::int16_t counter;
+    const char* existing;
+    const char* name;
+    std::int16_t counter_after;
+  } cases[] = {
+      {"METAOUTPUT=meta0004.cgm", 5, "meta0004.cgm", "meta0005.cgm", 6},
+      {"METAOUTPUT=meta0001.cgm", 9999, "meta0001.cgm", "meta9999.cgm", 0},  // the counter wraps
+      {"METAOUTPUT=meta0002.cgm", 7, "", "meta0002.cgm", 7},                 // free: kept
+  };
+  for (const Case& c : cases) {
+    g_log.clear();
+    set_graph_program_runner(landscape_runner);
+    fill_fixed_graph();
+    std::fill(graph_records().environment.meta_output.begin(), graph_records().environment.meta_output.end(), '\0');
+    std::copy_n(c.entry, std::strlen(c.entry), graph_records().environment.meta_output.begin());
+    metafile_counter() = c.counter;
+    if (*c.existing) dir.write(c.existing, "");
+    graph_records().state.state = 3;
+    EXPECT_EQ(hand_graph_in_memory(), 0) << c.entry;
+    EXPECT_EQ(g_log, (std::vector<std::string>{"qpl_util.exe", "qpl_see.exe"}));
+    EXPECT_STREQ(std::getenv("ORIENTATION"), "landscape");
+    EXPECT_EQ(std::string(std::getenv("METAOUTPUT")), c.name) << c.entry;
+    EXPECT_EQ(metafile_counter(), c.counter_after) << c.entry;
+    if (*c.existing) ::unlink(dir.file(c.existing).c_str());
+  }
+  metafile_counter() = 0;
 }
 
 TEST_F(StateLoop, LoopsAreBounded) {

@@ -257,5 +257,19 @@ TEST_F(QuickGraph, TableBlockGraphOfFewPointsCanBeSaved) {
   EXPECT_EQ(write_saved_graph(g), 0);
 }
 
+TEST_F(QuickGraph, TableBlockSeriesCarriesTheAxisSetUpBytes) {
+  // The axis set-up marks the series work record (byte 76 = 6), which goes
+  // back into slot 1 for every graph type; a line keeps byte 79 = 0.
+  const GraphPoint pts[] = {{1, 4}, {2, 6}, {3, 5}};
+  GraphTitleBlock titles;
+  for (std::uint8_t type : {graph_type::kLine, graph_type::kBar}) {
+    graph_from_table_block(pts, {}, 0.0f, 4.0f, 1.0f, 0.0f, 6.0f, type, titles, "Value", "Col");
+    const GraphSeries& s = graph_records().slot(1);
+    EXPECT_EQ(s.at(76), 6) << int{type};
+    EXPECT_EQ(s.at(89), 1) << int{type};
+    EXPECT_EQ(s.at(79), type == graph_type::kBar ? 1 : 0) << int{type};
+  }
+}
+
 }  // namespace
 }  // namespace qta

@@ -5,8 +5,11 @@
 #include <cmath>
 #include <vector>
 
+#include "shell/data/data_file_header.h"
+#include "shell/data/tests/data_test_console.h"
 #include "shell/graphs/frequency_table.h"
 #include "shell/graphs/normal_scores.h"
+#include "tests/data_file_fixture.h"
 
 namespace qta {
 namespace {
@@ -182,6 +185,43 @@ TEST(FrequencyTable, TightValuesAtALargeMagnitudeEnd) {
   float counted = 0;
   for (const GraphPoint& c : t.classes) counted += c.y;
   EXPECT_FLOAT_EQ(counted, 30);
+}
+
+// The histogram of a labelled variable, with the data file open on unit 3.
+class LabelledHistogram : public test::DataFileTest {
+ protected:
+  void open_fixture(const test::RawFixture& f) {
+    const test::OpenedFixture opened = test::open_fixture_on_unit_3(dir.file("labels.qta"), "labels.qta", f);
+    ASSERT_EQ(opened.result, kHeaderAccepted);
+  }
+  void TearDown() override {
+    device_settings().start_mode = 0;
+    DataFileTest::TearDown();
+  }
+};
+
+TEST_F(LabelledHistogram, WholeNumberClassesShowTheirValueLabels) {
+  test::RawFixture f;
+  f.names = {"AGE", "SEX"};
+  f.value_labels = {{2, {{1.0f, "MALE"}, {2.0f, "FEMALE"}}}};
+  f.rows = {{30.0, 1.0}};
+  open_fixture(f);
+  reset_graph_records();
+  set_graph_defaults();
+  device_settings().start_mode = 3;  // no road: the record stays as prepared
+  std::vector<float> v{2, 1, 3, 2};
+  int error = 0;
+  ASSERT_EQ(frequency_table_normal(4, v, error, 2), 0);
+  const CategoryLabelTable& t = graph_records().category(1);
+  struct Entry {
+    float value;
+    const char* text;
+  } expected[] = {{1, "MALE"}, {2, "FEMALE"}, {3, "3"}};  // 3 has no label: the number stays
+  for (std::size_t e = 0; e < 3; ++e) {
+    EXPECT_FLOAT_EQ(t.values[e], expected[e].value);
+    EXPECT_STREQ(t.texts[e].data(), expected[e].text) << e;
+  }
+  EXPECT_TRUE(is_unset_bits(t.values[3]));
 }
 
 }  // namespace

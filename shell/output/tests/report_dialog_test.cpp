@@ -46,6 +46,15 @@ TEST_F(ReportDialogTest, EmptyJobHeaderProposesTheDataFileHeader) {
   EXPECT_EQ(report_page_state().current_line, 1);
 }
 
+TEST_F(ReportDialogTest, AFullDataFileHeaderKeepsItsLastCharacter) {
+  const std::string header = std::string(77, 'h') + "Z";
+  shared_settings().input_file_header.assign(header);
+  keys("<Enter><Enter>");
+  open_report_output();
+  EXPECT_EQ(shared_settings().word(kOutputDestination), 2);
+  EXPECT_EQ(shared_settings().job_header.trimmed(), header);
+}
+
 TEST_F(ReportDialogTest, ExistingFileNotOverwrittenGoesBackToTheName) {
   dir.write("noname.d", "old report");
   // Name, header, OVERWRITE? no, then Escape at the name: cancelled.

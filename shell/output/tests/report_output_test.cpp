@@ -127,6 +127,12 @@ TEST_F(ReportOutputTest, BriefHeadersPageWrapBlankLinesAndPrinterTranslation) {
   EXPECT_EQ(report(), kCrFf + brief_after + std::string(79, ' ') + kCrLf + "cafe x" + kCrLf + kCrFf + brief_after);
 }
 
+TEST_F(ReportOutputTest, OnlyTrailingBlanksAreCutNotTrailingNuls) {
+  write_text_line(std::string("ab") + '\0' + '\0');
+  close_unit(6);
+  EXPECT_EQ(report(), "ab  \r\n");
+}
+
 TEST_F(ReportOutputTest, ScreenOnlyAndTerminatedOutputWriteNothing) {
   shared_settings().word(kOutputDestination) = 1;
   start_report_page();

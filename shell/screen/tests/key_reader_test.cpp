@@ -115,6 +115,8 @@ TEST_F(KeyReaderTest, CommentWindowShowsTheTypedText) {
   ASSERT_EQ(d.size(), 1u);
   EXPECT_EQ(d[0].text(2, 2, 22), " Comments reading: ab");
   EXPECT_EQ(d[0].text(1, 1, 1), "┌");
+  EXPECT_EQ(d[0].cursor_row, 2);
+  EXPECT_EQ(d[0].cursor_column, 21);
 }
 
 TEST_F(KeyReaderTest, PlaybackSkipsCommentsButNotAScanCodeThatLooksLikeABrace) {

@@ -69,6 +69,22 @@ TEST_F(LineEditorTest, KeysTable) {
   }
 }
 
+TEST_F(LineEditorTest, UpAndDownEndAsEnterAndLeaveTheirScanCodeForTheCaller) {
+  dir_.write("qtaAlt01.mac", std::string("\0\x48", 2));
+  struct Case {
+    const char* keys;
+    int scan;
+  } cases[] = {{"<Up>", 0x48}, {"<Down>", 0x50}, {"<Alt-F1>", 0x48}};  // the last: Up played from a macro
+  for (const Case& c : cases) {
+    std::vector<char> field(8, ' ');
+    keys(c.keys);
+    int ending = 0, cursor = 1, used = 0;
+    edit_line(0, ending, 5, 10, field, 8, 8, cursor, used);
+    EXPECT_EQ(ending, 13) << c.keys;
+    EXPECT_EQ(keyboard_macro_state().last_key_scan, c.scan) << c.keys;
+  }
+}
+
 TEST_F(LineEditorTest, FieldIsShownAndTheCursorFollowsWrappedRows) {
   std::vector<char> field(10, ' ');
   keys("abcdef<dump><Enter>");

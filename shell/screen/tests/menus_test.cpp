@@ -103,6 +103,19 @@ TEST_F(MenusTest, HotLettersPickInAnyColumnAndOtherKeysAreLeftToTheCaller) {
   EXPECT_EQ(current_, 3);
 }
 
+TEST_F(MenusTest, ExtendedKeysThatMoveNothingAreLeftToTheCaller) {
+  // Ins, Del, Shift+Tab, Alt+X: not moves of the grid.
+  for (int key : {0x52, 0x53, 0x0F, 0x2D}) {
+    row_ = column_ = 1;
+    EXPECT_EQ(step(0, true, key), kMenuKeyNotHandled) << std::hex << key;
+    EXPECT_EQ(current_, 1);
+  }
+  // Also from a place that holds no item (it must not search for one).
+  row_ = 2;
+  column_ = 1;
+  EXPECT_EQ(step(1, true, 0x52), kMenuKeyNotHandled);
+}
+
 TEST_F(MenusTest, SpaceTogglesTheMarkOfAMultiChoicePanel) {
   multi_ = true;
   step(0, true, kRight);

@@ -15,10 +15,10 @@
 #include "platform/video_memory.h"
 #include "shell/data/units.h"
 #include "shell/output/report_state.h"
+#include "shell/startup/module_frame.h"
+#include "shell/data/case_reader.h"
 #include "shell/screen/keyboard_macro_state.h"
 #include "shell/screen/mouse_settings.h"
-#include "shell/startup/module_frame.h"
-#include "shell/startup/pending_interfaces.h"
 #include "shell/startup/shared_settings.h"
 #include "tests/headless.h"
 
@@ -133,8 +133,8 @@ TEST_F(ConfExchangeTest, RoundTripKeepsTheSettingsButPageLineFourBecomesFive) {
   EXPECT_EQ(s.input_file_name.trimmed(), "input.qta");
   EXPECT_EQ(s.selection_file_name.trimmed(), "select.qta");
   EXPECT_EQ(s.word(kReportStyle), 3);
-  EXPECT_TRUE(weight_variable_setting().on);
-  EXPECT_EQ(weight_variable_setting().variable, 4);
+  EXPECT_TRUE(weight_state().on);
+  EXPECT_EQ(weight_state().variable, 4);
   const ReportPageState& r = report_page_state();
   EXPECT_EQ(r.line_width, 132);
   EXPECT_EQ(r.current_line, 4);
