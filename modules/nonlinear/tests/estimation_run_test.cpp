@@ -335,6 +335,36 @@ TEST_F(ResultsMenuTest, WithoutStandardErrorsTheCovarianceAndScaleItemsStayBlank
   EXPECT_NEAR(sheets[0].value(1, 3), 0.1250676569315025, 1e-12);
 }
 
+TEST_F(ResultsMenuTest, CaseListingsByCaseNumberWithObservedEqualToTheDependent) {
+  growth_data();
+  prepare_estimation_settings();
+  NonlinearWorkArea& ws = nonlinear_work_area();
+  ws.estimates[0] = 5.182291252190234;
+  ws.estimates[1] = 0.2014157257758143;
+  ws.estimates[2] = 0.1250676569315025;
+  fill_case_number_table();
+  type("reo");
+  press(key::kEscape);
+  EXPECT_EQ(results_screen(1.5025124909800103, 20.0f), 1);
+  ASSERT_EQ(sheets.size(), 3u);
+  EXPECT_EQ(sheets[0].title[0], "Residual Values ");
+  EXPECT_EQ(sheets[0].heading_1[0], "Residual");
+  EXPECT_EQ(sheets[1].title[0], "Predicted Values");
+  EXPECT_EQ(sheets[2].title[0], "Observed Values ");
+  EXPECT_EQ(sheets[2].heading_1[0], "Observd.");
+  EXPECT_EQ(sheets[2].label_heading, "Case    ");
+  ASSERT_EQ(sheets[2].rows, 20);
+  EXPECT_EQ(sheets[2].row_labels[0], "C:1     ");
+  EXPECT_EQ(sheets[2].row_labels[19], "C:20    ");
+  for (int i = 1; i <= 20; ++i) {
+    const double x = i - 1;
+    const double predicted = 5.182291252190234 + std::exp(0.2014157257758143 + 0.1250676569315025 * x);
+    EXPECT_NEAR(sheets[1].value(i, 1), predicted, 1e-5);
+    EXPECT_NEAR(sheets[0].value(i, 1), kGrowthY[static_cast<std::size_t>(i - 1)] - predicted, 1e-5);
+    EXPECT_NEAR(sheets[2].value(i, 1), kGrowthY[static_cast<std::size_t>(i - 1)], 1e-5);
+  }
+}
+
 TEST_F(ResultsMenuTest, ScalingSwitchGivesTheRescalingTitleAndTheLikelihoodScale) {
   growth_data();
   type("c0.0000001");
