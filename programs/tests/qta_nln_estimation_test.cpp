@@ -146,5 +146,28 @@ TEST(QtaNlnEstimation, SavedScoresFileHoldsTheChosenVariableTheScoresAndTheLabel
   if (::testing::Test::HasFailure()) print_dumps(r);
 }
 
+TEST(QtaNlnEstimation, ResidualPlotReachesTheGraphProgramThroughSharedMemory) {
+  TempDir dir;
+  dir.write("enzyme.qta", test::raw_file_bytes(enzyme_fixture()));
+  // 4: predicted against observed values; the graph program shows the
+  // picture until a key, then the results menu comes back.
+  RunResult r = test::run_headless(test::built_program("qta_nln"), {}, dir,
+                                   kToEstimation + kEstimate + "4<dump>x<Esc><Esc><Esc><Esc>",
+                                   {{"QTA_GRAPH_DIR", dir.path()}});
+  EXPECT_EQ(r.exit_code, 211) << r.error_output;
+  // The record went by memory: no saved-graph file was needed.
+  EXPECT_FALSE(dir.exists("LASTPLOT.QPL"));
+  std::string svg = dir.read("graph0001.svg");
+  ASSERT_FALSE(svg.empty()) << r.error_output;
+  // Each point carries its coordinates: the first case, conc 0.02 and rate
+  // 76, is predicted at Vm x / (K + x) = 212.68 x 0.02 / 0.08412 = 50.57.
+  EXPECT_NE(svg.find("Observed versus Predicted Values"), std::string::npos);
+  std::size_t points = 0;
+  for (std::size_t at = svg.find("<title>"); at != std::string::npos; at = svg.find("<title>", at + 1)) ++points;
+  EXPECT_GE(points, 12u);
+  EXPECT_NE(svg.find("<title>50.5"), std::string::npos) << svg.substr(0, 2000);
+  if (::testing::Test::HasFailure()) print_dumps(r);
+}
+
 }  // namespace
 }  // namespace qta
