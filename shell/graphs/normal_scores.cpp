@@ -244,15 +244,14 @@ int probability_plot(std::int32_t n, float& intercept, float& slope, std::span<c
   return 0;
 }
 
-void show_line_fit_graph(std::span<const GraphPoint> points, LineFit fit, const GraphTitleBlock& titles,
-                         std::string_view y_name, std::string_view x_name,
-                         std::span<const GraphPoint, kBandPoints> upper_band,
-                         std::span<const GraphPoint, kBandPoints> lower_band, bool band, bool line) {
+// The graph record set up for a point series in slot 1: every series from
+// `first_initialised` on initialised, the points linked, slot 1 plain points.
+static void start_point_series(std::span<const GraphPoint> points, int first_initialised) {
   GraphRecordSet& g = graph_records();
   clear_graph_flags();
   g.state.series_count = kSeriesSlots;
   g.state.state = 3;
-  for (int k = 1; k <= kSeriesSlots; ++k) init_graph_series(k);
+  for (int k = first_initialised; k <= kSeriesSlots; ++k) init_graph_series(k);
   link_padded_chunk(1, points);
   GraphSeries& s1 = g.slot(1);
   set_empty_names(s1);
@@ -260,6 +259,14 @@ void show_line_fit_graph(std::span<const GraphPoint> points, LineFit fit, const 
   s1.at(73) = g.defaults.bytes[0];
   s1.at(72) = 0;
   s1.at(75) = 1;
+}
+
+void show_line_fit_graph(std::span<const GraphPoint> points, LineFit fit, const GraphTitleBlock& titles,
+                         std::string_view y_name, std::string_view x_name,
+                         std::span<const GraphPoint, kBandPoints> upper_band,
+                         std::span<const GraphPoint, kBandPoints> lower_band, bool band, bool line) {
+  GraphRecordSet& g = graph_records();
+  start_point_series(points, 1);
   if (line && is_positive_value(fit.intercept) && is_positive_value(fit.slope)) {
     const GraphPoint ends[2] = {{fit.x_min, fit.slope * fit.x_min + fit.intercept},
                                 {fit.x_max, fit.slope * fit.x_max + fit.intercept}};
@@ -321,17 +328,7 @@ void plot_points_with_line(std::span<const GraphPoint> points, float x_from, flo
                            const GraphTitleBlock& titles, std::string_view y_name, std::string_view x_name,
                            std::uint8_t type) {
   GraphRecordSet& g = graph_records();
-  clear_graph_flags();
-  g.state.series_count = kSeriesSlots;
-  g.state.state = 3;
-  for (int k = 2; k <= kSeriesSlots; ++k) init_graph_series(k);
-  link_padded_chunk(1, points);
-  GraphSeries& s1 = g.slot(1);
-  set_empty_names(s1);
-  s1.kind = graph_type::kPoints;
-  s1.at(73) = g.defaults.bytes[0];
-  s1.at(72) = 0;
-  s1.at(75) = 1;
+  start_point_series(points, 2);
   if (is_positive_value(intercept) && is_positive_value(slope)) {
     const GraphPoint ends[2] = {{x_from, x_from * slope + intercept}, {x_to, x_to * slope + intercept}};
     link_padded_chunk(2, ends);
