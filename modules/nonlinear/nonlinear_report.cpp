@@ -1,17 +1,13 @@
 // Report lines of the nonlinear screens.
 #include "modules/nonlinear/nonlinear_fields.h"
 
+#include "shell/output/report_header.h"
 #include "shell/output/report_line.h"
 #include "shell/output/report_pages.h"
 
 namespace qta {
 
-void print_module_report_header() {
-  // The printed report header with the data file and its counts belongs to
-  // the report header routine; until it is part of the shell a new page
-  // heads the block.
-  start_report_page();
-}
+void print_module_report_header() { print_report_header(); }
 
 void report_text_line(std::string_view text, std::string_view second, int second_column) {
   skip_report_lines(1);

@@ -146,12 +146,19 @@ TEST_F(EstimationRunTest, ExponentialGrowthByLeastSquares) {
   for (int i = 0; i < 20; ++i) rows.push_back({static_cast<double>(i), kGrowthY[static_cast<std::size_t>(i)]});
   store(rows, {"X", "Y"});
   built_in(kModelExponentialGrowth, 1, kLossLeastSquares);
+  shared_settings().input_file_name = FixedText<40>{"growth.qta"};
+  shared_settings().input_file_header = FixedText<79>{"twenty years of growth"};
   open_report();
   estimate_and_show_parameters();
   EXPECT_EQ(estimation_screen(), 1);
   EXPECT_TRUE(shown("Number of parameters to be estimated: 3", 5));
 
   const std::string text = report();
+  // The settings block is headed by the data file's block.
+  const std::size_t header = text.find("data file: growth.qta");
+  ASSERT_NE(header, std::string::npos) << text;
+  EXPECT_LT(header, text.find("twenty years of growth"));
+  EXPECT_LT(text.find("twenty years of growth"), text.find("Model is: "));
   EXPECT_NE(text.find("Estimation method: quasi-Newton"), std::string::npos);
   EXPECT_NEAR(number_after(text, "Final value: "), 1.5025124909800103, 1.5e-6);
   EXPECT_NEAR(number_after(text, "Proportion of variance accounted for: "), 0.9940150329476538, 1e-6);
