@@ -9,6 +9,7 @@
 #include "modules/nonlinear/estimation_screen.h"
 #include "modules/nonlinear/fit_summary.h"
 #include "modules/nonlinear/nonlinear_fields.h"
+#include "modules/nonlinear/nonlinear_main.h"
 #include "modules/nonlinear/nonlinear_model.h"
 #include "modules/nonlinear/result_sheets.h"
 #include "modules/nonlinear/results_screen.h"
@@ -193,6 +194,9 @@ void show_case_listing(int code) {
   sheet.title[0] = code == 4 ? "Predicted Values" : code == 3 ? "Residual Values " : "Observed Values ";
   sheet.title_width = 16;
   sheet.label_heading = "Case    ";
+  // The graph key gives the histogram of the stored column at once.
+  sheet.graph_mode = 32000;
+  sheet.graph_hook = hand_block_to_histogram;
   set_option_keys(0xFAFC);
   show_result_sheet(sheet);
 }

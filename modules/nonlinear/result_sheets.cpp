@@ -73,7 +73,8 @@ int view_in_scrollsheet(ResultSheet& sheet) {
   p.heading_length = kHeadingLength;
   p.flags = static_cast<std::int16_t>((sheet.eight_byte ? sheet_flag::kEightByteValues : 0) |
                                       (formats.empty() ? 0 : sheet_flag::kColumnFormats));
-  p.graph_mode = 0;
+  p.graph_mode = sheet.graph_mode;
+  p.graph_hook = sheet.graph_hook;
   p.current_row = 1;
   p.current_column = 1;
   const int result = view_scrollsheet(p);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/output/scrollsheet.h"
+
 namespace qta {
 
 struct ResultSheet {
@@ -33,6 +35,8 @@ struct ResultSheet {
   int column_width = 10;
   int visible_columns = 6;
   std::vector<std::int8_t> column_formats;  // -8: integer columns 8 wide; empty: automatic
+  std::int16_t graph_mode = 0;              // 32000: the graph key calls graph_hook
+  SheetGraphHook graph_hook;                // empty: nothing
   std::int16_t ending_key = 0;              // out: 0 Escape, else the scan code
 
   double value(int row, int column) const;

@@ -339,6 +339,7 @@ TEST_F(ResultsMenuTest, WithoutStandardErrorsTheCovarianceAndScaleItemsStayBlank
   EXPECT_EQ(menu_row(1).find("p - Parameters & standard errors"), 0u);
   ASSERT_EQ(sheets.size(), 1u);  // the parameter table, estimates only
   EXPECT_EQ(sheets[0].rows, 1);
+  EXPECT_EQ(sheets[0].graph_mode, 0);
   EXPECT_NEAR(sheets[0].value(1, 3), 0.1250676569315025, 1e-12);
 }
 
@@ -360,6 +361,10 @@ TEST_F(ResultsMenuTest, CaseListingsByCaseNumberWithObservedEqualToTheDependent)
   EXPECT_EQ(sheets[2].title[0], "Observed Values ");
   EXPECT_EQ(sheets[2].heading_1[0], "Observd.");
   EXPECT_EQ(sheets[2].label_heading, "Case    ");
+  for (const ResultSheet& s : sheets) {  // the graph key goes straight to the module's histogram
+    EXPECT_EQ(s.graph_mode, 32000);
+    EXPECT_TRUE(static_cast<bool>(s.graph_hook));
+  }
   ASSERT_EQ(sheets[2].rows, 20);
   EXPECT_EQ(sheets[2].row_labels[0], "C:1     ");
   EXPECT_EQ(sheets[2].row_labels[19], "C:20    ");
