@@ -15,6 +15,7 @@
 #include "modules/nonlinear/nonlinear_fields.h"
 #include "platform/video_memory.h"
 #include "shell/data/data_file_format.h"
+#include "shell/data/input_file_panel.h"
 #include "shell/output/number_special.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/messages.h"
@@ -45,6 +46,7 @@ struct Layout {
   int top = 0;
   int lines = 0;
   int count = 0;
+  int file_line_kind = 1;  // the kind of the input-file line
   int key_row() const { return top + lines + 7; }
   // Screen row and first column of item k (1-based) on its page.
   int row_of(int k) const { return top + 5 + ((k - 1) % kValueListPage) / 3; }
@@ -61,22 +63,6 @@ void show_value(const Layout& l, int k, float value) {
   set_highlight_colour();
   show_real_at(l.row_of(k), l.column_of(k) + kValueOffset, widen_real4(value), kValueWidth, d);
   set_normal_colour();
-}
-
-void show_input_file_line(int row, int column) {
-  set_normal_colour();
-  const SharedSettings& s = shared_settings();
-  if (s.word(kInputFileState) != 3) {
-    put(row, column, "input UNDEFINED FILE");
-    return;
-  }
-  put(row, column, "input raw data file: ");
-  set_highlight_colour();
-  const std::string_view name = s.input_file_name.trimmed();
-  put_text(static_cast<int>(name.size()), name);
-  set_normal_colour();
-  put_text(2, "; ");
-  show_case_and_variable_counts(s.case_count, s.variable_count);
 }
 
 void draw_key_line(const Layout& l) {
@@ -135,7 +121,7 @@ void draw_window(const Layout& l, int page, std::span<const std::int16_t> number
   set_highlight_colour();
   put_text(40, t);
   set_normal_colour();
-  show_input_file_line(l.top + 3, 3);
+  show_input_file_line(l.top + 3, 3, l.file_line_kind);
   draw_items(l, page, numbers, values, names);
   draw_key_line(l);
 }
@@ -154,7 +140,7 @@ void value_field_decimals(float value, std::int16_t& decimals) {
 std::int16_t edit_value_list(int top, std::span<const std::int16_t> numbers, std::span<float> values,
                              std::int16_t count, std::int16_t first, std::span<const FixedText<8>> names,
                              std::int16_t& common_used, float& common_value, std::int16_t& decimals,
-                             std::string_view title, int title_length, std::int16_t /*input_file_line_switch*/) {
+                             std::string_view title, int title_length, std::int16_t input_file_line_switch) {
   // The case-value accessors of the original read the list as 4-byte slots
   // while the editor runs; the description's width is switched and restored.
   DataDescription& description = data_description();
@@ -169,6 +155,7 @@ std::int16_t edit_value_list(int top, std::span<const std::int16_t> numbers, std
   Layout l;
   l.top = top;
   l.count = n;
+  l.file_line_kind = input_file_line_switch;
   l.lines = std::min(kMaxLines, (n + 2) / 3);
   const std::string_view shown_title = title.substr(0, std::min<std::size_t>(title.size(),
                                                                                static_cast<std::size_t>(std::max(0, title_length))));

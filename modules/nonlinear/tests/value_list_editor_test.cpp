@@ -7,6 +7,7 @@
 #include "modules/nonlinear/tests/nonlinear_screen_test_support.h"
 #include "modules/nonlinear/value_list_editor.h"
 #include "shell/data/data_file_format.h"
+#include "shell/startup/shared_settings.h"
 
 namespace qta::test {
 namespace {
@@ -73,6 +74,23 @@ TEST_F(ValueListTest, FourItemsOnTwoLinesWithoutReview) {
   EXPECT_NE(w.rows[9].find(" n - enter new values "), std::string::npos);
   EXPECT_EQ(w.rows[9].find("F1 - review"), std::string::npos);
   EXPECT_EQ(data_description().value_width, 4);
+}
+
+TEST_F(ValueListTest, InputFileLineNamesTheOpenFileWithItsCounts) {
+  make(1, 0.1f);
+  press(key::kEnter);
+  run();
+  press(key::kEnter);
+  SharedSettings& s = shared_settings();
+  s.word(kInputFileState) = 3;
+  s.input_file_name = FixedText<40>{"growth.qta"};
+  s.case_count = 20;
+  s.variable_count = 2;
+  run();
+  ASSERT_EQ(waits.size(), 2u);
+  EXPECT_EQ(waits[0].rows[3].substr(2, 16), "UNDEFINED FILE  ");
+  EXPECT_EQ(waits[1].rows[3].substr(2, 33), "input raw data file: growth.qta; ");
+  EXPECT_NE(waits[1].rows[3].find("20"), std::string::npos) << waits[1].rows[3];
 }
 
 TEST_F(ValueListTest, FortyNineItemsPageWithReviewAndWrap) {
