@@ -11,6 +11,7 @@
 #include "platform/io_error.h"
 #include "shell/data/byte_codec.h"
 #include "shell/data/data_file_header.h"
+#include "shell/data/file_entry.h"
 #include "shell/data/file_names.h"
 #include "shell/data/positioned_write.h"
 #include "shell/data/units.h"
@@ -31,13 +32,11 @@ ScoresDialogState g_dialog;
 constexpr int kInputUnit = 3;
 constexpr int kValueLabelRecord = 14;
 constexpr std::string_view kKindText = "PRED./RESIDUAL scores ";
-constexpr std::string_view kNamePrompt = " Name of the new file for PRED./RESIDUAL scores ";
 constexpr std::string_view kListQuestion = " Enter variables to be saved with predicted/residual   scores ";
 constexpr std::string_view kListPrompt = "Enter variable list (eg: 5 7-9 2 <cr>)";
 constexpr std::string_view kDuplicate = " Each variable in the list can only appear once.  ";
 constexpr std::string_view kInvalidName = " Not a valid file name.";
 constexpr std::string_view kIsInputFile = " This is the input data file; choose another name.";
-constexpr std::string_view kReplace = " File exists; replace it? (Y/N)";
 
 std::int16_t get16(std::span<const std::byte> b, std::size_t at) {
   return static_cast<std::int16_t>(std::to_integer<int>(b[at]) | std::to_integer<int>(b[at + 1]) << 8);
@@ -92,20 +91,11 @@ int edit_text_field(int row, int column, std::string& text, int length) {
 }
 
 // 0 a name for a new file (or one the user lets us replace), 1 cancelled.
+// The open input file is never offered for replacing.
 int ask_file_name(FixedText<40>& name) {
   for (;;) {
-    clear_span_at(21, 1, 80);
-    set_prompt_colour();
-    put_text_at(21, 2, static_cast<int>(kNamePrompt.size()), kNamePrompt);
-    set_normal_colour();
-    std::string text(name.trimmed());
-    if (edit_text_field(22, 3, text, 40) != 0) return 1;
-    FixedText<40> typed{text};
-    if (normalise_file_name(typed) != 0) {
-      sound_beep();
-      show_error_and_wait(kInvalidName);
-      continue;
-    }
+    FileName typed;
+    if (enter_file_name(kKindText, static_cast<int>(kKindText.size()), FileName{"noname"}, typed, " ") != 0) return 1;
     const HostPath target = host_path(typed.trimmed());
     if (target.kind != HostPath::Kind::kFile) {
       sound_beep();
@@ -119,7 +109,9 @@ int ask_file_name(FixedText<40>& name) {
       continue;
     }
     if (file_exists(typed.trimmed())) {
-      if (ask_yes_no(static_cast<int>(kReplace.size()), kReplace) != 1) continue;
+      int answer = 0;
+      confirm_overwrite(typed, answer);
+      if (answer != 1) continue;
     }
     name = typed;
     return 0;

@@ -138,7 +138,8 @@ TEST_F(SavedScoresTest, DialogRefusesTheInputFileAndAsksBeforeReplacing) {
   EXPECT_EQ(save_scores_dialog(chosen), 0);
   EXPECT_EQ(chosen, 1);
   EXPECT_TRUE(shown(" This is the input data file; choose another name.", 25));
-  EXPECT_TRUE(shown(" File exists; replace it? (Y/N)", 25));
+  EXPECT_TRUE(shown("old.qta OVERWRITE? (Y/N) ", 25));  // after the name, before replacing
+  EXPECT_TRUE(shown("PRED./RESIDUAL scores ", 22));  // the naming window's prompt
   EXPECT_TRUE(shown(" Each variable in the list can only appear once.  ", 25));
   EXPECT_EQ(dir.read("old.qta"), "keep me");
   EXPECT_EQ(dir.read("input.qta"), raw_file_bytes(labelled_input()));
