@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "platform/console.h"
 
 namespace qta::test {
@@ -86,6 +88,22 @@ RunResult run_headless(const std::string& program, const std::vector<std::string
   result.dumps = read_screen_dumps(dir.file("screen.txt"));
   result.error_output = dir.read("stderr.txt");
   return result;
+}
+
+void send_output_to_disk(const TempDir& dir, const std::string& program) {
+  RunResult first = run_headless(program, {}, dir, "<Esc>");
+  ASSERT_EQ(first.exit_code, 211);
+  std::string conf = dir.read("conf_qta");
+  ASSERT_GE(conf.size(), 6u * 81);
+  conf.replace(4 * 81 + 5, 5, "    2");   // output destination: the disk file
+  conf.replace(4 * 81 + 25, 5, "    2");  // report style: SHORT
+  std::string line7 = "report.txt";
+  line7.resize(40, ' ');
+  line7 += "         0";
+  line7.resize(79, ' ');
+  conf.insert(6 * 81, line7 + "\r\n");
+  dir.write("conf_qta", conf);
+  dir.write("report.txt", "");
 }
 
 void use_script_console(const TempDir& dir, const std::string& keys) {

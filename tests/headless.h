@@ -42,6 +42,10 @@ std::string built_program(const std::string& name);
 RunResult run_headless(const std::string& program, const std::vector<std::string>& arguments, const TempDir& dir,
                        const std::string& keys, const std::map<std::string, std::string>& environment = {});
 
+// Runs the program once in `dir` (leaving with Esc), then sets the output of
+// its conf_qta to the disk report file "report.txt" (empty) in style SHORT.
+void send_output_to_disk(const TempDir& dir, const std::string& program);
+
 // Makes this process's console the script back end with these keys; its
 // dumps go to dir/screen.txt. Running out of keys ends the test program.
 void use_script_console(const TempDir& dir, const std::string& keys);

@@ -39,19 +39,6 @@ test::RawFixture enzyme_fixture() {
   return f;
 }
 
-void send_output_to_disk(const TempDir& dir) {
-  RunResult first = run_nln(dir, "<Esc>");
-  ASSERT_EQ(first.exit_code, 211);
-  std::string conf = dir.read("conf_qta");
-  conf.replace(4 * 81 + 5, 5, "    2");   // output destination: the disk file
-  conf.replace(4 * 81 + 25, 5, "    2");  // report style: SHORT
-  std::string line7 = test::padded("report.txt", 40) + test::padded("         0", 10);
-  line7.resize(79, ' ');
-  conf.insert(6 * 81, line7 + "\r\n");
-  dir.write("conf_qta", conf);
-  dir.write("report.txt", "");
-}
-
 void print_dumps(const RunResult& r) {
   for (const auto& d : r.dumps) {
     for (int row = 1; row <= 25; ++row) std::cout << d.row(row) << "\n";
@@ -89,7 +76,7 @@ const std::string kEstimate = "c0.0000001<Enter>" "snn200<Enter>0.1<Enter><Enter
 TEST(QtaNlnEstimation, UserModelFitPrintedWithItsParameterTable) {
   TempDir dir;
   dir.write("enzyme.qta", test::raw_file_bytes(enzyme_fixture()));
-  send_output_to_disk(dir);
+  test::send_output_to_disk(dir, test::built_program("qta_nln"));
   RunResult r = run_nln(dir, kToEstimation + kEstimate + "<dump>p<dump>pa<Esc><Esc><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211) << r.error_output;
   const std::string report = dir.read("report.txt");

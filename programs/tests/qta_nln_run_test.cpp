@@ -40,20 +40,6 @@ test::RawFixture enzyme_fixture() {
   return f;
 }
 
-// Sets the output to the disk report file "report.txt", style SHORT, in conf_qta.
-void send_output_to_disk(const TempDir& dir) {
-  RunResult first = run_nln(dir, "<Esc>");
-  ASSERT_EQ(first.exit_code, 211);
-  std::string conf = dir.read("conf_qta");
-  conf.replace(4 * 81 + 5, 5, "    2");   // output destination: the disk file
-  conf.replace(4 * 81 + 25, 5, "    2");  // report style: SHORT
-  std::string line7 = test::padded("report.txt", 40) + test::padded("         0", 10);
-  line7.resize(79, ' ');
-  conf.insert(6 * 81, line7 + "\r\n");
-  dir.write("conf_qta", conf);
-  dir.write("report.txt", "");
-}
-
 const test::ScreenDump* find_dump(const RunResult& r, const std::string& text) {
   for (const auto& d : r.dumps)
     for (int row = 1; row <= 25; ++row)
@@ -81,7 +67,7 @@ TEST(QtaNlnRun, LeavingTheModelScreenAtOnceEndsWithNextActionEight) {
 TEST(QtaNlnRun, UserModelReachesEstimationWithTheWeightedCaseCountAndPrintsTheSummary) {
   TempDir dir;
   dir.write("enzyme.qta", test::raw_file_bytes(enzyme_fixture()));
-  send_output_to_disk(dir);
+  test::send_output_to_disk(dir, test::built_program("qta_nln"));
   const std::string keys =
       "<F1>enzyme.qta<Enter><F2>3<Enter>"  // the file, weighted by W
       "mm"                                 // logit -> probit -> user-specified
