@@ -194,9 +194,9 @@ void show_case_listing(int code) {
   sheet.title[0] = code == 4 ? "Predicted Values" : code == 3 ? "Residual Values " : "Observed Values ";
   sheet.title_width = 16;
   sheet.label_heading = "Case    ";
-  // The graph key gives the histogram of the stored column at once.
-  sheet.graph_mode = 32000;
-  sheet.graph_hook = hand_block_to_histogram;
+  // Graph mode 0, as the listing is laid out: its single column is not a
+  // column of the case store, so the stored-column histogram does not fit it.
+  sheet.graph_mode = 0;
   set_option_keys(0xFAFC);
   show_result_sheet(sheet);
 }

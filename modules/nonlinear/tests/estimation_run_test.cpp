@@ -361,9 +361,9 @@ TEST_F(ResultsMenuTest, CaseListingsByCaseNumberWithObservedEqualToTheDependent)
   EXPECT_EQ(sheets[2].title[0], "Observed Values ");
   EXPECT_EQ(sheets[2].heading_1[0], "Observd.");
   EXPECT_EQ(sheets[2].label_heading, "Case    ");
-  for (const ResultSheet& s : sheets) {  // the graph key goes straight to the module's histogram
-    EXPECT_EQ(s.graph_mode, 32000);
-    EXPECT_TRUE(static_cast<bool>(s.graph_hook));
+  for (const ResultSheet& s : sheets) {  // graph mode 0, no hook of the module
+    EXPECT_EQ(s.graph_mode, 0);
+    EXPECT_FALSE(static_cast<bool>(s.graph_hook));
   }
   ASSERT_EQ(sheets[2].rows, 20);
   EXPECT_EQ(sheets[2].row_labels[0], "C:1     ");
