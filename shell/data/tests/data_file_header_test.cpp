@@ -82,7 +82,7 @@ class HeaderReaderTest : public test::DataFileTest {
   Sections buffers;
 };
 
-TEST_F(HeaderReaderTest, WorkedExampleIsTheDigestBytesAndReadsBack) {
+TEST_F(HeaderReaderTest, WorkedExampleHasItsExactBytesAndReadsBack) {
   const std::string expected =
       std::string("QTA ") + hex_bytes("6CD9FFFF 02000000 03000000 04000000 08000000") +
       hex_bytes("1400 5000 1800 0600 0C00 0600 0C00 1000") +
