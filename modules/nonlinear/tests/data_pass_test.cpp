@@ -47,17 +47,9 @@ class DataPassTest : public test::DataFileTest {
   // variables, the dependent, and the count when the model has one.
   void open_model(const test::RawFixture& f, std::vector<std::int16_t> independents, std::int16_t dependent,
                   std::int16_t count = 0) {
-    dir.write("cases.qta", test::raw_file_bytes(f));
-    for (std::size_t k = 0; k < buffers.size(); ++k) spans[k] = (buffers[k] = std::vector<std::byte>(2400));
-    std::int32_t cases = 0;
-    std::int16_t v = 0;
-    int name_length = 0, sections = 5;
-    SectionLengths lengths{};
-    ASSERT_EQ(open_data_file_header(false, 10, 1, 3, kRawDataKind, cases, v, UnitName("cases.qta"), name_length,
-                                    sections, lengths, spans),
-              kHeaderAccepted);
-    shared_settings().variable_count = v;
-    shared_settings().case_count = cases;
+    const test::OpenedFixture opened = test::open_fixture_on_unit_3(dir.file("cases.qta"), "cases.qta", f);
+    ASSERT_EQ(opened.result, kHeaderAccepted);
+    const std::int16_t v = opened.variables;
     shared_settings().word(kInputFileState) = 3;
     NonlinearModelSettings& m = nonlinear_model_settings();
     NonlinearRunSettings& r = nonlinear_run_settings();
@@ -84,8 +76,6 @@ class DataPassTest : public test::DataFileTest {
     return values;
   }
 
-  std::array<std::vector<std::byte>, kSectionBuffers> buffers;
-  SectionBuffers spans;
 };
 
 TEST_F(DataPassTest, LogitKeepsOnlyTheTwoCodesAndRecodesThemToZeroAndOne) {

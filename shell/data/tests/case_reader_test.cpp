@@ -33,21 +33,10 @@ class CaseReaderTest : public test::DataFileTest {
     DataFileTest::TearDown();
   }
   void open_fixture(const test::RawFixture& f) {
-    dir.write("cases.qta", test::raw_file_bytes(f));
-    for (std::size_t k = 0; k < b.size(); ++k) spans[k] = (b[k] = std::vector<std::byte>(2400));
-    std::int32_t cases = 0;
-    std::int16_t v = 0;
-    int name_length = 0, sections = 0;
-    SectionLengths lengths{};
-    ASSERT_EQ(open_data_file_header(false, 10, 1, 3, kRawDataKind, cases, v, UnitName("cases.qta"), name_length,
-                                    sections, lengths, spans),
-              kHeaderAccepted);
-    shared_settings().variable_count = v;
-    shared_settings().case_count = cases;
+    const test::OpenedFixture opened = test::open_fixture_on_unit_3(dir.file("cases.qta"), "cases.qta", f);
+    ASSERT_EQ(opened.result, kHeaderAccepted);
     shared_settings().word(kInputFileState) = 3;
   }
-  std::array<std::vector<std::byte>, kSectionBuffers> b;
-  SectionBuffers spans;
 };
 
 std::uint32_t bits4(std::span<const std::byte> r, std::size_t at) { return get_u32le(r, at); }
