@@ -15,25 +15,14 @@
 #include "shell/output/report_line.h"
 #include "shell/output/report_pages.h"
 #include "shell/output/report_state.h"
+#include "tests/report_lines.h"
 #include "tests/data_file_fixture.h"
 
 namespace qta {
 namespace {
 
-std::string at_columns(std::initializer_list<std::pair<int, std::string>> texts) {
-  std::string l(220, ' ');
-  for (const auto& [column, text] : texts) l.replace(static_cast<std::size_t>(column - 1), text.size(), text);
-  l.erase(l.find_last_not_of(' ') + 1);
-  return l;
-}
-
-// '+' at the columns, '-' between them.
-std::string rule(std::initializer_list<int> pluses) {
-  const int last = *std::max_element(pluses.begin(), pluses.end());
-  std::string l(static_cast<std::size_t>(last), '-');
-  for (int c : pluses) l[static_cast<std::size_t>(c - 1)] = '+';
-  return l;
-}
+using test::at_columns;
+using test::rule;
 
 class ReportHeaderTest : public test::DataFileTest {
  protected:

@@ -22,24 +22,13 @@
 #include "shell/screen/tests/screen_fixture.h"
 #include "shell/startup/module_frame.h"
 
+#include "tests/report_lines.h"
+
 namespace qta {
 namespace {
 
-// The line with each text at its 1-based column, trailing blanks cut.
-std::string at_columns(std::initializer_list<std::pair<int, std::string>> texts) {
-  std::string l(220, ' ');
-  for (const auto& [column, text] : texts) l.replace(static_cast<std::size_t>(column - 1), text.size(), text);
-  l.erase(l.find_last_not_of(' ') + 1);
-  return l;
-}
-
-// A rule of '+' at the columns and '-' between, up to the last column.
-std::string rule(std::initializer_list<int> pluses) {
-  const int last = *std::max_element(pluses.begin(), pluses.end());
-  std::string l(static_cast<std::size_t>(last), '-');
-  for (int c : pluses) l[static_cast<std::size_t>(c - 1)] = '+';
-  return l;
-}
+using test::at_columns;
+using test::rule;
 
 std::vector<std::string> report_lines(const std::string& bytes) {
   std::vector<std::string> lines;
