@@ -1,0 +1,373 @@
+// The correlation builders.
+#include "modules/regression/correlation_builders.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "modules/regression/regression_records.h"
+
+namespace qta {
+
+namespace {
+
+struct Running {
+  double count = 0.0;
+  double mean = 0.0;
+  double ss = 0.0;
+  void add(double x) {
+    count += 1.0;
+    const double d = x - mean;
+    mean += d / count;
+    ss += (x - mean) * d;
+  }
+};
+
+std::size_t strict_index(int i, int j) {  // i > j, 1-based
+  return static_cast<std::size_t>((i - 1) * (i - 2) / 2 + j - 1);
+}
+
+void count_case(std::int32_t uses) {
+  RegressionSettings& s = regression_settings();
+  s.cases_processed += uses;
+  s.cases_before_weighting += 1.0;
+}
+
+// The univariate results of the pairwise builders: valid N and standard
+// deviation of each variable, with the statuses 1 and 2 and their marks.
+void store_variable(int i, const Running& r, double least_count, int& status) {
+  RegressionMatrixBlock& b = regression_matrix_block();
+  const auto k = static_cast<std::size_t>(i - 1);
+  b.valid_n[k] = static_cast<std::int32_t>(r.count);
+  b.means[k] = r.mean;
+  b.correlation(i, i) = 1.0;
+  if (r.count < least_count) {
+    status = kStatusFewCases;
+    b.variable_invalid[k] = 1;
+    return;
+  }
+  if (r.ss > 0.0) {
+    b.standard_deviations[k] = std::sqrt(r.ss / r.count);
+  } else {
+    status = kStatusNoVariance;
+    b.variable_invalid[k] = 1;
+  }
+}
+
+// Pair accumulators: the pair's own means and sums of squares of both
+// variables and the cross product, in the builder's precision.
+template <typename Real>
+struct PairSums {
+  std::vector<std::int32_t> n;
+  std::vector<std::int32_t> cases;  // before weighting
+  std::vector<Real> mean_i, mean_j, ss_i, ss_j, cross;
+  explicit PairSums(std::size_t pairs)
+      : n(pairs), cases(pairs), mean_i(pairs), mean_j(pairs), ss_i(pairs), ss_j(pairs), cross(pairs) {}
+  void add(std::size_t p, double xi, double xj) {
+    const Real count = static_cast<Real>(++n[p]);
+    const Real di = static_cast<Real>(xi - static_cast<double>(mean_i[p]));
+    mean_i[p] += di / count;
+    ss_i[p] += static_cast<Real>(xi - static_cast<double>(mean_i[p])) * di;
+    const Real dj = static_cast<Real>(xj - static_cast<double>(mean_j[p]));
+    mean_j[p] += dj / count;
+    ss_j[p] += static_cast<Real>(xj - static_cast<double>(mean_j[p])) * dj;
+    cross[p] += static_cast<Real>(xj - static_cast<double>(mean_j[p])) * di;
+  }
+};
+
+// Normalises pair (i, j) from its sums: every pair whose count and pair
+// standard deviations allow it, whatever was found before; the others keep
+// correlation 0 and their mark.
+template <typename Real>
+void store_pair(int i, int j, const PairSums<Real>& sums, std::size_t p, std::int32_t least_pairs, int& status) {
+  RegressionMatrixBlock& b = regression_matrix_block();
+  const std::int32_t n = sums.n[p];
+  b.pairs(i, j) = n;
+  b.correlation(i, j) = 0.0;
+  if (n < least_pairs) {
+    status = kStatusFewPairCases;
+    b.pair_mark(i, j) = 1;
+    return;
+  }
+  const double si = static_cast<double>(sums.ss_i[p]), sj = static_cast<double>(sums.ss_j[p]);
+  if (!(si > 0.0) || !(sj > 0.0)) {
+    status = kStatusNoPairVariance;
+    b.pair_mark(i, j) = 1;
+    return;
+  }
+  const double sd_i = std::sqrt(si / n), sd_j = std::sqrt(sj / n);
+  b.correlation(i, j) = (static_cast<double>(sums.cross[p]) / n) / (sd_i * sd_j);
+}
+
+template <typename Real>
+int pairwise(int& status, CorrelationCaseSource& source) {
+  RegressionSettings& s = regression_settings();
+  RegressionMatrixBlock& b = regression_matrix_block();
+  const int n = matrix_order();
+  std::vector<double> x(static_cast<std::size_t>(n));
+  std::vector<std::uint8_t> state(static_cast<std::size_t>(n));
+  std::vector<Running> single(static_cast<std::size_t>(n));
+  PairSums<Real> sums(static_cast<std::size_t>(std::max(1, n * (n - 1) / 2)));
+  std::vector<int> present;
+  present.reserve(static_cast<std::size_t>(n));
+  source.rewind();
+  for (;;) {
+    std::int32_t uses = 1;
+    const int r = source.next_case(x, state, uses);
+    if (r == kSourceCancelled) return 2;
+    if (r != kSourceCase) break;
+    count_case(uses);
+    present.clear();
+    for (int i = 1; i <= n; ++i)
+      if (state[static_cast<std::size_t>(i - 1)] == kValuePresent) present.push_back(i);
+    for (std::int32_t u = 0; u < uses; ++u) {
+      for (std::size_t a = 0; a < present.size(); ++a) {
+        const int i = present[a];
+        const double xi = x[static_cast<std::size_t>(i - 1)];
+        single[static_cast<std::size_t>(i - 1)].add(xi);
+        for (std::size_t c = 0; c < a; ++c) {
+          const int j = present[c];
+          const std::size_t p = strict_index(i, j);
+          sums.add(p, xi, x[static_cast<std::size_t>(j - 1)]);
+          if (u == 0) ++sums.cases[p];
+        }
+      }
+    }
+  }
+  source.end_pass();
+  status = kStatusFine;
+  std::int32_t least = s.cases_processed;
+  double least_before = s.cases_before_weighting;
+  for (int i = 1; i <= n; ++i) store_variable(i, single[static_cast<std::size_t>(i - 1)], 2.0, status);
+  for (int i = 1; i <= n; ++i) {
+    b.pairs(i, i) = b.valid_n[static_cast<std::size_t>(i - 1)];
+    for (int j = 1; j < i; ++j) {
+      const std::size_t p = strict_index(i, j);
+      least = std::min(least, sums.n[p]);
+      least_before = std::min(least_before, static_cast<double>(sums.cases[p]));
+      store_pair(i, j, sums, p, 2, status);
+    }
+  }
+  s.valid_cases = least;
+  s.valid_before_weighting = least_before;
+  return status == kStatusFine ? 0 : 1;
+}
+
+}  // namespace
+
+void clear_matrix_statistics(int n) {
+  RegressionSettings& s = regression_settings();
+  RegressionMatrixBlock& b = regression_matrix_block();
+  s.cases_processed = 0;
+  s.cases_before_weighting = 0.0;
+  s.valid_cases = 0;
+  s.valid_before_weighting = 0.0;
+  const auto v = static_cast<std::size_t>(std::clamp(n, 0, kMaxMatrixVariables));
+  std::fill_n(b.means.begin(), v, 0.0);
+  std::fill_n(b.standard_deviations.begin(), v, 0.0);
+  std::fill_n(b.valid_n.begin(), v, 0);
+  std::fill_n(b.variable_invalid.begin(), v, 0);
+  const auto e = v * (v + 1) / 2;
+  std::fill_n(b.correlations.begin(), e, 0.0);
+  std::fill_n(b.pair_n.begin(), e, 0);
+  std::fill_n(b.pair_invalid.begin(), e, 0);
+}
+
+int means_pass(int& status, CorrelationCaseSource& source) {
+  RegressionMatrixBlock& b = regression_matrix_block();
+  const int n = matrix_order();
+  std::vector<double> x(static_cast<std::size_t>(n));
+  std::vector<std::uint8_t> state(static_cast<std::size_t>(n));
+  std::vector<Running> single(static_cast<std::size_t>(n));
+  source.rewind();
+  for (;;) {
+    std::int32_t uses = 1;
+    const int r = source.next_case(x, state, uses);
+    if (r == kSourceCancelled) return 2;
+    if (r != kSourceCase) break;
+    for (std::int32_t u = 0; u < uses; ++u)
+      for (int i = 0; i < n; ++i)
+        if (state[static_cast<std::size_t>(i)] == kValuePresent) single[static_cast<std::size_t>(i)].add(x[static_cast<std::size_t>(i)]);
+  }
+  source.end_pass();
+  status = kStatusFine;
+  for (int i = 1; i <= n; ++i) {
+    const Running& r = single[static_cast<std::size_t>(i - 1)];
+    const auto k = static_cast<std::size_t>(i - 1);
+    b.valid_n[k] = static_cast<std::int32_t>(r.count);
+    b.means[k] = r.mean;
+    if (r.count < 2.0) {
+      status = kStatusFewCases;
+      b.variable_invalid[k] = 1;
+    } else if (r.ss > 0.0) {
+      b.standard_deviations[k] = std::sqrt(r.ss / r.count);
+    } else {
+      status = kStatusNoVariance;
+      b.variable_invalid[k] = 1;
+    }
+  }
+  if (status != kStatusFine) {
+    // The casewise pass does not follow: no correlation was computed.
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j < i; ++j) b.pair_mark(i, j) = 1;
+    for (int i = 1; i <= n; ++i) b.correlation(i, i) = 1.0;
+  }
+  return status == kStatusFine ? 0 : 1;
+}
+
+int correlations_casewise(int& status, CorrelationCaseSource& source, bool means_mode) {
+  RegressionSettings& s = regression_settings();
+  RegressionMatrixBlock& b = regression_matrix_block();
+  const int n = matrix_order();
+  const auto un = static_cast<std::size_t>(n);
+  std::vector<double> x(un), mean(un, 0.0), ss(un, 0.0), cross(std::max<std::size_t>(1, un * (un - 1) / 2), 0.0);
+  std::vector<double> d(un);
+  std::vector<std::uint8_t> state(un);
+  // The means mode puts the means pass's mean in the place of a missing value.
+  const std::vector<double> substitute(b.means.begin(), b.means.begin() + static_cast<std::ptrdiff_t>(un));
+  std::int32_t count = 0;
+  source.rewind();
+  for (;;) {
+    std::int32_t uses = 1;
+    const int r = source.next_case(x, state, uses);
+    if (r == kSourceCancelled) return 2;
+    if (r != kSourceCase) break;
+    count_case(uses);
+    bool keep = true;
+    for (std::size_t i = 0; i < un; ++i) {
+      if (state[i] != kValueMissing) continue;
+      if (!means_mode) {
+        keep = false;
+        break;
+      }
+      x[i] = substitute[i];
+    }
+    if (!keep) continue;
+    s.valid_before_weighting += 1.0;
+    for (std::int32_t u = 0; u < uses; ++u) {
+      ++count;
+      const double c = count;
+      std::size_t p = 0;
+      for (std::size_t i = 0; i < un; ++i) {
+        d[i] = x[i] - mean[i];
+        mean[i] += d[i] / c;
+        ss[i] += (x[i] - mean[i]) * d[i];
+        const double di = d[i];
+        for (std::size_t j = 0; j < i; ++j) cross[p++] += (x[j] - mean[j]) * di;
+      }
+    }
+  }
+  source.end_pass();
+  s.valid_cases = count;
+  status = kStatusFine;
+  if (count <= 2) {
+    status = kStatusFewCases;
+    for (int i = 1; i <= n; ++i) {
+      b.variable_invalid[static_cast<std::size_t>(i - 1)] = 1;
+      b.correlation(i, i) = 1.0;
+      for (int j = 1; j < i; ++j) b.pair_mark(i, j) = 1;
+    }
+    return 1;
+  }
+  for (std::size_t i = 0; i < un; ++i) {
+    if (!means_mode) b.valid_n[i] = count;
+    b.means[i] = mean[i];
+    const double variance = ss[i] / count;
+    if (variance > 0.0) {
+      b.standard_deviations[i] = std::sqrt(variance);
+    } else {
+      b.standard_deviations[i] = 0.0;
+      b.variable_invalid[i] = 1;
+      status = kStatusNoVariance;
+    }
+  }
+  std::size_t p = 0;
+  for (int i = 1; i <= n; ++i) {
+    b.correlation(i, i) = 1.0;
+    for (int j = 1; j < i; ++j) {
+      const double c = cross[p++] / count;
+      const double sd_i = b.standard_deviations[static_cast<std::size_t>(i - 1)];
+      const double sd_j = b.standard_deviations[static_cast<std::size_t>(j - 1)];
+      if (sd_i > 0.0 && sd_j > 0.0) {
+        b.correlation(i, j) = c / (sd_i * sd_j);
+      } else {
+        b.correlation(i, j) = c;  // left as the covariance, and marked
+        b.pair_mark(i, j) = 1;
+      }
+    }
+  }
+  return status == kStatusFine ? 0 : 1;
+}
+
+int correlations_pairwise(int& status, CorrelationCaseSource& source) { return pairwise<double>(status, source); }
+
+int correlations_pairwise_compact(int& status, CorrelationCaseSource& source) {
+  return pairwise<float>(status, source);
+}
+
+int correlations_pairwise_long(int& status, CorrelationCaseSource& source) {
+  RegressionSettings& s = regression_settings();
+  RegressionMatrixBlock& b = regression_matrix_block();
+  const int n = matrix_order();
+  const auto un = static_cast<std::size_t>(n);
+  std::vector<double> x(un);
+  std::vector<std::uint8_t> state(un);
+  std::vector<Running> single(un);
+  PairSums<double> sums(std::max<std::size_t>(1, un * (un - 1) / 2));
+  std::int32_t most_processed = 0;
+  double most_before = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= i; ++j) {
+      if (j == i && i != 1) continue;
+      source.start_pair(i, j);
+      source.rewind();
+      std::int32_t processed = 0;
+      double before = 0.0;
+      // The variable's own statistics come from its first pass, so that its
+      // count is its number of valid values.
+      const bool first_pass_of_i = j == 1;
+      const std::size_t p = i > j ? strict_index(i, j) : 0;
+      for (;;) {
+        std::int32_t uses = 1;
+        const int r = source.next_case(x, state, uses);
+        if (r == kSourceCancelled) return 2;
+        if (r != kSourceCase) break;
+        processed += uses;
+        before += 1.0;
+        const bool has_i = state[static_cast<std::size_t>(i - 1)] != kValueMissing;
+        const bool has_j = state[static_cast<std::size_t>(j - 1)] != kValueMissing;
+        for (std::int32_t u = 0; u < uses; ++u) {
+          if (has_i && first_pass_of_i) single[static_cast<std::size_t>(i - 1)].add(x[static_cast<std::size_t>(i - 1)]);
+          if (i > j && has_i && has_j) {
+            sums.add(p, x[static_cast<std::size_t>(i - 1)], x[static_cast<std::size_t>(j - 1)]);
+            if (u == 0) ++sums.cases[p];
+          }
+        }
+      }
+      source.end_pass();
+      most_processed = std::max(most_processed, processed);
+      most_before = std::max(most_before, before);
+    }
+  }
+  s.cases_processed = most_processed;
+  s.cases_before_weighting = most_before;
+  status = kStatusFine;
+  std::int32_t least = s.cases_processed;
+  double least_before = s.cases_before_weighting;
+  for (int i = 1; i <= n; ++i) store_variable(i, single[static_cast<std::size_t>(i - 1)], 1.0, status);
+  for (int i = 1; i <= n; ++i) {
+    b.pairs(i, i) = b.valid_n[static_cast<std::size_t>(i - 1)];
+    for (int j = 1; j < i; ++j) {
+      const std::size_t p = strict_index(i, j);
+      least = std::min(least, sums.n[p]);
+      least_before = std::min(least_before, static_cast<double>(sums.cases[p]));
+      store_pair(i, j, sums, p, 3, status);
+    }
+  }
+  s.valid_cases = least;
+  s.valid_before_weighting = least_before;
+  return status == kStatusFine ? 0 : 1;
+}
+
+}  // namespace qta
