@@ -1,0 +1,4 @@
+// qta_reg: multiple regression.
+#include "modules/regression/regression_main.h"
+
+int main() { qta::regression_main(); }
