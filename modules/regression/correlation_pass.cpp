@@ -157,7 +157,7 @@ int compute_correlations(std::int16_t&) {
   RegressionSettings& s = regression_settings();
   const bool expanded = regression_definition().expanded_count != -1;
   const int row = expanded ? 18 : 15;
-  put_text_at(row, 5, 75, std::string(75, ' '));
+  clear_rows(3, module_screen_rows() - 3);
   set_highlight_colour();
   put_text_at(row, 5, 34, " Computing correlation matrix ...  ");
   set_normal_colour();

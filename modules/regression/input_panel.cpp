@@ -15,6 +15,7 @@
 #include "shell/data/case_reader.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/file_entry.h"
+#include "shell/data/selection_condition.h"
 #include "shell/data/input_file_panel.h"
 #include "shell/data/variable_lists.h"
 #include "shell/output/number_special.h"
@@ -87,11 +88,11 @@ void draw_values(char current) {
 }
 
 void draw_choices() {
-  clear_rows(kChoicesRow, 1);
+  clear_rows(kChoicesRow, 2);
   set_input_field_colour();
-  put_text_at(kChoicesRow, 2, 27, " define FILES and VARIABLES");
+  put_text_at(kChoicesRow, 1, 27, " define FILES and VARIABLES");
   put_text_at(kChoicesRow, 30, 28, " set MD, SELECT and DELETION");
-  put_text_at(kChoicesRow, 59, 29 - 8, " <cr> - continue to next menu");
+  put_text_at(kChoicesRow + 1, 1, 29, " <cr> - continue to next menu");
   set_normal_colour();
 }
 
@@ -250,7 +251,7 @@ void continue_to_next_menu() {
   SharedSettings& settings = shared_settings();
   const int destination = settings.word(kOutputDestination);
   if (destination == 2 || destination == 3) open_report_output();
-  show_output_status(kChoicesRow, 59, settings.word(kOutputDestination));
+  show_output_status(kChoicesRow + 1, 32, settings.word(kOutputDestination));
   clear_data_ready_flag();
   // A mode left at "switching" goes through the set-up of the components again.
   if (regression_settings().regression_mode == kModeSwitching)
@@ -299,7 +300,7 @@ int define_input_panel() {
     }
     reopening = false;
     if (key == 27) {
-      offer_to_save_selection();
+      if (selection_active() != 0 && check_selection_unsaved() != 0) offer_to_save_selection();
       if (settings.word(kSelectionState) == 3) settings.word(kSelectionState) = 2;
       set_highlight_colour();
       put_text_at(15, 6, 10, " Wait ... ");
