@@ -210,5 +210,41 @@ TEST(QtaNlnEstimation, ProbitAfterTheSimplexShowsTheMaximumLikelihoodErrors) {
   if (::testing::Test::HasFailure()) print_dumps(r);
 }
 
+// A second logit of CASE after the first, with INDUCED added to SPONTAN: the
+// results offer the difference to the first fit; with as many parameters as
+// the first (INDUCED in place of SPONTAN) they do not. The first fit's -2 log
+// L is 283.7616, with INDUCED 279.6120 (fit_references.py).
+TEST(QtaNlnEstimation, DifferenceToThePreviousModelAfterAModelWithAnotherParameterCount) {
+  struct Case {
+    const char* second_list;
+    bool offered;
+  };
+  const Case cases[] = {{"6 4", true}, {"4", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second_list);
+    TempDir dir;
+    dir.write("INFERT.QTA", example_file("INFERT.QTA"));
+    const std::string first = "<F1>INFERT.QTA<Enter>lv6<Enter>p5<Enter><Enter><Enter> y<dump><Esc>";
+    const std::string second = std::string("v") + c.second_list + "<Enter><Enter><Enter> y<dump>d<dump><Esc><Esc><Esc><Esc>";
+    RunResult r = run_nln(dir, first + second);
+    EXPECT_EQ(r.exit_code, 211) << r.error_output;
+    ASSERT_GE(r.dumps.size(), 3u);
+    // Row 20, column 6: the item's place in the results menu.
+    EXPECT_EQ(r.dumps[0].text(20, 6, 32), std::string(27, ' '));
+    EXPECT_EQ(r.dumps[1].text(20, 6, 32), c.offered ? "d - Difference (prev.model)" : std::string(27, ' '));
+    EXPECT_EQ(r.dumps[2].contains("Difference from previous model"), c.offered);
+    if (c.offered) {
+      const std::vector<double> value = sheet_row(r, "Value   ");
+      ASSERT_EQ(value.size(), 5u);
+      EXPECT_NEAR(value[0], 283.76163042808827, 1e-3);
+      EXPECT_EQ(value[1], 2.0);
+      EXPECT_NEAR(value[2], 283.76163042808827 - 279.61197883378264, 1e-3);
+      EXPECT_EQ(value[3], 1.0);
+      EXPECT_NEAR(value[4], 0.041643, 1e-3);  // chi-square 4.1497 with 1 df
+    }
+    if (::testing::Test::HasFailure()) print_dumps(r);
+  }
+}
+
 }  // namespace
 }  // namespace qta
