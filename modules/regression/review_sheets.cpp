@@ -63,6 +63,7 @@ int view_table(SheetTable& t) {
   p.visible_rows = 16;
   p.visible_columns = 6;
   p.cell_length = 10;
+  p.title_width = 50;
   p.label_heading = 1;
   p.flags = t.formats.empty() ? 0 : sheet_flag::kColumnFormats;
   p.graph_mode = t.graph_mode;

@@ -69,11 +69,111 @@ TEST(QtaRegRun, EscapeLeavesWithNextActionSeven) {
   EXPECT_EQ(conf_field(dir.read("conf_qta"), 5, 61, 65), "7");
 }
 
-TEST(QtaRegRun, Scratch) {
+// A file of n variables: variable j of case i is i * j + (i * i) % (j + 3).
+test::RawFixture wide(int n, int cases) {
+  test::RawFixture f;
+  for (int j = 1; j <= n; ++j) f.names.push_back("V" + std::to_string(j));
+  for (int i = 1; i <= cases; ++i) {
+    std::vector<test::FixtureValue> row;
+    for (int j = 1; j <= n; ++j) row.push_back(static_cast<double>(i * j + (i * i) % (j + 3)));
+    f.rows.push_back(row);
+  }
+  return f;
+}
+
+TEST(QtaRegRun, PanelRefusals) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    std::string text;
+  };
+  const std::vector<Case> cases{
+      {"a variable list without a file", "v<dump>", " First define input file."},
+      {"one variable in standard mode", "<F1>fix.qta<Enter>v1<Enter><dump>", " Select at least 3 variables."},
+      {"a raw data file as matrix", "<F1>fix.qta<Enter>ifix.qta<Enter><dump>", "is not a M A T R I X  file"},
+      {"five variables for the non-linear mode", "<F1>fix.qta<Enter>v1-5<Enter>m<dump>",
+       " Max. no of variables for non-linear regression = 4."},
+      {"matrix input in the non-linear mode", "<F1>fix.qta<Enter>mi<dump>",
+       " Matrix input not allowed for non-linear regression."},
+      {"a covariance matrix", "<F1>fix.qta<Enter>icov.mat<Enter><dump>",
+       " Not a correlation matrix; only corr. matrices are allowed."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("fix.qta", test::raw_file_bytes(measures()));
+    // A matrix file of type 2 (covariances), 2 variables, 10 cases.
+    std::string cov = "QTA " + test::le32(-9875) + test::le32(10) + test::le32(2) + test::le32(8) + test::le32(6);
+    for (const int l : {20, 80, 16, 4, 4, 16}) cov += test::le16(l);
+    cov += std::string(20, '\0') + test::padded("cov", 80) + test::padded("A", 8) + test::padded("B", 8) +
+           std::string("\x06\x03\x06\x03", 4) + test::le16(2) + test::le16(2) + test::f64(1) + test::f64(2);
+    cov.resize(512, '\0');
+    cov += test::f64(1) + test::f64(0.5) + test::f64(2);
+    dir.write("cov.mat", cov);
+    RunResult r = run_reg(dir, c.keys + "<Esc><Esc><Esc><Esc>");
+    EXPECT_EQ(r.exit_code, 211);
+    const test::ScreenDump* d = find_dump(r, c.text);
+    if (d == nullptr) print_dumps(r);
+    EXPECT_NE(d, nullptr);
+  }
+}
+
+TEST(QtaRegRun, SixtyOneVariablesOfferPairwiseLong) {
+  TempDir dir;
+  dir.write("wide.qta", test::raw_file_bytes(wide(61, 5)));
+  RunResult r = run_reg(dir, "<F1>wide.qta<Enter>v1-61<Enter>ddd<dump>v1-60<Enter><dump><Esc>");
+  ASSERT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 2u);
+  EXPECT_EQ(r.dumps[0].text(9, 58, 70), "pairwise long");
+  EXPECT_EQ(r.dumps[1].text(9, 58, 71), "pairwise      ");
+}
+
+TEST(QtaRegRun, PairwiseNOnlyAfterPairwiseDeletion) {
   TempDir dir;
   dir.write("fix.qta", test::raw_file_bytes(measures()));
-  RunResult r = run_reg(dir, "<F1>fix.qta<Enter><dump>v1-4<Enter><dump><Enter><dump>m<dump><Esc>r<dump><Esc><Esc><Esc>");
-  print_dumps(r);
+  RunResult r = run_reg(dir, "<F1>fix.qta<Enter>v1-3<Enter><Enter><dump><Esc>dd<Enter><dump><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211);
+  const test::ScreenDump* casewise = find_dump(r, "missing data were casewise deleted");
+  const test::ScreenDump* pairwise = find_dump(r, "missing data were pairwise deleted");
+  ASSERT_NE(casewise, nullptr);
+  ASSERT_NE(pairwise, nullptr);
+  EXPECT_FALSE(casewise->contains("p - Pairwise N"));
+  EXPECT_TRUE(pairwise->contains("p - Pairwise N"));
+  // Seven cases read; the pair X2, X3 has 3 of them (2.0E+15 is missing here).
+  EXPECT_TRUE(pairwise->contains("7 cases were processed"));
+  EXPECT_TRUE(pairwise->contains("3 valid cases accepted"));
+}
+
+TEST(QtaRegRun, SixtyVariablesAreShownInSlicesAndCovariancesLeaveCorrelationsAlone) {
+  TempDir dir;
+  dir.write("wide.qta", test::raw_file_bytes(wide(60, 8)));
+  RunResult r = run_reg(dir, "<F1>wide.qta<Enter>v1-60<Enter><Enter>r<dump><Esc><dump><Esc><dump><Esc>"
+                             "c<Esc><Esc><Esc>r<dump><Esc><Esc><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 4u);
+  EXPECT_EQ(r.dumps[0].text(6, 16, 18), "V1 ");
+  EXPECT_EQ(r.dumps[1].text(6, 16, 18), "V26");
+  EXPECT_EQ(r.dumps[2].text(6, 16, 18), "V51");
+  // The correlations after the covariance view: the first slice as before.
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(r.dumps[3].row(row), r.dumps[0].row(row)) << row;
+}
+
+TEST(QtaRegRun, SavedMatrixIsReadBackAsInput) {
+  TempDir dir;
+  dir.write("fix.qta", test::raw_file_bytes(measures()));
+  RunResult r = run_reg(dir, "<F1>fix.qta<Enter>v1-2<Enter><Enter>sm.qta<Enter>saved<Enter><dump><Enter><Esc>"
+                             "im.qta<Enter><dump>v1-2<Enter><Enter><dump><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211);
+  EXPECT_NE(find_dump(r, "matrix is SAVED as m.qta"), nullptr);
+  ASSERT_TRUE(dir.exists("m.qta"));
+  const test::ParsedDataFile parsed = test::parse_data_file(dir.read("m.qta"));
+  EXPECT_EQ(parsed.kind, -9875);
+  EXPECT_EQ(parsed.cases, 5);
+  EXPECT_EQ(parsed.variables, 2);
+  const test::ScreenDump* review = find_dump(r, "correlations were read from a matrix file");
+  if (review == nullptr) print_dumps(r);
+  ASSERT_NE(review, nullptr);
+  EXPECT_TRUE(review->contains("5 valid cases accepted"));
 }
 
 }  // namespace
