@@ -48,6 +48,7 @@ struct ExampleFile {
   std::string data_file;
   std::string header_text;
   std::vector<ColumnLayout> columns;
+  int width = 4;  // bytes per value: 4 or 8
 };
 
 const std::vector<ExampleFile>& example_files() {
@@ -67,6 +68,26 @@ const std::vector<ExampleFile>& example_files() {
         {"spontaneous", "SPONTAN", {}},
         {"stratum", "STRATUM", {}},
         {"pooled.stratum", "POOLSTRA", {}}}},
+      {"longley.csv",
+       "LONGLEY.QTA",
+       "Longley: US macroeconomic series 1947-1962 (employment in thousands), 8-byte values",
+       {{"GNP.deflator", "DEFLATOR", {}},
+        {"GNP", "GNP", {}},
+        {"Unemployed", "UNEMPLOY", {}},
+        {"Armed.Forces", "ARMED", {}},
+        {"Population", "POPULAT", {}},
+        {"Year", "YEAR", {}},
+        {"Employed", "EMPLOYED", {}}},
+       8},
+      {"airquality.csv",
+       "AIRQUAL.QTA",
+       "New York air quality, May to September 1973; empty cells are missing",
+       {{"Ozone", "OZONE", {}},
+        {"Solar.R", "SOLAR", {}},
+        {"Wind", "WIND", {}},
+        {"Temp", "TEMP", {}},
+        {"Month", "MONTH", {}},
+        {"Day", "DAY", {}}}},
   };
   return files;
 }
@@ -114,17 +135,17 @@ std::vector<std::vector<std::string>> read_csv(const std::string& text) {
   return rows;
 }
 
-std::optional<float> cell_value(const std::string& cell, const ColumnLayout& column) {
+std::optional<double> cell_value(const std::string& cell, const ColumnLayout& column) {
   if (cell.empty()) return kMissing;
   if (!column.codes.empty()) {
     for (std::size_t k = 0; k < column.codes.size(); ++k)
-      if (column.codes[k].first == cell) return static_cast<float>(k + 1);
+      if (column.codes[k].first == cell) return static_cast<double>(k + 1);
     return std::nullopt;
   }
   char* end = nullptr;
   const double x = std::strtod(cell.c_str(), &end);
   if (end == cell.c_str() || *end != '\0') return std::nullopt;
-  return static_cast<float>(x);
+  return x;
 }
 
 bool write_example(const ExampleFile& file, const std::string& csv_folder) {
@@ -182,8 +203,12 @@ bool write_example(const ExampleFile& file, const std::string& csv_folder) {
   }
   bytes[3].resize(static_cast<std::size_t>(2 * v));
   prepare_default_header_blocks(v, bytes[3], bytes[0]);
-  bytes[4].resize(static_cast<std::size_t>(4 * v));
-  for (int j = 0; j < v; ++j) put_f32le(bytes[4], static_cast<std::size_t>(4 * j), kMissing);
+  const int w = file.width;
+  bytes[4].resize(static_cast<std::size_t>(w * v));
+  for (int j = 0; j < v; ++j) {
+    if (w == 8) put_f64le(bytes[4], static_cast<std::size_t>(8 * j), kMissing);
+    else put_f32le(bytes[4], static_cast<std::size_t>(4 * j), kMissing);
+  }
   bytes[5] = counts;
   bytes[6] = offsets;
   SectionBuffers spans;
@@ -193,7 +218,7 @@ bool write_example(const ExampleFile& file, const std::string& csv_folder) {
   delete_file(path);
   int sections = 0, status = kWriteAnyway;
   SectionLengths lengths{};
-  if (create_data_file_header(kUnit, kRawDataKind, cases, v, UnitName(path), "", 0, 4, sections, lengths, spans,
+  if (create_data_file_header(kUnit, kRawDataKind, cases, v, UnitName(path), "", 0, w, sections, lengths, spans,
                               status) != 0) {
     std::fprintf(stderr, "%s: the header cannot be written\n", path.c_str());
     return false;
@@ -208,18 +233,19 @@ bool write_example(const ExampleFile& file, const std::string& csv_folder) {
     if (write_unit_block(kUnit, block_b) != 0) return false;
     t.position_of(kUnit) = data_start;
   }
-  std::vector<std::byte> record(static_cast<std::size_t>(4 * v));
+  std::vector<std::byte> record(static_cast<std::size_t>(w * v));
   for (int i = 1; i <= cases; ++i) {
     const auto& row = rows[static_cast<std::size_t>(i)];
     for (int j = 0; j < v; ++j) {
       const std::size_t at = static_cast<std::size_t>(source[static_cast<std::size_t>(j)]);
-      const std::optional<float> x = cell_value(at < row.size() ? row[at] : "", file.columns[static_cast<std::size_t>(j)]);
+      const std::optional<double> x = cell_value(at < row.size() ? row[at] : "", file.columns[static_cast<std::size_t>(j)]);
       if (!x) {
         std::fprintf(stderr, "%s: row %d: not a value\n", file.csv_file.c_str(), i + 1);
         close_unit(kUnit);
         return false;
       }
-      put_f32le(record, static_cast<std::size_t>(4 * j), *x);
+      if (w == 8) put_f64le(record, static_cast<std::size_t>(8 * j), *x);
+      else put_f32le(record, static_cast<std::size_t>(4 * j), static_cast<float>(*x));
     }
     t.byte_count = static_cast<std::int32_t>(record.size());
     if (write_unit_block(kUnit, record) != 0) return false;
