@@ -12,11 +12,11 @@
 #include "platform/dos_keyboard.h"
 #include "platform/dos_system.h"
 #include "platform/video_memory.h"
-#include "shell/data/units.h"
-#include "shell/output/report_state.h"
+#include "shell/core/units.h"
+#include "shell/core/report_state.h"
 #include "shell/startup/conf_exchange.h"
 #include "shell/startup/module_frame.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace {
 

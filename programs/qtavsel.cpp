@@ -16,10 +16,10 @@
 #include "shell/data/data_file_header.h"
 #include "shell/data/selection_condition.h"
 #include "shell/data/selection_file.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/screen/text_pager.h"
 #include "shell/screen/viewer_frame.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 
 #include "platform/console.h"
 #include "platform/dos_files.h"
-#include "shell/data/byte_codec.h"
+#include "shell/core/byte_codec.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/data_file_header.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "platform/io_error.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 
 namespace qta {
 namespace {

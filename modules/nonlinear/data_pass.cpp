@@ -12,8 +12,8 @@
 #include "shell/data/case_reader.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/selection_condition.h"
-#include "shell/data/units.h"
-#include "shell/output/number_special.h"
+#include "shell/core/units.h"
+#include "shell/core/number_special.h"
 #include "shell/output/report_line.h"
 #include "shell/output/report_pages.h"
 #include "shell/screen/messages.h"
@@ -21,7 +21,7 @@
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 

@@ -9,8 +9,8 @@
 #include "modules/nonlinear/loss_context.h"
 #include "modules/nonlinear/nonlinear_model.h"
 #include "modules/nonlinear/nonlinear_work_area.h"
-#include "shell/output/f_distribution.h"
-#include "shell/output/number_special.h"
+#include "shell/stats/f_distribution.h"
+#include "shell/core/number_special.h"
 
 namespace qta {
 namespace {

@@ -8,7 +8,7 @@
 #include "modules/nonlinear/formula_compiler.h"
 #include "shell/data/input_file_panel.h"
 #include "shell/data/variable_window.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 #include "platform/video_memory.h"
 #include "shell/screen/line_editor.h"
 #include "shell/screen/messages.h"

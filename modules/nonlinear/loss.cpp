@@ -8,7 +8,7 @@
 #include "modules/nonlinear/loss_context.h"
 #include "modules/nonlinear/loss_faults.h"
 #include "modules/nonlinear/nonlinear_model.h"
-#include "modules/nonlinear/normal_tail_area.h"
+#include "shell/stats/normal_tail_area.h"
 
 namespace qta {
 

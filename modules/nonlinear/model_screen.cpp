@@ -13,7 +13,7 @@
 #include "shell/data/input_file_panel.h"
 #include "shell/data/value_entry.h"
 #include "shell/data/variable_lists.h"
-#include "shell/output/number_fields.h"
+#include "shell/core/number_fields.h"
 #include "shell/screen/line_editor.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/messages.h"
@@ -21,7 +21,7 @@
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
 #include "shell/output/report_destination.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 

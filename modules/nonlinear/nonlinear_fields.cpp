@@ -7,12 +7,12 @@
 #include <string>
 
 #include "platform/video_memory.h"
-#include "shell/output/number_fields.h"
-#include "shell/output/number_format.h"
-#include "shell/output/number_parse.h"
+#include "shell/core/number_fields.h"
+#include "shell/core/number_format.h"
+#include "shell/core/number_parse.h"
 #include "shell/output/module_utilities.h"
-#include "shell/output/number_special.h"
-#include "shell/output/report_state.h"
+#include "shell/core/number_special.h"
+#include "shell/core/report_state.h"
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/line_editor.h"

@@ -11,14 +11,14 @@
 #include "modules/nonlinear/results_screen.h"
 #include "platform/memory_arena.h"
 #include "shell/data/case_reader.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/graphs/graph_preparation.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_save_stack.h"
 #include "shell/startup/module_frame.h"
 #include "shell/output/report_line.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 

@@ -9,7 +9,7 @@
 #include "modules/nonlinear/nonlinear_fields.h"
 #include "modules/nonlinear/nonlinear_work_area.h"
 #include "modules/nonlinear/parameter_errors.h"
-#include "shell/output/f_distribution.h"
+#include "shell/stats/f_distribution.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"

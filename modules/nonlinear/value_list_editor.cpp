@@ -16,13 +16,13 @@
 #include "platform/video_memory.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/input_file_panel.h"
-#include "shell/output/number_special.h"
+#include "shell/core/number_special.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

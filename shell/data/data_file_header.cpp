@@ -8,11 +8,11 @@
 
 #include "platform/io_error.h"
 #include "platform/video_memory.h"
-#include "shell/data/byte_codec.h"
+#include "shell/core/byte_codec.h"
 #include "shell/output/report_line.h"
 #include "shell/output/report_pages.h"
 #include "shell/screen/messages.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

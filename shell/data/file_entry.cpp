@@ -11,7 +11,7 @@
 #include "shell/data/data_file_header.h"
 #include "shell/data/selection_condition.h"
 #include "shell/data/selection_file.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/output/report_destination.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/line_editor.h"
@@ -21,7 +21,7 @@
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
 #include "shell/startup/module_frame.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

@@ -13,14 +13,14 @@
 
 #include "platform/dos_files.h"
 #include "platform/video_memory.h"
-#include "shell/data/byte_codec.h"
+#include "shell/core/byte_codec.h"
 #include "shell/data/case_reader.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/data_file_header.h"
 #include "shell/data/file_entry.h"
 #include "shell/data/selection_condition.h"
 #include "shell/data/selection_panel.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/data/value_entry.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
@@ -29,7 +29,7 @@
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/video_memory.h"
 #include "shell/data/data_file_format.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/data/value_labels.h"
 #include "shell/data/values_picker.h"
 #include "shell/screen/key_reader.h"
@@ -15,7 +15,7 @@
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/io_error.h"
 #include "shell/graphs/byte_image.h"
 #include "shell/screen/keyboard_macro_state.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

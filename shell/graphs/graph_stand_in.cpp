@@ -10,7 +10,7 @@
 #include "platform/dos_system.h"
 #include "platform/memory_arena.h"
 #include "platform/video_memory.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/graphs/graph_arena_image.h"
 #include "shell/graphs/graph_files.h"
 #include "shell/graphs/program_launcher.h"

@@ -12,7 +12,7 @@
 
 #include "shell/graphs/axis_scaling.h"
 #include "shell/output/module_utilities.h"
-#include "shell/output/report_state.h"
+#include "shell/core/report_state.h"
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/messages.h"
 

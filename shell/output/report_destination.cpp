@@ -5,14 +5,14 @@
 
 #include "platform/dos_files.h"
 #include "platform/io_error.h"
-#include "shell/data/units.h"
-#include "shell/output/report_state.h"
+#include "shell/core/units.h"
+#include "shell/core/report_state.h"
 #include "shell/startup/module_frame.h"
 #include "shell/screen/progress_bar.h"
 #include "shell/output/report_destination.h"
 #include "shell/output/report_line.h"
 #include "shell/screen/messages.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

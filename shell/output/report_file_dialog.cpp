@@ -6,7 +6,7 @@
 #include "platform/dos_files.h"
 #include "platform/io_error.h"
 #include "platform/video_memory.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/line_editor.h"
 #include "shell/screen/screen_colours.h"
@@ -16,7 +16,7 @@
 #include "shell/data/file_entry.h"
 #include "shell/output/report_destination.h"
 #include "shell/screen/messages.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 #include "shell/startup/utility_panel.h"
 
 namespace qta {

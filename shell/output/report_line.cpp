@@ -7,11 +7,11 @@
 
 #include "platform/dos_clock.h"
 #include "platform/video_memory.h"
-#include "shell/data/units.h"
-#include "shell/output/number_fields.h"
+#include "shell/core/units.h"
+#include "shell/core/number_fields.h"
 #include "shell/output/report_pages.h"
-#include "shell/output/report_state.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/report_state.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

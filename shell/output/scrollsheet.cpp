@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "platform/video_memory.h"
-#include "shell/output/number_fields.h"
-#include "shell/output/number_format.h"
-#include "shell/output/number_special.h"
+#include "shell/core/number_fields.h"
+#include "shell/core/number_format.h"
+#include "shell/core/number_special.h"
 #include "shell/output/report_line.h"
 #include "shell/output/report_pages.h"
 #include "shell/output/report_destination.h"
-#include "shell/output/report_state.h"
+#include "shell/core/report_state.h"
 #include "shell/output/scrollsheet_format.h"
 #include "shell/graphs/gblook.h"
 #include "shell/output/sheet_printing.h"
@@ -28,7 +28,7 @@
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

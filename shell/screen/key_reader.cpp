@@ -22,8 +22,8 @@
 #include "platform/dos_keyboard.h"
 #include "platform/io_error.h"
 #include "platform/video_memory.h"
-#include "shell/data/units.h"
-#include "shell/output/report_state.h"
+#include "shell/core/units.h"
+#include "shell/core/report_state.h"
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/keyboard_macro_state.h"
@@ -37,7 +37,7 @@
 #include "shell/screen/windows.h"
 #include "shell/startup/batch_link.h"
 #include "shell/startup/module_frame.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 #include "shell/startup/utility_panel.h"
 
 namespace qta {

@@ -11,7 +11,7 @@
 #include "platform/child_process.h"
 #include "platform/host_path.h"
 #include "platform/io_error.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"

@@ -13,7 +13,7 @@
 #include "platform/io_error.h"
 #include "platform/pc_keys.h"
 #include "platform/video_memory.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/startup/conf_exchange.h"
 #include "shell/output/report_destination.h"
 #include "shell/screen/cursor_shapes.h"
@@ -21,7 +21,7 @@
 #include "shell/screen/messages.h"
 #include "shell/screen/mouse_keys.h"
 #include "shell/screen/mouse_settings.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

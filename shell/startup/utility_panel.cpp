@@ -13,9 +13,9 @@
 #include "platform/io_error.h"
 #include "platform/video_memory.h"
 #include "shell/data/file_names.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/graphs/program_launcher.h"
-#include "shell/output/report_state.h"
+#include "shell/core/report_state.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/line_editor.h"
@@ -30,7 +30,7 @@
 #include "shell/output/report_destination.h"
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/messages.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/memory_arena.h"
-#include "shell/data/units.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/units.h"
+#include "shell/core/shared_settings.h"
 #include "tests/headless.h"
 
 namespace qta {

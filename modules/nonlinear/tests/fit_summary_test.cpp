@@ -6,7 +6,7 @@
 
 #include "modules/nonlinear/fit_summary.h"
 #include "modules/nonlinear/nonlinear_model.h"
-#include "shell/output/number_special.h"
+#include "shell/core/number_special.h"
 
 namespace qta {
 namespace {

@@ -7,7 +7,7 @@
 #include "modules/nonlinear/saved_scores.h"
 #include "modules/nonlinear/tests/nonlinear_screen_test_support.h"
 #include "shell/data/data_file_header.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "tests/data_file_fixture.h"
 
 namespace qta::test {

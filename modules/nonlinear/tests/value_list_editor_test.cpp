@@ -7,7 +7,7 @@
 #include "modules/nonlinear/tests/nonlinear_screen_test_support.h"
 #include "modules/nonlinear/value_list_editor.h"
 #include "shell/data/data_file_format.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta::test {
 namespace {

@@ -5,12 +5,12 @@
 #include <bit>
 #include <cstring>
 
-#include "shell/data/byte_codec.h"
+#include "shell/core/byte_codec.h"
 #include "shell/data/case_reader.h"
 #include "shell/data/data_file_header.h"
 #include "shell/data/selection_condition.h"
 #include "shell/data/tests/data_test_console.h"
-#include "shell/output/report_state.h"
+#include "shell/core/report_state.h"
 #include "tests/data_file_fixture.h"
 
 namespace qta {

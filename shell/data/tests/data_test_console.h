@@ -14,8 +14,8 @@
 #include "platform/console.h"
 #include "platform/video_memory.h"
 #include "shell/data/data_file_format.h"
-#include "shell/data/units.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/units.h"
+#include "shell/core/shared_settings.h"
 #include "tests/headless.h"
 
 namespace qta::test {

@@ -6,7 +6,7 @@
 #include "shell/data/case_reader.h"
 #include "shell/data/selection_condition.h"
 #include "shell/data/tests/panel_bench.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/graphs/graph_arena_image.h"
 #include "shell/graphs/graph_files.h"
 #include "shell/graphs/graph_hand_off.h"
 #include "shell/graphs/graph_picture.h"
 #include "shell/graphs/graph_preparation.h"
 #include "shell/graphs/program_launcher.h"
-#include "shell/output/report_state.h"
+#include "shell/core/report_state.h"
 #include "shell/screen/keyboard_macro_state.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 #include "tests/headless.h"
 
 namespace qta {

@@ -11,10 +11,10 @@
 #include "platform/memory_arena.h"
 #include "platform/video_memory.h"
 #include "shell/data/data_file_format.h"
-#include "shell/output/f_distribution.h"
+#include "shell/stats/f_distribution.h"
 #include "shell/output/module_utilities.h"
-#include "shell/output/number_special.h"
-#include "shell/output/report_state.h"
+#include "shell/core/number_special.h"
+#include "shell/core/report_state.h"
 #include "shell/screen/screen_save_stack.h"
 #include "tests/headless.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/pc_keys.h"
-#include "shell/output/number_special.h"
+#include "shell/core/number_special.h"
 #include "shell/graphs/graph_hand_off.h"
 #include "shell/output/scrollsheet.h"
 #include "shell/screen/mouse_keys.h"

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/output/number_format.h"
-#include "shell/output/number_special.h"
+#include "shell/core/number_format.h"
+#include "shell/core/number_special.h"
 
 namespace qta {
 namespace {

@@ -1,5 +1,5 @@
 // Special-value codes on their bits.
-#include "shell/output/number_special.h"
+#include "shell/core/number_special.h"
 
 #include <bit>
 

@@ -1,15 +1,15 @@
 // File units, block transfers, work files and far data blocks.
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/io_error.h"
-#include "shell/output/report_state.h"
+#include "shell/core/report_state.h"
 #include "shell/startup/module_frame.h"
 #include "shell/output/report_destination.h"
 #include "shell/screen/messages.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 

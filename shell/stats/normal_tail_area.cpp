@@ -1,7 +1,7 @@
 // AS 66 (Hill 1973): a rational approximation up to |x| = 1.28, a continued
 // fraction beyond. The constants are the published ones rounded to 4-byte
 // reals; the arithmetic is in 8-byte reals.
-#include "modules/nonlinear/normal_tail_area.h"
+#include "shell/stats/normal_tail_area.h"
 
 #include <algorithm>
 #include <cmath>

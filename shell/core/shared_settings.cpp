@@ -1,5 +1,5 @@
 // The global settings records.
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 

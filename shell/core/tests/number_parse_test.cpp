@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "shell/output/number_fields.h"
-#include "shell/output/number_parse.h"
-#include "shell/output/report_state.h"
+#include "shell/core/number_fields.h"
+#include "shell/core/number_parse.h"
+#include "shell/core/report_state.h"
 
 namespace qta {
 namespace {

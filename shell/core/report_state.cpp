@@ -1,5 +1,5 @@
 // The global report records.
-#include "shell/output/report_state.h"
+#include "shell/core/report_state.h"
 
 namespace qta {
 

@@ -1,11 +1,11 @@
 // The F distribution's upper tail.
-#include "shell/output/f_distribution.h"
+#include "shell/stats/f_distribution.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "shell/output/number_special.h"
+#include "shell/core/number_special.h"
 
 namespace qta {
 namespace {

@@ -1,5 +1,5 @@
 // File units: block transfers, invalid units, work files, far data blocks.
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 #include "platform/io_error.h"
 #include "platform/memory_arena.h"
-#include "shell/output/report_state.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/report_state.h"
+#include "shell/core/shared_settings.h"
 #include "shell/data/tests/panel_bench.h"
 #include "tests/headless.h"
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "shell/output/number_format.h"
+#include "shell/core/number_format.h"
 
 namespace qta {
 

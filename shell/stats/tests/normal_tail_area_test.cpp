@@ -1,5 +1,5 @@
 // The normal tail area against the exact integral erfc(-x / sqrt 2) / 2.
-#include "modules/nonlinear/normal_tail_area.h"
+#include "shell/stats/normal_tail_area.h"
 
 #include <gtest/gtest.h>
 

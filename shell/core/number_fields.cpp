@@ -1,14 +1,14 @@
 // The field writers and the parse wrappers.
-#include "shell/output/number_fields.h"
+#include "shell/core/number_fields.h"
 
 #include <array>
 #include <string_view>
 
 #include "platform/video_memory.h"
-#include "shell/output/number_format.h"
-#include "shell/output/number_parse.h"
-#include "shell/output/number_special.h"
-#include "shell/output/report_state.h"
+#include "shell/core/number_format.h"
+#include "shell/core/number_parse.h"
+#include "shell/core/number_special.h"
+#include "shell/core/report_state.h"
 
 namespace qta {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "shell/output/number_fields.h"
-#include "shell/output/number_format.h"
-#include "shell/output/number_special.h"
-#include "shell/output/report_state.h"
+#include "shell/core/number_fields.h"
+#include "shell/core/number_format.h"
+#include "shell/core/number_special.h"
+#include "shell/core/report_state.h"
 
 namespace qta {
 namespace {

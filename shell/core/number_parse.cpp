@@ -1,5 +1,5 @@
 // The number parser and its kind wrappers.
-#include "shell/output/number_parse.h"
+#include "shell/core/number_parse.h"
 
 #include <algorithm>
 #include <charconv>
