@@ -17,6 +17,7 @@
 #include "shell/startup/conf_exchange.h"
 #include "shell/startup/module_frame.h"
 #include "shell/core/shared_settings.h"
+#include "shell/startup/shell_hooks.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ void read_settings() {
 }  // namespace
 
 int main() {
+  install_shell_hooks();
   for (Program& p : g_programs) p.path = find_installed_program(p.name);
   read_settings();
   int current = 0;

@@ -27,6 +27,7 @@
 #include "shell/screen/text_pager.h"
 #include "shell/screen/viewer_frame.h"
 #include "shell/core/shared_settings.h"
+#include "shell/startup/shell_hooks.h"
 
 namespace {
 
@@ -159,6 +160,7 @@ void add_case_lines(const OpenFile& f, std::vector<std::string>& lines) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  install_shell_hooks();
   if (argc != 2) end_viewer_with_error(kProgram, "expects one file name");
   const std::string name = argv[1];
   if (name.size() > UnitName::size()) end_viewer_with_error(kProgram, name + ": name longer than 40 characters");

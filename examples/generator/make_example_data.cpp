@@ -23,6 +23,7 @@
 #include "shell/data/data_file_format.h"
 #include "shell/data/data_file_header.h"
 #include "shell/core/units.h"
+#include "shell/startup/shell_hooks.h"
 
 namespace {
 
@@ -231,6 +232,7 @@ bool write_example(const ExampleFile& file, const std::string& csv_folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qta::install_shell_hooks();
   if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--compare")) {
     std::fprintf(stderr, "usage: make_example_data <csv folder> [--compare <folder>]\n");
     return 2;

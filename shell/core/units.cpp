@@ -6,10 +6,8 @@
 
 #include "platform/io_error.h"
 #include "shell/core/report_state.h"
-#include "shell/startup/module_frame.h"
-#include "shell/output/report_destination.h"
-#include "shell/screen/messages.h"
 #include "shell/core/shared_settings.h"
+#include "shell/core/module_hooks.h"
 
 namespace qta {
 
@@ -97,14 +95,14 @@ int transfer_unit_block(int unit, std::size_t buffer_size, bool poll_break, int 
   t.working_position = t.position_of(unit);
   for (std::int32_t done = 0; done < total;) {
     const std::int32_t chunk = std::min(total - done, kBlockChunk);
-    if (poll_break && poll_user_break()) return 1;
+    if (poll_break && shell_hooks().poll_user_break()) return 1;
     const std::int32_t n = move(t.handle_of(unit), static_cast<std::uint32_t>(t.working_position),
                                 static_cast<std::size_t>(done), static_cast<std::size_t>(chunk));
     if (n != chunk || io_error_word() != 0) {
       io_error_word() = 0;
       if (message != 0) {
-        sound_beep();
-        show_message(message);
+        shell_hooks().sound_beep();
+        shell_hooks().show_message(message);
       }
       return 1;
     }
@@ -134,7 +132,7 @@ int write_unit_block(int unit, std::span<const std::byte> buffer) {
 int write_output_block(int unit, std::span<const std::byte> buffer) {
   if (is_invalid_unit(unit)) return 1;
   UnitTable& t = unit_table();
-  if (poll_user_break()) {
+  if (shell_hooks().poll_user_break()) {
     if (unit == 6 || unit == 7) {
       static constexpr char kCrLf[] = {'\r', '\n'};
       static constexpr char kTerminated[] = "Terminated by user";
@@ -147,15 +145,15 @@ int write_output_block(int unit, std::span<const std::byte> buffer) {
         failed = write_unit_block(unit, std::as_bytes(std::span(kTerminated, 18))) != 0;
       }
       t.byte_count = saved_count;
-      if (failed) close_output_file(unit);
+      if (failed) shell_hooks().close_output_file(unit);
     }
     return 1;
   }
   for (;;) {
     if (write_unit_block(unit, buffer) == 0) return 0;
     if (unit != 6 && unit != 7) return 1;
-    if (recover_output_failure(unit) != 0) {
-      close_output_file(unit);
+    if (shell_hooks().recover_output_failure(unit) != 0) {
+      shell_hooks().close_output_file(unit);
       return 1;
     }
     // The output may have been redirected from the printer to a disk file:
@@ -166,13 +164,13 @@ int write_output_block(int unit, std::span<const std::byte> buffer) {
 
 int read_at_position(DosHandle handle, std::int32_t position, LinearAddress buffer, std::int16_t count) {
   if (count < 1) return 0;
-  if (poll_user_break()) return 1;
+  if (shell_hooks().poll_user_break()) return 1;
   std::int32_t n = read_file_at(handle, static_cast<std::uint32_t>(position),
                                 linear_span(buffer, static_cast<std::size_t>(count)));
   if (n != count || io_error_word() != 0) {
     io_error_word() = 0;
-    sound_beep();
-    show_message(5);
+    shell_hooks().sound_beep();
+    shell_hooks().show_message(5);
     return 1;
   }
   return 0;
@@ -232,22 +230,22 @@ int create_work_file(int unit, std::int32_t size) {
   name += "~qta.";
   name += static_cast<char>('0' + unit);
   if (name.size() > 40) {
-    sound_beep();
-    show_message(13);
+    shell_hooks().sound_beep();
+    shell_hooks().show_message(13);
     return 1;
   }
   UnitName work(name);
   open_or_create(unit, work, true, true);
   if (t.handle_of(unit) == kClosedHandle) {
     io_error_word() = 0;
-    sound_beep();
-    show_message(13);
+    shell_hooks().sound_beep();
+    shell_hooks().show_message(13);
     return 1;
   }
   if (reserve_file_bytes(t.handle_of(unit), static_cast<std::uint32_t>(size) + 1) != 0) {
     io_error_word() = 0;
-    sound_beep();
-    show_message(23);
+    shell_hooks().sound_beep();
+    shell_hooks().show_message(23);
     return 1;
   }
   t.position_of(unit) = 0;
@@ -266,11 +264,11 @@ int allocate_data_block(std::int32_t bytes, LinearAddress& address) {
   auto free_slot = std::find(slots.begin(), slots.end(), 0u);
   if (free_slot == slots.end()) return 1;
   const std::uint32_t paragraphs = static_cast<std::uint32_t>((std::max(bytes, 1) - 1) / 16 + 1);
-  if (get_largest_free_block() < paragraphs) return report_work_space_shortage(1);
+  if (get_largest_free_block() < paragraphs) return shell_hooks().report_work_space_shortage(1);
   LinearAddress a = allocate_dos_block(paragraphs);
   if (a == 0) {
     io_error_word() = 0;
-    return report_work_space_shortage(1);
+    return shell_hooks().report_work_space_shortage(1);
   }
   *free_slot = a;
   address = a;

@@ -9,9 +9,8 @@
 #include "platform/io_error.h"
 #include "platform/video_memory.h"
 #include "shell/core/byte_codec.h"
-#include "shell/output/report_line.h"
-#include "shell/output/report_pages.h"
 #include "shell/screen/messages.h"
+#include "shell/core/module_hooks.h"
 #include "shell/core/shared_settings.h"
 
 namespace qta {
@@ -97,27 +96,6 @@ bool raw_sizes_fit(const DataFileInfo& info, int variables, int width, std::int6
   }
   const std::int64_t end = header_end + info.variable_label_bytes + info.value_label_bytes + info.long_label_bytes;
   return end <= file_bytes;
-}
-
-// The report lines of a file just written: "<description> saved in: <name>",
-// the header text, an empty line; only when a report is being written.
-void report_saved_file(std::string_view description, int description_length, const UnitName& name,
-                       std::span<const std::byte> header_text) {
-  const SharedSettings& s = shared_settings();
-  const int destination = s.word(kOutputDestination);
-  if (description_length <= 0 || s.word(kReportStyle) <= 1 || (destination != 2 && destination != 3)) return;
-  if (unit_table().handle_of(destination + 4) == kClosedHandle) return;
-  const int n = std::min<int>(description_length, static_cast<int>(description.size()));
-  clear_report_line();
-  put_text_in_line(1, n, description);
-  put_text_in_line(n + 1, 11, " saved in: ");
-  put_text_in_line(n + 12, 40, name.view());
-  end_report_line();
-  std::string text(79, ' ');
-  for (std::size_t k = 0; k < 79 && k < header_text.size(); ++k) text[k] = static_cast<char>(header_text[k]);
-  put_text_in_line(1, 79, text);
-  end_report_line();
-  skip_report_lines(1);
 }
 
 }  // namespace
@@ -314,7 +292,7 @@ int create_data_file_header(int unit, std::int32_t kind, std::int32_t cases, int
   }
   t.position_of(unit) = data_start;
   status = kStatusWritten;
-  report_saved_file(description, description_length, file_name, buffers[1]);
+  shell_hooks().report_saved_file(description, description_length, file_name, buffers[1]);
   return 0;
 }
 

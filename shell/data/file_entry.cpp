@@ -20,7 +20,7 @@
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
-#include "shell/startup/module_frame.h"
+#include "shell/core/module_hooks.h"
 #include "shell/core/shared_settings.h"
 
 namespace qta {

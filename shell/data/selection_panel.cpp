@@ -12,6 +12,7 @@
 #include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/menus.h"
+#include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
@@ -113,6 +114,10 @@ void run_case_selection_panel(int row, std::span<const char> names, int variable
     }
     // Cancelled: from the top, which switches the selection off again.
   }
+}
+
+void offer_to_save_selection() {
+  if (ask_question(9)) save_file_as(kSelectionFileUnit, kSelectionFileKind);
 }
 
 }  // namespace qta

@@ -17,7 +17,7 @@
 #include "shell/graphs/graph_arena_image.h"
 #include "shell/graphs/graph_files.h"
 #include "shell/graphs/program_launcher.h"
-#include "shell/startup/module_frame.h"
+#include "shell/core/module_hooks.h"
 #include "shell/core/shared_settings.h"
 
 namespace qta {

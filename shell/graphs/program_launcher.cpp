@@ -14,7 +14,7 @@
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
-#include "shell/startup/module_frame.h"
+#include "shell/core/module_hooks.h"
 
 namespace qta {
 namespace {

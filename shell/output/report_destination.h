@@ -5,6 +5,7 @@
 // the stream takes what is written to it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -42,5 +43,10 @@ int edit_job_header(int row, std::span<const char> default_text, FixedText<79>& 
 // 1 when the output goes to the printer or a disk file, after offering the
 // utility panel to choose one.
 int require_printed_output();
+
+// The report lines of a data file just written: "<description> saved in:
+// <name>", its header text, an empty line; only while a report is written.
+void report_saved_file(std::string_view description, int description_length, const FixedText<40>& name,
+                       std::span<const std::byte> header_text);
 
 }  // namespace qta

@@ -17,7 +17,7 @@
 #include "shell/output/report_destination.h"
 #include "shell/screen/messages.h"
 #include "shell/core/shared_settings.h"
-#include "shell/startup/utility_panel.h"
+#include "shell/core/module_hooks.h"
 
 namespace qta {
 namespace {
@@ -71,7 +71,7 @@ int require_printed_output() {
   if (destination == 1) {
     sound_beep();
     show_message(12);
-    show_utility_panel();
+    shell_hooks().show_utility_panel();
   }
   last_key() = 0;
   return destination == 2 || destination == 3 ? 1 : 0;

@@ -16,7 +16,6 @@
 #include "shell/output/report_destination.h"
 #include "shell/core/report_state.h"
 #include "shell/output/scrollsheet_format.h"
-#include "shell/graphs/gblook.h"
 #include "shell/output/sheet_printing.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
@@ -29,6 +28,7 @@
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
 #include "shell/core/shared_settings.h"
+#include "shell/core/module_hooks.h"
 
 namespace qta {
 namespace {
@@ -496,7 +496,7 @@ int graph_key(ScrollsheetParams& sheet) {
       sheet.graph_hook(sheet.values, sheet.ld, sheet.second_dimension, row, column, m.graph_orientation, m.graph_type);
     return 0;
   }
-  return gblook(m.graph_orientation, m.graph_type, sheet.title, sheet.heading_line_1, sheet.heading_line_2,
+  return shell_hooks().graph_from_sheet(m.graph_orientation, m.graph_type, sheet.title, sheet.heading_line_1, sheet.heading_line_2,
                           sheet.row_labels, sheet.rows, sheet.columns, sheet.row_label_length, sheet.heading_length,
                           sheet.ld, sheet.second_dimension, sheet.values, sheet.cell_texts, sheet.flags)
              ? 1

@@ -12,7 +12,7 @@
 #include "shell/output/report_pages.h"
 #include "shell/core/report_state.h"
 #include "shell/screen/screen_colours.h"
-#include "shell/startup/module_frame.h"
+#include "shell/core/module_hooks.h"
 #include "shell/core/shared_settings.h"
 
 namespace qta {

@@ -35,10 +35,8 @@
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
-#include "shell/startup/batch_link.h"
-#include "shell/startup/module_frame.h"
 #include "shell/core/shared_settings.h"
-#include "shell/startup/utility_panel.h"
+#include "shell/core/module_hooks.h"
 
 namespace qta {
 namespace {
@@ -319,7 +317,7 @@ enum class HotKey { kNone, kConsumed, kHandOutZeroZero, kHandOutFF };
 HotKey handle_hot_key(KeyboardMacroState& m, std::uint8_t scan) {
   const InputContext& ic = input_context();
   if (scan == kScanF1 && !ic.file_name_field.empty()) {
-    const int outcome = browse_directory();
+    const int outcome = shell_hooks().browse_directory();
     // Outcome 0: F1 goes on as an ordinary key, recorded as such.
     if (outcome == 0) return HotKey::kNone;
     if (m.recording) {
@@ -340,7 +338,7 @@ HotKey handle_hot_key(KeyboardMacroState& m, std::uint8_t scan) {
       record_byte(m, 0);
       record_byte(m, scan);
     }
-    show_utility_panel();
+    shell_hooks().show_utility_panel();
     return HotKey::kConsumed;
   }
   if (scan == kScanCtrlHome && !m.playing) {
@@ -432,7 +430,7 @@ bool read_key_pass(std::uint8_t& key) {
 
   const bool no_mode = !m.recording && !m.playing && !m.waiting_for_save_key && !m.typing_comment;
   if (c == 0 && scan == kScanCtrlEnd && (no_mode || m.waiting_for_save_key)) {
-    if (input_context().entry_flag(2) != 0) show_macro_list();
+    if (input_context().entry_flag(2) != 0) shell_hooks().show_macro_list();
     else show_message_and_wait(static_cast<int>(message_text(9).size()), message_text(9), false);
     return false;
   }
@@ -490,7 +488,7 @@ void read_key(std::uint8_t& key) {
   for (;;) {
     if (alert_flag() == 1) {
       alert_flag() = 0;
-      report_batch_error();
+      shell_hooks().report_batch_error();
     }
     output_terminated() = false;
     m.status_window = (m.typing_comment || m.recording || m.playing || m.waiting_for_save_key) ? 1 : 0;
@@ -526,7 +524,7 @@ int read_raw_key(PcKey& key) {
     ms.came_from_mouse = 0;
     if (key == key::kCtrlBreak || key == key::kCtrlC) {
       if (processing_idle_flag() == 0) return 1;
-      ask_to_interrupt_program();
+      shell_hooks().ask_to_interrupt_program();
       continue;
     }
     return 0;

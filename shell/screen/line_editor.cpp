@@ -19,7 +19,7 @@
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
 #include "shell/core/shared_settings.h"
-#include "shell/startup/utility_panel.h"
+#include "shell/core/module_hooks.h"
 
 namespace qta {
 namespace {
@@ -182,7 +182,7 @@ void edit_line(int mode, int& ending_key, int row, int column, std::span<char> t
     if (k == kEnter) {
       if (!ic.file_name_field.empty() && has_wildcard(text, L)) {
         if (ic.file_name_used_length != nullptr) *ic.file_name_used_length = static_cast<std::int16_t>(used_length);
-        if (browse_directory() == 1) {
+        if (shell_hooks().browse_directory() == 1) {
           used_length = text_end(text, L);
           redisplay();
           ending_key = kEnter;

@@ -9,8 +9,6 @@
 #include "platform/video_memory.h"
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/key_reader.h"
-#include "shell/data/file_entry.h"
-#include "shell/data/selection_panel.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
@@ -364,10 +362,6 @@ void show_page_keys_hint(int row, bool up) {
   set_input_field_colour();
   put_text_at(row, 50, 30, up ? " PgUp; F9-help/options; <esc> " : " PgDn; F9-help/options; <esc> ");
   set_normal_colour();
-}
-
-void offer_to_save_selection() {
-  if (ask_question(9)) save_file_as(kSelectionFileUnit, kSelectionFileKind);
 }
 
 }  // namespace qta

@@ -18,8 +18,8 @@
 #include "shell/screen/progress_bar.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
-#include "shell/startup/batch_link.h"
 #include "shell/core/shared_settings.h"
+#include "shell/core/module_hooks.h"
 
 namespace qta {
 namespace {
@@ -230,7 +230,7 @@ void wait_key_with_prompt(int row, int column, bool through_reader) {
   if (column < 80) put_text_at(row, column, std::min(81 - column, 25), kKeyPrompt);
   if (alert_flag() == 1) {
     alert_flag() = 0;
-    report_batch_error();
+    shell_hooks().report_batch_error();
   }
   if (through_reader) wait_key();
   else wait_keyboard_key();
