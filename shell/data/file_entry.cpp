@@ -12,7 +12,7 @@
 #include "shell/data/selection_condition.h"
 #include "shell/data/selection_file.h"
 #include "shell/core/units.h"
-#include "shell/output/report_destination.h"
+#include "shell/data/report_file_dialog.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/line_editor.h"
 #include "shell/screen/messages.h"

@@ -1,5 +1,7 @@
 // The report file dialog: the file name, its header text and the
 // overwrite question; and the call for a printed output.
+#include "shell/data/report_file_dialog.h"
+
 #include <algorithm>
 #include <string>
 
@@ -14,7 +16,6 @@
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
 #include "shell/data/file_entry.h"
-#include "shell/output/report_destination.h"
 #include "shell/screen/messages.h"
 #include "shell/core/shared_settings.h"
 #include "shell/core/module_hooks.h"
