@@ -9,27 +9,14 @@
 #include "modules/nonlinear/loss_context.h"
 #include "modules/nonlinear/nonlinear_model.h"
 #include "modules/nonlinear/nonlinear_work_area.h"
-#include "shell/stats/f_distribution.h"
 #include "shell/core/number_special.h"
 
 namespace qta {
 namespace {
 
 CaseScores g_scores;
-constexpr float kLargeDegreesOfFreedom = 32000.0f;
-
-bool is_not_computed(float v) { return real4_bits(v) == kNotComputedBits; }
 
 }  // namespace
-
-void compute_chi_square_p(float chi_square, std::int16_t df, float& p) {
-  if (df <= 0) {
-    p = 1.0f;
-    return;
-  }
-  p = f_test_p_level(chi_square / static_cast<float>(df), static_cast<float>(df), kLargeDegreesOfFreedom);
-  if (is_not_computed(p)) p = 1.0f;
-}
 
 double OutcomeGroups::intercept_only_loss() const {
   const double nt = total();

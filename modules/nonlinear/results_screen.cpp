@@ -8,6 +8,7 @@
 #include "modules/nonlinear/case_listings.h"
 #include "modules/nonlinear/estimation_screen.h"
 #include "modules/nonlinear/fit_summary.h"
+#include "shell/stats/chi_square.h"
 #include "modules/nonlinear/iteration_driver.h"
 #include "modules/nonlinear/loss.h"
 #include "modules/nonlinear/nonlinear_fields.h"

@@ -71,16 +71,6 @@ void copy_layout(const DataDescription& from, DataDescription& to) {
 
 }  // namespace
 
-std::int32_t triangle_count(std::int32_t n) { return n * (n + 1) / 2; }
-std::int32_t triangle_count_strict(std::int32_t n) { return n * (n - 1) / 2; }
-std::int32_t matrix_index(std::int32_t i, std::int32_t j, std::int32_t n) { return (i - 1) * n + j; }
-
-std::int32_t packed_symmetric_index(std::int32_t i, std::int32_t j) {
-  const std::int32_t m = std::max(i, j);
-  const std::int32_t k = std::min(i, j);
-  return m * (m - 1) / 2 + k;
-}
-
 void clear_bytes(std::span<std::byte> buffer, int n) {
   std::fill_n(buffer.begin(), std::clamp<std::size_t>(static_cast<std::size_t>(std::max(n, 0)), 0, buffer.size()),
               std::byte{0});

@@ -2,7 +2,11 @@
 // incomplete beta function: a continued fraction (at most 5000 iterations,
 // tolerance 3.0E-7) and a six-term Lanczos log-gamma series. The fraction's
 // value is rounded to a 4-byte real before it is scaled, so p-levels hold
-// about 6 significant digits.
+// about 6 significant digits (Press et al., Numerical Recipes, sections 6.1
+// and 6.4). A t value's two-sided p is the F p-level of t^2 on (1, df).
+// Tests cover table critical values for df1 = 1 .. 10 and df2 = 1 .. 32000,
+// the closed forms of df1 = 2, df2 = 2 and F(1, 1), and ln Gamma for
+// x = 0.5 .. 16000.
 #pragma once
 
 #include <cstdint>
