@@ -10,6 +10,7 @@
 #include "modules/nonlinear/loss_context.h"
 #include "modules/nonlinear/nonlinear_fields.h"
 #include "modules/nonlinear/nonlinear_model.h"
+#include "modules/nonlinear/parameter_tables.h"
 #include "modules/nonlinear/quasi_newton.h"
 #include "modules/nonlinear/results_screen.h"
 #include "modules/nonlinear/value_list_editor.h"
@@ -723,6 +724,7 @@ std::int16_t estimation_screen() {
     if (nonlinear_results_state().standard_errors_available) {
       std::array<double, kPackedCapacity> scratch{};
       repack_hessian_factors(ws.parameter_count, scratch, ws.quasi_newton.hessian);
+      prepare_error_factors();
     }
     const float n_effective = effective_case_count();
     fill_case_number_table();
