@@ -38,21 +38,15 @@ constexpr std::string_view kDuplicate = " Each variable in the list can only app
 constexpr std::string_view kInvalidName = " Not a valid file name.";
 constexpr std::string_view kIsInputFile = " This is the input data file; choose another name.";
 
-std::int16_t get16(std::span<const std::byte> b, std::size_t at) {
-  return static_cast<std::int16_t>(std::to_integer<int>(b[at]) | std::to_integer<int>(b[at + 1]) << 8);
-}
-std::int32_t get32(std::span<const std::byte> b, std::size_t at) {
-  std::uint32_t u = 0;
-  for (int i = 3; i >= 0; --i) u = u << 8 | std::to_integer<std::uint32_t>(b[at + static_cast<std::size_t>(i)]);
-  return static_cast<std::int32_t>(u);
-}
+std::int16_t get16(std::span<const std::byte> b, std::size_t at) { return get_i16le(b, at); }
+std::int32_t get32(std::span<const std::byte> b, std::size_t at) { return get_i32le(b, at); }
 void add16(std::vector<std::byte>& out, int value) {
-  out.push_back(static_cast<std::byte>(value & 0xFF));
-  out.push_back(static_cast<std::byte>((value >> 8) & 0xFF));
+  out.resize(out.size() + 2);
+  put_i16le(out, out.size() - 2, static_cast<std::int16_t>(value));
 }
 void add32(std::vector<std::byte>& out, std::int32_t value) {
-  const auto u = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::byte>((u >> (8 * i)) & 0xFF));
+  out.resize(out.size() + 4);
+  put_i32le(out, out.size() - 4, value);
 }
 
 // Reads count bytes at the position of the handle; false after message 5.
@@ -213,13 +207,8 @@ void write_scores_data_file(int unit, std::span<const std::int16_t> chosen, cons
     words.push_back(static_cast<std::byte>(scores.words[s][0]));
     words.push_back(static_cast<std::byte>(scores.words[s][1]));
     std::array<std::byte, 8> bytes{};
-    if (w == 8) {
-      const std::uint64_t bits = real8_bits(scores.missing_values[s]);
-      for (int b = 0; b < 8; ++b) bytes[static_cast<std::size_t>(b)] = static_cast<std::byte>((bits >> (8 * b)) & 0xFF);
-    } else {
-      const std::uint32_t bits = real4_bits(static_cast<float>(scores.missing_values[s]));
-      for (int b = 0; b < 4; ++b) bytes[static_cast<std::size_t>(b)] = static_cast<std::byte>((bits >> (8 * b)) & 0xFF);
-    }
+    if (w == 8) put_u64le(bytes, 0, real8_bits(scores.missing_values[s]));
+    else put_u32le(bytes, 0, real4_bits(static_cast<float>(scores.missing_values[s])));
     missing.insert(missing.end(), bytes.begin(), bytes.begin() + w);
   }
 

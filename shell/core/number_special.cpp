@@ -3,6 +3,8 @@
 
 #include <bit>
 
+#include "shell/core/byte_codec.h"
+
 namespace qta {
 namespace {
 
@@ -33,15 +35,11 @@ float real4_from_bits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
 double real8_from_bits(std::uint64_t bits) { return std::bit_cast<double>(bits); }
 
 float real4_from_bytes(std::span<const std::byte, 4> bytes) {
-  std::uint32_t bits = 0;
-  for (int i = 3; i >= 0; --i) bits = bits << 8 | std::to_integer<std::uint32_t>(bytes[static_cast<std::size_t>(i)]);
-  return real4_from_bits(bits);
+  return get_f32le(bytes, 0);
 }
 
 double real8_from_bytes(std::span<const std::byte, 8> bytes) {
-  std::uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i) bits = bits << 8 | std::to_integer<std::uint64_t>(bytes[static_cast<std::size_t>(i)]);
-  return real8_from_bits(bits);
+  return get_f64le(bytes, 0);
 }
 
 float special_value4(int code) {

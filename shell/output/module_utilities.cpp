@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/video_memory.h"
+#include "shell/core/byte_codec.h"
 #include "shell/data/data_file_format.h"
 #include "shell/core/number_fields.h"
 #include "shell/core/number_special.h"
@@ -30,12 +31,12 @@ constexpr int kPointBytes = 8;
 std::int16_t read_int16(LinearAddress at) {
   std::array<std::byte, 2> b{};
   copy_from_linear(b, at, 2);
-  return static_cast<std::int16_t>(std::to_integer<int>(b[0]) | std::to_integer<int>(b[1]) << 8);
+  return get_i16le(b, 0);
 }
 
 void write_int16(LinearAddress at, std::int16_t v) {
-  const std::array<std::byte, 2> b{std::byte(static_cast<unsigned>(v) & 0xFF),
-                                   std::byte((static_cast<unsigned>(v) >> 8) & 0xFF)};
+  std::array<std::byte, 2> b{};
+  put_i16le(b, 0, v);
   copy_to_linear(b, at, 2);
 }
 
