@@ -34,22 +34,32 @@ std::string own_install_directory() {
   return slash == std::string::npos ? std::string() : self.substr(0, slash + 1);
 }
 
-std::string find_installed_program(std::string_view name) {
-  if (name.empty() || name.find('/') != std::string_view::npos) return {};
-  std::string own = own_install_directory() + std::string(name);
-  if (is_executable(own)) return own;
+std::vector<std::string> program_search_directories() {
+  std::vector<std::string> dirs;
+  if (std::string own = own_install_directory(); !own.empty()) dirs.push_back(own);
   const char* path = std::getenv("PATH");
   std::string_view rest = path ? path : "";
   while (!rest.empty()) {
     auto colon = rest.find(':');
     std::string_view dir = rest.substr(0, colon);
     // An empty or relative entry would mean the current directory.
-    if (!dir.empty() && dir.front() == '/') {
-      std::string candidate = std::string(dir) + "/" + std::string(name);
-      if (is_executable(candidate)) return candidate;
-    }
+    if (!dir.empty() && dir.front() == '/') dirs.emplace_back(std::string(dir) + "/");
     if (colon == std::string_view::npos) break;
     rest.remove_prefix(colon + 1);
+  }
+  return dirs;
+}
+
+bool is_regular_file(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string find_installed_program(std::string_view name) {
+  if (name.empty() || name.find('/') != std::string_view::npos) return {};
+  for (const std::string& dir : program_search_directories()) {
+    std::string candidate = dir + std::string(name);
+    if (is_executable(candidate)) return candidate;
   }
   return {};
 }

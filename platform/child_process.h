@@ -11,6 +11,11 @@ namespace qta {
 
 // Directory of the running program, with a trailing '/'.
 std::string own_install_directory();
+// Our own install directory, then the absolute entries of PATH, each with a
+// trailing '/': where programs and their help files are looked for.
+std::vector<std::string> program_search_directories();
+// True for an existing regular file (not a directory or device).
+bool is_regular_file(const std::string& path);
 // Full path of an executable named `name` ("" when there is none).
 std::string find_installed_program(std::string_view name);
 // Runs the program and waits: its exit code, or -1 with the DOS error word

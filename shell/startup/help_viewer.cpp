@@ -1,7 +1,6 @@
 // The help viewer.
 #include "shell/startup/help_viewer.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -41,11 +40,6 @@ struct Viewer {
   int row = 1;
   std::array<char, 160> line{};
 };
-
-bool exists_as_file(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // One 82-byte window at the position: false when it cannot be read whole.
 bool read_window(std::int32_t position, std::array<char, kHelpLineBytes>& window) {
@@ -183,22 +177,10 @@ bool is_line_end(std::uint8_t byte) { return byte == 13 || byte == 10; }
 std::string find_help_file(const std::string& name) {
   // Help texts are read, never run: the current directory may hold them.
   HostPath here = host_path(name);
-  if (here.kind == HostPath::Kind::kFile && exists_as_file(here.path)) return here.path;
-  std::vector<std::string> dirs = {own_install_directory()};
-  if (const char* path = std::getenv("PATH")) {
-    std::string_view rest = path;
-    while (!rest.empty()) {
-      auto colon = rest.find(':');
-      std::string_view dir = rest.substr(0, colon);
-      if (!dir.empty() && dir.front() == '/') dirs.emplace_back(std::string(dir) + "/");
-      if (colon == std::string_view::npos) break;
-      rest.remove_prefix(colon + 1);
-    }
-  }
-  for (const std::string& dir : dirs) {
-    if (dir.empty()) continue;
+  if (here.kind == HostPath::Kind::kFile && is_regular_file(here.path)) return here.path;
+  for (const std::string& dir : program_search_directories()) {
     HostPath hp = host_path(dir + name);
-    if (hp.kind == HostPath::Kind::kFile && exists_as_file(hp.path)) return hp.path;
+    if (hp.kind == HostPath::Kind::kFile && is_regular_file(hp.path)) return hp.path;
   }
   return {};
 }
