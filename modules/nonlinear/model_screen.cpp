@@ -22,6 +22,7 @@
 #include "shell/screen/windows.h"
 #include "shell/output/report_destination.h"
 #include "shell/core/shared_settings.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 
@@ -356,10 +357,10 @@ void choose_breakpoint() {
   set_input_field_colour();
   do {
     edit_line(0, key, kPromptRow + 1, 2, text, kBreakpointLength, kBreakpointLength, cursor, used);
-  } while (key != 13 && key != 27);
+  } while (key != key_code::kEnter && key != key_code::kEscape);
   set_normal_colour();
   clear_rows(kPromptRow, 3);
-  if (key == 27) return;
+  if (key == key_code::kEscape) return;
   std::int16_t position = 1;
   double value = 0.0;
   bool overflow = false;
@@ -591,8 +592,8 @@ int define_nonlinear_model() {
     }
     const NonlinearModelSettings& m = nonlinear_model_settings();
     const NonlinearRunSettings& r = nonlinear_run_settings();
-    if (key == 27) return forget_previous_fit_if_changed(fitted, 1);
-    if (key == 13) {
+    if (key == key_code::kEscape) return forget_previous_fit_if_changed(fitted, 1);
+    if (key == key_code::kEnter) {
       if (model_specification_complete(m, r)) {
         start_analysis();
         return forget_previous_fit_if_changed(fitted, 0);

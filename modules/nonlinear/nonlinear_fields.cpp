@@ -19,6 +19,7 @@
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 
@@ -51,8 +52,6 @@ void show_error_and_wait(std::string_view message) {
 namespace qta {
 namespace {
 
-constexpr int kEnterKey = 13;
-constexpr int kEscapeKey = 27;
 
 // Edits the text until Enter or Esc; the parse decides whether Enter holds.
 template <typename Parse>
@@ -64,8 +63,8 @@ int edit_number_text(int row, int column, std::string& text, Parse parse) {
     int used = 1;
     do {
       edit_line(-1, key, row, column, std::span<char>(text.data(), text.size()), length, length, cursor, used);
-    } while (key != kEnterKey && key != kEscapeKey);
-    if (key == kEscapeKey) return 1;
+    } while (key != key_code::kEnter && key != key_code::kEscape);
+    if (key == key_code::kEscape) return 1;
     std::int16_t position = 1;
     ParsedValue v = parse_field(parse.kind, parse_flag::kSkipWhiteSpace | parse_flag::kAllowExponent,
                                 std::span<const char>(text.data(), text.size()), position, length);

@@ -23,6 +23,7 @@
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
@@ -80,8 +81,8 @@ int edit_text_field(int row, int column, std::string& text, int length) {
   int used = 1;
   do {
     edit_line(0, key, row, column, std::span<char>(text.data(), text.size()), length, length, cursor, used);
-  } while (key != 13 && key != 27);
-  return key == 13 ? 0 : 1;
+  } while (key != key_code::kEnter && key != key_code::kEscape);
+  return key == key_code::kEnter ? 0 : 1;
 }
 
 // 0 a name for a new file (or one the user lets us replace), 1 cancelled.

@@ -22,12 +22,13 @@
 #include "shell/screen/windows.h"
 #include "shell/core/module_hooks.h"
 #include "shell/core/shared_settings.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
 
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
+using key_code::kEnter;
+using key_code::kEscape;
 
 FileKindEntry make_kind(std::int32_t code, std::string_view description, int length, std::string_view name,
                         char extension) {

@@ -30,6 +30,7 @@
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
 #include "shell/core/shared_settings.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
@@ -267,7 +268,7 @@ int run_input_file_panel(int first_row, std::uint16_t flags, bool up_leaves, int
       break;
     }
     if (kind == 0) {
-      if (key == 13 || std::isalnum(key)) {
+      if (key == key_code::kEnter || std::isalnum(key)) {
         const char c = static_cast<char>(std::tolower(key));
         ending_key = static_cast<unsigned char>(c);
         last_key() = static_cast<unsigned char>(c);
@@ -277,14 +278,14 @@ int run_input_file_panel(int first_row, std::uint16_t flags, bool up_leaves, int
       action = item;
     } else {
       if (key == 0x49) {
-        ending_key = 0x4900;
+        ending_key = key_code::kPgUp;
         last_key() = 0;
         break;
       }
       const int before = row;
       run_option_panel(first_row, flags, true, key, row, item, outcome);
       if (key == 0x48 && up_leaves && outcome != kMenuKeyUsed) {
-        ending_key = 0x4800;
+        ending_key = key_code::kUp;
         last_key() = 0;
         break;
       }

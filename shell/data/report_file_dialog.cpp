@@ -19,13 +19,12 @@
 #include "shell/screen/messages.h"
 #include "shell/core/shared_settings.h"
 #include "shell/core/module_hooks.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
 
 constexpr int kHeaderEditLength = 78;
-constexpr int kEnterKey = 13;
-constexpr int kEscapeKey = 27;
 
 }  // namespace
 
@@ -62,9 +61,9 @@ int edit_job_header(int row, std::span<const char> default_text, FixedText<79>& 
   do {
     edit_line(0, key, row + 1, 2, std::span<char>(text.bytes).first(kHeaderEditLength), kHeaderEditLength,
               kHeaderEditLength, cursor, used);
-  } while (key != kEnterKey && key != kEscapeKey);
+  } while (key != key_code::kEnter && key != key_code::kEscape);
   pop_screen_area();
-  return key == kEscapeKey ? 1 : 0;
+  return key == key_code::kEscape ? 1 : 0;
 }
 
 int require_printed_output() {

@@ -18,6 +18,7 @@
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
 #include "shell/core/shared_settings.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
@@ -50,7 +51,7 @@ char choose_selection_action(int row) {
     std::uint8_t key = 0;
     const int kind = read_key_code(key);
     if (kind == 2) break;
-    if (kind == 0 && key == 13) {
+    if (kind == 0 && key == key_code::kEnter) {
       action = item == 1 ? 'e' : 'l';
       break;
     }

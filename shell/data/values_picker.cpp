@@ -33,6 +33,7 @@
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
 #include "shell/core/shared_settings.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
@@ -337,7 +338,7 @@ void pick_variable_value(int& result, LinearAddress block_address, std::int32_t 
     std::uint8_t key = 0;
     const int kind = read_key_code(key);
     if (kind == 2) break;
-    if (kind == 0 && key == 13) {
+    if (kind == 0 && key == key_code::kEnter) {
       value = collected_value(block, current);
       std::int16_t offset = -1;
       collected_label(block, collection, current, label, offset);

@@ -16,6 +16,7 @@
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
 #include "shell/core/shared_settings.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
@@ -151,7 +152,7 @@ void show_variable_list(int top_row, int height, std::span<const char> names, in
       details = false;
       continue;
     }
-    if (kind == 0 && key == 13) {
+    if (kind == 0 && key == key_code::kEnter) {
       if (!details) {
         details = true;
         first = current;

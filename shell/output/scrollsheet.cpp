@@ -29,6 +29,7 @@
 #include "shell/screen/windows.h"
 #include "shell/core/shared_settings.h"
 #include "shell/core/module_hooks.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
@@ -427,7 +428,7 @@ void run_print_menu(const ScrollsheetParams& sheet) {
       print_scrollsheet_table(m.row_offset, m.column_offset, shown_rows, shown_columns, sheet);
     } else if (c == 'c') {
       print_scrollsheet_table(0, m.column_offset, sheet.rows, shown_columns, sheet);
-    } else if (c == 'a' || key == 13) {
+    } else if (c == 'a' || key == key_code::kEnter) {
       print_all(sheet);
     } else {
       continue;
@@ -591,7 +592,7 @@ int choose_graph_type(std::int16_t& orientation, std::int16_t& graph_type, int r
     const int kind = read_key_code(key);
     if (kind == 2) break;
     if (kind == 1) continue;
-    if (key == 13) {
+    if (key == key_code::kEnter) {
       orientation = static_cast<std::int16_t>(by_row ? -1 : 1);
       graph_type = kTypeCodes[static_cast<std::size_t>(type)];
       result = 0;
@@ -668,7 +669,7 @@ int view_scrollsheet(ScrollsheetParams& sheet) {
         }
         if (mouse_settings().came_from_mouse) {
           if (scan == kScanPgDn) scan = kScanF10;
-          else if (!selection && character == 13) {
+          else if (!selection && character == key_code::kEnter) {
             character = 'e';
             mouse_settings().came_from_mouse = 0;
           } else if (!selection && character == ' ') {
@@ -702,9 +703,9 @@ int view_scrollsheet(ScrollsheetParams& sheet) {
         if (character < 0) continue;
       }
       const char c = static_cast<char>(character >= 'A' && character <= 'Z' ? character | 0x20 : character);
-      if (character == 27) {
+      if (character == key_code::kEscape) {
         ending = Ending::kEscape;
-      } else if (character == 13 && selection) {
+      } else if (character == key_code::kEnter && selection) {
         ending = Ending::kSelect;
       } else if (character == ' ' && selection) {
         paint_selection(sheet);

@@ -37,18 +37,19 @@
 #include "shell/screen/windows.h"
 #include "shell/core/shared_settings.h"
 #include "shell/core/module_hooks.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
 
-constexpr std::uint8_t kScanF1 = 0x3B;
-constexpr std::uint8_t kScanF9 = 0x43;
-constexpr std::uint8_t kScanF10 = 0x44;
-constexpr std::uint8_t kScanLeft = 0x4B;
-constexpr std::uint8_t kScanCtrlEnd = 0x75;
-constexpr std::uint8_t kScanCtrlHome = 0x77;
-constexpr std::uint8_t kScanAltF1 = 0x68;
-constexpr std::uint8_t kScanAltF10 = 0x71;
+constexpr std::uint8_t kScanF1 = key_code::scan_code(key_code::kF1);
+constexpr std::uint8_t kScanF9 = key_code::scan_code(key_code::kF9);
+constexpr std::uint8_t kScanF10 = key_code::scan_code(key_code::kF10);
+constexpr std::uint8_t kScanLeft = key_code::scan_code(key_code::kLeft);
+constexpr std::uint8_t kScanCtrlEnd = key_code::scan_code(key_code::kCtrlEnd);
+constexpr std::uint8_t kScanCtrlHome = key_code::scan_code(key_code::kCtrlHome);
+constexpr std::uint8_t kScanAltF1 = key_code::scan_code(key_code::kAltF1);
+constexpr std::uint8_t kScanAltF10 = key_code::scan_code(key_code::kAltF10);
 
 constexpr std::string_view kRecordingStrip = " RECORDING MACRO; {}-comments; <Ctrl+Home>-finish  ";
 constexpr std::string_view kSaveKeyText =
@@ -255,7 +256,7 @@ void handle_save_key(KeyboardMacroState& m, PcKey k) {
 // Comment typing: the keys go into the file, never to the screen.
 void handle_comment_key(KeyboardMacroState& m, PcKey k) {
   const std::uint8_t c = static_cast<std::uint8_t>(k & 0xFF);
-  const bool step_back = c == 8 || k == key::kLeft;
+  const bool step_back = c == key_code::kBackspace || k == key::kLeft;
   auto finish = [&](bool write_key, bool write_brace) {
     hide_cursor();
     m.typing_comment = 0;
@@ -265,7 +266,7 @@ void handle_comment_key(KeyboardMacroState& m, PcKey k) {
     m.comment_length = 0;
   };
   if (c == '}') return finish(true, false);
-  if (c == 13) return finish(false, true);
+  if (c == key_code::kEnter) return finish(false, true);
   if (step_back) {
     // Nothing to step back over in an empty comment: the brace stays.
     if (m.comment_length <= 0) return;
@@ -547,7 +548,7 @@ int read_key_code(std::uint8_t& key) {
     read_key(key);
     return 1;
   }
-  return key == 27 ? 2 : 0;
+  return key == key_code::kEscape ? 2 : 0;
 }
 
 void show_two_line_text(int length, std::string_view text) {

@@ -20,12 +20,13 @@
 #include "shell/screen/windows.h"
 #include "shell/core/shared_settings.h"
 #include "shell/core/module_hooks.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
 
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
+using key_code::kEnter;
+using key_code::kEscape;
 
 bool is_printable(int c) { return (c >= 1 && c <= 6) || (c >= 14 && c <= 25) || c >= 32; }
 
@@ -150,7 +151,7 @@ void edit_line(int mode, int& ending_key, int row, int column, std::span<char> t
       }
       continue;
     }
-    if (k == 8) {
+    if (k == key_code::kBackspace) {
       if (cursor > 1) {
         for (int p = cursor - 1; p < L; ++p) at(p) = at(p + 1);
         at(L) = ' ';
@@ -176,7 +177,7 @@ void edit_line(int mode, int& ending_key, int row, int column, std::span<char> t
       break;
     }
     if (k == 10) {
-      ending_key = 0x0A00;
+      ending_key = key_code::kCtrlEnterWord;
       break;
     }
     if (k == kEnter) {

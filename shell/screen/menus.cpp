@@ -13,6 +13,7 @@
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
 #include "shell/core/shared_settings.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
@@ -294,7 +295,7 @@ void scroll_list(int top_row, int first_column, int width, int rows, std::span<c
     PcKey key = 0;
     read_raw_key(key);
     const int c = key & 0xFF, scan = key >> 8;
-    if (c == 13) {
+    if (c == key_code::kEnter) {
       choice = current;
       break;
     }
@@ -302,7 +303,7 @@ void scroll_list(int top_row, int first_column, int width, int rows, std::span<c
       choice = -current;
       break;
     }
-    if (c == 27) {
+    if (c == key_code::kEscape) {
       choice = 0;
       break;
     }

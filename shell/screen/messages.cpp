@@ -20,6 +20,7 @@
 #include "shell/screen/screen_text.h"
 #include "shell/core/shared_settings.h"
 #include "shell/core/module_hooks.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
@@ -160,7 +161,7 @@ void read_yes_no_answer(int& answer) {
       answer = 1;
       return;
     }
-    if (c == 'n' || c == 27) {
+    if (c == 'n' || c == key_code::kEscape) {
       answer = 0;
       return;
     }
@@ -175,7 +176,7 @@ void read_yes_no_direct(int& answer) {
       answer = 1;
       return;
     }
-    if (c == 'N' || c == 27) {
+    if (c == 'N' || c == key_code::kEscape) {
       answer = 0;
       return;
     }
@@ -194,7 +195,7 @@ int read_yes_no_escape() {
     }
     if (k == 'Y' || k == 'y' || k == '\r') return 0;
     if (k == 'N' || k == 'n') return 1;
-    if (k == 27) return 2;
+    if (k == key_code::kEscape) return 2;
   }
 }
 

@@ -18,6 +18,7 @@
 #include "shell/screen/screen_text.h"
 #include "shell/startup/module_frame.h"
 #include "shell/startup/utility_panel.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
@@ -194,8 +195,8 @@ void help_viewer(std::int16_t& topic) {
   while (open) {
     std::uint8_t k = 0;
     read_key(k);
-    if (k == 27) break;
-    if (k == 13) {
+    if (k == key_code::kEscape) break;
+    if (k == key_code::kEnter) {
       if (v.mode == 0 && topic > 0) {
         v.mode = topic;
       } else {

@@ -31,6 +31,7 @@
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/messages.h"
 #include "shell/core/shared_settings.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
@@ -149,7 +150,7 @@ void show_utility_panel() {
   for (;;) {
     std::uint8_t key = 0;
     const int kind = read_key_code(key);
-    if (kind == 2 || (kind == 0 && key == 13)) break;
+    if (kind == 2 || (kind == 0 && key == key_code::kEnter)) break;
     if (kind == 1) {
       run_menu(0, false, true, key, row, column, 8, 1, false, menu, grid, mask, current, outcome);
       if (outcome == kMenuKeyUsed && key >= 0x3B && key <= 0x44) run_panel_item(current, destination);
