@@ -12,7 +12,7 @@
 #include <cmath>
 #include <string>
 
-#include "modules/nonlinear/nonlinear_fields.h"
+#include "shell/screen/screen_numbers.h"
 #include "platform/video_memory.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/input_file_panel.h"
