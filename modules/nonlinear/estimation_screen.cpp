@@ -13,7 +13,7 @@
 #include "modules/nonlinear/parameter_tables.h"
 #include "modules/nonlinear/quasi_newton.h"
 #include "modules/nonlinear/results_screen.h"
-#include "modules/nonlinear/value_list_editor.h"
+#include "shell/data/value_list_editor.h"
 #include "platform/video_memory.h"
 #include "shell/core/number_fields.h"
 #include "shell/core/number_format.h"

@@ -6,7 +6,7 @@
 // columns 2, 28 and 54 (dividers at 27 and 53), a rule under them, the key
 // line at top + lines + 7. In a cell: the number at +0 (3 wide), the name at
 // +4, the value at +14 (7 wide; its edit field 8).
-#include "modules/nonlinear/value_list_editor.h"
+#include "shell/data/value_list_editor.h"
 
 #include <algorithm>
 #include <cmath>

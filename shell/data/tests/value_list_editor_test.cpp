@@ -4,10 +4,14 @@
 
 #include <vector>
 
-#include "modules/nonlinear/tests/nonlinear_screen_test_support.h"
-#include "modules/nonlinear/value_list_editor.h"
+#include "shell/data/value_list_editor.h"
+#include "platform/memory_arena.h"
 #include "shell/data/data_file_format.h"
+#include "shell/data/tests/data_test_console.h"
 #include "shell/core/shared_settings.h"
+#include "shell/screen/input_context.h"
+#include "shell/screen/key_reader.h"
+#include "shell/screen/screen_save_stack.h"
 
 namespace qta::test {
 namespace {
@@ -29,8 +33,28 @@ TEST(ValueFieldDecimals, SevenCharactersLessTheIntegerDigits) {
   }
 }
 
-class ValueListTest : public NonlinearScreenTest {
+class ValueListTest : public DataFileTest {
  protected:
+  void SetUp() override {
+    DataFileTest::SetUp();
+    reset_key_reader();
+    shared_settings().word(kOutputDestination) = 1;
+    shared_settings().word(kReportStyle) = 1;
+    processing_idle_flag() = 1;
+    // A module's screen-save area, as run_module sets it up.
+    save_area = allocate_dos_block(kScreenSaveAreaBytes / 16);
+    set_screen_save_area(save_area, kScreenSaveAreaBytes);
+  }
+  void TearDown() override {
+    if (save_area != 0) free_dos_block(save_area);
+    DataFileTest::TearDown();
+  }
+  // Keys typed as text: each character its ASCII key.
+  void type(const std::string& text) {
+    for (unsigned char c : text) keys.push_back(static_cast<PcKey>(c));
+  }
+  void press(PcKey k) { keys.push_back(k); }
+  LinearAddress save_area = 0;
   void make(int count, float value) {
     values.assign(static_cast<std::size_t>(count), value);
     names.assign(static_cast<std::size_t>(count), FixedText<8>{});
