@@ -50,4 +50,9 @@ CaseScores& case_scores();
 // not be evaluated.
 int run_scores_pass();
 
+// The evaluation context over the stored cases (in the work array or the
+// case store) and the current model; scores switch 0 stores predicted
+// values and residuals, 1 does not.
+void set_case_evaluation_context(int scores_switch);
+
 }  // namespace qta
