@@ -141,6 +141,45 @@ class QtaNlnModelScreen : public ::testing::Test {
   RunResult last;
 };
 
+TEST_F(QtaNlnModelScreen, StatusLineFollowsTheFileAtOnceAndAMistypedNameLosesNothing) {
+  RunResult r = run("<dump>v1<Enter>p2<Enter>"
+                    "<F1><Ctrl-BS>nosuch<Enter><dump><Enter><dump>"  // not found, then the refusal's key
+                    "<F1><Esc><dump>");                             // the name entry cancelled
+  ASSERT_EQ(r.dumps.size(), 5u);  // and the exit screen
+  // Right after the open, while the panel still runs.
+  EXPECT_EQ(r.dumps[0].row(19).find("define DATA FILE"), std::string::npos) << r.dumps[0].row(19);
+  EXPECT_NE(r.dumps[0].row(19).find("define VARS., CODES (options v, p, o)"), std::string::npos) << r.dumps[0].row(19);
+  EXPECT_TRUE(r.dumps[1].contains("was not found on specified disk."));
+  for (std::size_t k = 2; k <= 3; ++k) {
+    SCOPED_TRACE(k);
+    const test::ScreenDump& d = r.dumps[k];
+    EXPECT_NE(d.row(2).find("enzyme.qta"), std::string::npos) << d.row(2);
+    EXPECT_NE(d.row(6).find("header of D A T A  file: enzyme.qta"), std::string::npos) << d.row(6);
+    EXPECT_EQ(d.text(1, 60, 78), "MODEL SPECIFICATION");
+    EXPECT_EQ(option_value(d, "v - select independent Variables:"), "CONC");
+    EXPECT_EQ(option_value(d, "p - select dePendent variable:"), "RATE");
+    EXPECT_NE(d.row(19).find(" <cr> - continue to next menu "), std::string::npos) << d.row(19);
+  }
+}
+
+// A data area cut short opens with the cases it holds; the data pass then
+// reads them all and ends without a read error.
+TEST(QtaNlnRunShortFile, FileShorterThanItsHeaderSaysSoAndItsCasesAreRead) {
+  TempDir dir;
+  std::string bytes = test::raw_file_bytes(enzyme_fixture());
+  bytes.replace(8, 4, test::le32(1048576));
+  dir.write("enzyme.qta", bytes);
+  RunResult r = run_nln(dir, "<F1>enzyme.qta<Enter><dump><Enter>mmf" "V2=VM*V1/(K+V1)<Enter>y<Enter><Enter>y"
+                             "<Enter><dump><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 2u);
+  EXPECT_NE(r.dumps[0].row(25).find(" File shorter than its header: 6 of 1048576 cases present"), std::string::npos)
+      << r.dumps[0].row(25);
+  EXPECT_NE(r.dumps[1].row(13).find("Number of valid cases: 5"), std::string::npos) << r.dumps[1].row(13);
+  for (const auto& d : r.dumps) EXPECT_FALSE(d.contains(" Internal read error "));
+  if (::testing::Test::HasFailure()) print_dumps(r);
+}
+
 TEST_F(QtaNlnModelScreen, MethodCyclesTheModelTypesWithTheirOptions) {
   RunResult r = run("<dump>m<dump>m<dump>m<dump>m<dump>m<dump>");
   ASSERT_EQ(r.dumps.size(), 7u);  // and the exit screen
