@@ -9,6 +9,7 @@
 #include <array>
 #include <cctype>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -344,6 +345,7 @@ int run_input_file_panel(int first_row, std::uint16_t flags, bool up_leaves, int
       }
       action = item;
     }
+    std::optional<FileName> replacement;
     switch (action) {
       case 1: {
         // An unsaved condition is offered for saving while the file it was
@@ -353,8 +355,7 @@ int run_input_file_panel(int first_row, std::uint16_t flags, bool up_leaves, int
         FileName name;
         if (!enter_data_file_name(first_row, name)) break;
         if (s.word(kInputFileState) == 3) {
-          attempt = replace_input_file(first_row, name) ? 1 : 0;
-          if (attempt == 1) result = 1;
+          replacement = name;
         } else {
           s.input_file_name = name.view();
           s.word(kInputFileState) = 2;
@@ -388,6 +389,12 @@ int run_input_file_panel(int first_row, std::uint16_t flags, bool up_leaves, int
       default: break;
     }
     run_option_panel(first_row, flags, true, 0, row, item, outcome);
+    // With the option rows drawn again, so that a refusal shows under them.
+    if (replacement) {
+      attempt = replace_input_file(first_row, *replacement) ? 1 : 0;
+      if (attempt == 1) result = 1;
+      replacement.reset();
+    }
     redraw();
   }
   selection_active() = s.word(kSelectionState) == 3 ? 1 : 0;
