@@ -141,7 +141,10 @@ class QtaNlnModelScreen : public ::testing::Test {
   RunResult last;
 };
 
-TEST_F(QtaNlnModelScreen, StatusLineFollowsTheFileAtOnceAndAMistypedNameLosesNothing) {
+// The model screen follows the panel at once: its status line after an open,
+// and the whole screen with its prompt after F1 dropped the file and the new
+// name was refused or the entry cancelled.
+TEST_F(QtaNlnModelScreen, StatusLineFollowsTheFileAtOnceAndTheScreenStaysDrawn) {
   RunResult r = run("<dump>v1<Enter>p2<Enter>"
                     "<F1><Ctrl-BS>nosuch<Enter><dump><Enter><dump>"  // not found, then the refusal's key
                     "<F1><Esc><dump>");                             // the name entry cancelled
@@ -153,13 +156,12 @@ TEST_F(QtaNlnModelScreen, StatusLineFollowsTheFileAtOnceAndAMistypedNameLosesNot
   for (std::size_t k = 2; k <= 3; ++k) {
     SCOPED_TRACE(k);
     const test::ScreenDump& d = r.dumps[k];
-    EXPECT_NE(d.row(2).find("enzyme.qta"), std::string::npos) << d.row(2);
-    EXPECT_NE(d.row(6).find("header of D A T A  file: enzyme.qta"), std::string::npos) << d.row(6);
     EXPECT_EQ(d.text(1, 60, 78), "MODEL SPECIFICATION");
-    EXPECT_EQ(option_value(d, "v - select independent Variables:"), "CONC");
-    EXPECT_EQ(option_value(d, "p - select dePendent variable:"), "RATE");
-    EXPECT_NE(d.row(19).find(" <cr> - continue to next menu "), std::string::npos) << d.row(19);
+    EXPECT_EQ(option_value(d, "v - select independent Variables:"), "NONE");
+    EXPECT_EQ(option_value(d, "p - select dePendent variable:"), "NONE");
+    EXPECT_NE(d.row(19).find("define DATA FILE"), std::string::npos) << d.row(19);
   }
+  if (::testing::Test::HasFailure()) print_dumps(r);
 }
 
 // A data area cut short opens with the cases it holds; the data pass then

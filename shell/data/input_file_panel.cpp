@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,8 +73,16 @@ void forget_input_file() {
   selection_active() = 0;
 }
 
-// F1: the name of the data file, from the current one; true with a valid
-// name. Nothing else changes here, so Esc leaves the open file as it is.
+// Drops the open data file: no file, no weight, the selection off.
+void drop_data_file() {
+  // An unsaved condition is saved while the counts still describe the file
+  // it was made for: a selection file with no cases would not load again.
+  if (selection_active() == 1 && check_selection_unsaved() != 0) offer_to_save_selection();
+  forget_input_file();
+  close_unit(data_unit());
+}
+
+// F1: the name of the data file, from the current one; true with a valid name.
 bool enter_data_file_name(int row, FileName& name) {
   SharedSettings& s = shared_settings();
   name = FileName(s.input_file_name.view());
@@ -137,38 +143,6 @@ bool open_input_file(int first_row) {
   if (!read_input_header(first_row, UnitName(shared_settings().input_file_name.view()), input_file_sections(), cases,
                          variables))
     return false;
-  take_opened_file(cases, variables);
-  return true;
-}
-
-// Opens the named file in place of the open one. The open file is set aside
-// while the new header is read, and stays the input file, its unit and
-// description untouched, when the new one is refused: a mistyped name loses
-// nothing.
-bool replace_input_file(int first_row, const FileName& name) {
-  const int unit = data_unit();
-  UnitTable& t = unit_table();
-  const DosHandle handle = t.handle_of(unit);
-  const std::int32_t position = t.position_of(unit), data_start = t.data_start_of(unit);
-  const UnitName unit_name = unit_name_table().of(unit);
-  const DataDescription description = data_description();
-  t.handle_of(unit) = kClosedHandle;
-  auto fresh = std::make_unique<InputFileSections>();
-  std::int32_t cases = 0;
-  std::int16_t variables = 0;
-  if (!read_input_header(first_row, UnitName(name.view()), *fresh, cases, variables)) {
-    t.handle_of(unit) = handle;
-    t.position_of(unit) = position;
-    t.data_start_of(unit) = data_start;
-    unit_name_table().of(unit) = unit_name;
-    data_description() = description;
-    return false;
-  }
-  close_file(handle);
-  input_file_sections() = *fresh;
-  data_description().names_address = input_file_sections().names.data();
-  forget_input_file();
-  shared_settings().input_file_name = name.view();
   take_opened_file(cases, variables);
   return true;
 }
@@ -301,10 +275,12 @@ int run_input_file_panel(int first_row, std::uint16_t flags, bool up_leaves, int
   // An open or a refusal clears the rows below the panel (the refusal is
   // shown there): the caller draws its screen again at once.
   int attempt = -1;
+  bool dropped = false;
   auto redraw = [&] {
     redraw_panel(first_row, first_row + row - 1, save_question, result, attempt);
-    if (attempt >= 0 && redraw_caller) redraw_caller(attempt == 1);
+    if ((attempt >= 0 || dropped) && redraw_caller) redraw_caller(attempt == 1 || dropped);
     attempt = -1;
+    dropped = false;
   };
   run_option_panel(first_row, flags, true, 0, row, item, outcome);
   redraw();
@@ -345,18 +321,16 @@ int run_input_file_panel(int first_row, std::uint16_t flags, bool up_leaves, int
       }
       action = item;
     }
-    std::optional<FileName> replacement;
     switch (action) {
       case 1: {
-        // An unsaved condition is offered for saving while the file it was
-        // made for is open: a selection file with no cases would not load.
-        if (s.word(kInputFileState) == 3 && selection_active() == 1 && check_selection_unsaved() != 0)
-          offer_to_save_selection();
-        FileName name;
-        if (!enter_data_file_name(first_row, name)) break;
         if (s.word(kInputFileState) == 3) {
-          replacement = name;
-        } else {
+          drop_data_file();
+          clear_rows(first_row + 4, 4);
+          result = 1;
+          dropped = true;
+        }
+        FileName name;
+        if (enter_data_file_name(first_row, name)) {
           s.input_file_name = name.view();
           s.word(kInputFileState) = 2;
         }
@@ -389,12 +363,6 @@ int run_input_file_panel(int first_row, std::uint16_t flags, bool up_leaves, int
       default: break;
     }
     run_option_panel(first_row, flags, true, 0, row, item, outcome);
-    // With the option rows drawn again, so that a refusal shows under them.
-    if (replacement) {
-      attempt = replace_input_file(first_row, *replacement) ? 1 : 0;
-      if (attempt == 1) result = 1;
-      replacement.reset();
-    }
     redraw();
   }
   selection_active() = s.word(kSelectionState) == 3 ? 1 : 0;

@@ -110,10 +110,10 @@ TEST_F(InputFilePanelTest, OpenedFileShowsItsHeaderCountsAndWidth) {
   EXPECT_EQ(test::screen_row(22).substr(0, 14), "UNDEFINED FILE");
 }
 
-// A mistyped name and a cancelled entry leave the open file as it was: open,
-// at its first case, with its names and counts; the caller is asked to draw
-// its rows again after the refusal (and after each open).
-TEST_F(InputFilePanelTest, RefusedOrCancelledNameKeepsTheOpenFile) {
+// F1 drops the open file before the name is entered: a refused name and a
+// cancelled entry both leave no file. The caller is asked to draw its rows
+// again after each open, drop and refusal, while the panel still runs.
+TEST_F(InputFilePanelTest, RefusedOrCancelledNameLeavesNoFileAndTheCallerRedraws) {
   std::vector<bool> redraws;
   const PanelRedrawHook hook = [&](bool file_changed) { redraws.push_back(file_changed); };
   int ending = 0;
@@ -121,9 +121,6 @@ TEST_F(InputFilePanelTest, RefusedOrCancelledNameKeepsTheOpenFile) {
   press(key::kEscape);
   ASSERT_EQ(run_input_file_panel(kFirst, kAll, false, ending, hook), 1);
   EXPECT_EQ(redraws, std::vector<bool>{true});
-  std::vector<std::byte> record(8 + 12);
-  ASSERT_EQ(read_next_case(1, record), kCaseUsed);
-  EXPECT_EQ(get_f32le(record, 8), 3.0f);
 
   redraws.clear();
   press(key::kF1);
@@ -131,34 +128,29 @@ TEST_F(InputFilePanelTest, RefusedOrCancelledNameKeepsTheOpenFile) {
   type("nofile");
   press(key::kEnter);
   press(key::kEnter);  // the refusal's key
+  press(key::kEscape);
+  EXPECT_EQ(run_input_file_panel(kFirst, kAll, false, ending, hook), 1);
+  EXPECT_TRUE(shown("was not found on specified disk."));
+  EXPECT_EQ(redraws, std::vector<bool>{true});  // the drop and the refusal, one redraw
+  const SharedSettings& s = shared_settings();
+  EXPECT_EQ(s.word(kInputFileState), 1);
+  EXPECT_EQ(s.case_count, 0);
+  EXPECT_FALSE(shown(" Internal read error "));
+
+  open_lab();
+  press(key::kEscape);
+  ASSERT_EQ(run_input_file_panel(kFirst, kAll, false, ending, hook), 1);
+  redraws.clear();
   press(key::kF1);
   press(key::kEscape);  // the name entry cancelled
   press(key::kEscape);
-  EXPECT_EQ(run_input_file_panel(kFirst, kAll, false, ending, hook), 0);
-  EXPECT_TRUE(shown("was not found on specified disk."));
-  EXPECT_EQ(redraws, std::vector<bool>{false});
-
-  const SharedSettings& s = shared_settings();
-  EXPECT_EQ(s.word(kInputFileState), 3);
-  EXPECT_EQ(s.input_file_name.trimmed(), "lab.QTA");
-  EXPECT_EQ(s.case_count, 5);
-  EXPECT_EQ(s.variable_count, 3);
-  EXPECT_EQ(std::string(data_file_variable_names().data(), 24), "A       B       C       ");
-  EXPECT_EQ(data_file_header_text().substr(0, 18), "labelled test data");
-  const std::size_t w = waits.size() - 1;
-  EXPECT_EQ(at(w, 3, 21, 7), "lab.QTA");
-  EXPECT_EQ(at(w, 7, 2, 32), "header of D A T A  file: lab.QTA");
-  EXPECT_EQ(at(w, 3, 62, 14), "     5c * 3v/N");
-
-  // The file goes on where it was: case 2 is next.
-  ASSERT_EQ(read_next_case(2, record), kCaseUsed);
-  EXPECT_EQ(get_f32le(record, 16), 20.0f);
-  for (int c = 3; c <= 5; ++c) ASSERT_EQ(read_next_case(c, record), kCaseUsed);
-  EXPECT_EQ(get_f32le(record, 16), 50.0f);
-  EXPECT_FALSE(shown(" Internal read error "));
+  EXPECT_EQ(run_input_file_panel(kFirst, kAll, false, ending, hook), 1);
+  EXPECT_EQ(redraws, std::vector<bool>{true});
+  EXPECT_EQ(s.word(kInputFileState), 1);
+  EXPECT_EQ(s.variable_count, 0);
 }
 
-// Another file replaces the open one only once it has passed.
+// Another file takes the open one's place.
 TEST_F(InputFilePanelTest, AcceptedNameReplacesTheOpenFile) {
   test::RawFixture other;
   other.names = {"X", "Y"};
@@ -316,27 +308,14 @@ TEST_F(InputFilePanelTest, NewFileWithAnUnsavedConditionOffersToSaveIt) {
   shared_settings().word(kSelectionState) = 3;
   mark_condition_unsaved();
   waits.clear();
-  // Declined, then the name entry left with Esc: file and condition stay.
   press(key::kF1);
   type("n");
   press(key::kEscape);
-  press(key::kEscape);
-  EXPECT_EQ(run(), 0);
-  EXPECT_TRUE(shown(" Do you want to save the selection conditions", 25));
-  EXPECT_EQ(shared_settings().word(kInputFileState), 3);
-  EXPECT_EQ(selection_active(), 1);
-
-  // Declined again, and another file opened: the condition goes off.
-  waits.clear();
-  press(key::kF1);
-  type("n");
-  press(key::kEnter);  // the same name: the file opened afresh
   press(key::kEscape);
   EXPECT_EQ(run(), 1);
   EXPECT_TRUE(shown(" Do you want to save the selection conditions", 25));
-  EXPECT_EQ(shared_settings().word(kInputFileState), 3);
+  EXPECT_EQ(shared_settings().word(kInputFileState), 1);
   EXPECT_EQ(selection_active(), 0);
-  EXPECT_EQ(shared_settings().word(kSelectionState), 2);
 }
 
 // The condition saved on the way to a new data file is one that loads again:
