@@ -66,6 +66,7 @@ void forget_input_file() {
   s.word(kInputFileState) = 1;
   s.case_count = 0;
   s.variable_count = 0;
+  s.input_file_header.clear();
   weight_state().on = false;
   clear_data_ready_flag();
   input_context().variable_names = {};
@@ -125,6 +126,11 @@ void take_opened_file(std::int32_t cases, std::int16_t variables) {
   s.word(kInputFileState) = 3;
   s.case_count = cases;
   s.variable_count = variables;
+  // The report header and the proposed job header show the file's text.
+  for (std::size_t k = 0; k < s.input_file_header.bytes.size(); ++k) {
+    const char c = static_cast<char>(f.header[k]);
+    s.input_file_header.bytes[k] = c == '\0' ? ' ' : c;
+  }
   WeightState& w = weight_state();
   if (w.on && w.variable >= 1 && w.variable <= variables) {
     w.name = std::string_view(data_file_variable_names().data() + static_cast<std::size_t>(w.variable - 1) * 8, 8);
