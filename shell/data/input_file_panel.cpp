@@ -128,7 +128,7 @@ void take_opened_file(std::int32_t cases, std::int16_t variables) {
   s.variable_count = variables;
   // The report header and the proposed job header show the file's text.
   for (std::size_t k = 0; k < s.input_file_header.bytes.size(); ++k) {
-    const char c = static_cast<char>(f.header[k]);
+    const char c = static_cast<char>(input_file_sections().header[k]);
     s.input_file_header.bytes[k] = c == '\0' ? ' ' : c;
   }
   WeightState& w = weight_state();
