@@ -64,7 +64,7 @@ std::string find_installed_program(std::string_view name) {
   return {};
 }
 
-int spawn_and_wait(const std::string& path, const std::vector<std::string>& arguments) {
+int spawn_and_wait(const std::string& path, const std::vector<std::string>& arguments, ChildOutput after) {
   std::vector<char*> argv;
   std::string arg0 = path;
   argv.push_back(arg0.data());
@@ -95,7 +95,8 @@ int spawn_and_wait(const std::string& path, const std::vector<std::string>& argu
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  console().resume();
+  if (after == ChildOutput::kKeptUntilKey) console().keep_child_output();
+  else console().resume();
   posix_spawnattr_destroy(&attr);
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);

@@ -246,7 +246,7 @@ void edit_iterations() {
   NonlinearRunSettings& run = nonlinear_run_settings();
   std::int32_t value = run.maximum_iterations;
   clear_span_at(kOptionRow, 41, 17);
-  if (edit_integer_field(kOptionRow, 41, 4, value) != 0) {
+  if (edit_integer_field(kOptionRow, 41, 4, value, FieldErrorPlace{kOptionRow, 46}) != 0) {
     run.maximum_iterations = kDefaultIterations;
   } else if (value < 5 || value > 999) {
     sound_beep();
@@ -264,7 +264,7 @@ void edit_iterations() {
 void edit_criterion() {
   NonlinearRunSettings& run = nonlinear_run_settings();
   double value = widen_real4(run.convergence_criterion);
-  if (edit_real_field(kOptionRow + 1, 34, 10, 7, 4, value) == 0) {
+  if (edit_real_field(kOptionRow + 1, 34, 10, 7, 4, value, FieldErrorPlace{kOptionRow + 1, 45}) == 0) {
     const float c = static_cast<float>(value);
     if (c < kMinimumCriterion || !(c < kCriterionLimit)) {
       clear_rows(24, 2);

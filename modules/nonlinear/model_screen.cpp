@@ -586,7 +586,13 @@ int define_nonlinear_model() {
   for (;;) {
     // Keys go to the input-file panel first; it hands back the others.
     int key = 0;
-    if (run_input_file_panel(kPanelRow, kPanelFlags, false, key) == 1) {
+    // The panel keeps running after an open, a drop or a refusal, which clear
+    // the rows below it: the screen and its status line come back at once.
+    const auto redraw = [&s](bool file_changed) {
+      if (file_changed) forget_model_variables();
+      draw_screen(s, true);
+    };
+    if (run_input_file_panel(kPanelRow, kPanelFlags, false, key, redraw) == 1) {
       forget_model_variables();
       draw_screen(s, true);
     }
