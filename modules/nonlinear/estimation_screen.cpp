@@ -29,6 +29,7 @@
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
 #include "shell/core/shared_settings.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
@@ -445,8 +446,8 @@ std::int16_t choose_estimation_method(std::int16_t& method) {
     const int kind = read_key_code(key);
     if (kind == 2) break;
     if (kind == 1) {
-      if (key == 0x48) current = current == 1 ? kMethodCount : current - 1;
-      if (key == 0x50) current = current == kMethodCount ? 1 : current + 1;
+      if (key == scan_key::kUp) current = current == 1 ? kMethodCount : current - 1;
+      if (key == scan_key::kDown) current = current == kMethodCount ? 1 : current + 1;
       continue;
     }
     if (key >= '1' && key <= '7') current = key - '0';
@@ -471,9 +472,9 @@ std::int16_t estimation_screen() {
       const int kind = read_key_code(key);
       if (kind == 2) return 1;
       if (kind == 1) {
-        if (key == 0x48 || key == 0x50) {
+        if (key == scan_key::kUp || key == scan_key::kDown) {
           show_option(highlighted, false);
-          highlighted = key == 0x48 ? (highlighted == 1 ? 6 : highlighted - 1) : (highlighted == 6 ? 1 : highlighted + 1);
+          highlighted = key == scan_key::kUp ? (highlighted == 1 ? 6 : highlighted - 1) : (highlighted == 6 ? 1 : highlighted + 1);
           show_option(highlighted, true);
         }
         continue;

@@ -31,6 +31,7 @@
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
 #include "shell/core/shared_settings.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
@@ -502,9 +503,9 @@ std::int16_t results_screen(double loss, float n_effective) {
     if (kind == 2) break;
     int item = 0;
     if (kind == 1) {
-      if (key == 0x48) highlighted = next_offered(highlighted, -1);
-      else if (key == 0x50) highlighted = next_offered(highlighted, 1);
-      else if (key == 0x4B || key == 0x4D) {
+      if (key == scan_key::kUp) highlighted = next_offered(highlighted, -1);
+      else if (key == scan_key::kDown) highlighted = next_offered(highlighted, 1);
+      else if (key == scan_key::kLeft || key == scan_key::kRight) {
         const int partner = highlighted <= 9 ? highlighted + 9 : highlighted - 9;
         if (partner >= 1 && partner <= 14 && offered(partner)) highlighted = partner;
       }

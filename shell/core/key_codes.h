@@ -44,3 +44,26 @@ constexpr int kCtrlEnterWord = 0x0A00;
 constexpr int scan_code(int key) { return key >> 8; }
 
 }  // namespace qta::key_code
+
+// The scan codes of extended keys, as the key reader's (kind, byte) form
+// hands them out.
+namespace qta::scan_key {
+
+constexpr int kF1 = key_code::scan_code(key_code::kF1);
+constexpr int kF8 = key_code::scan_code(key_code::kF8);
+constexpr int kF9 = key_code::scan_code(key_code::kF9);
+constexpr int kF10 = key_code::scan_code(key_code::kF10);
+constexpr int kHome = key_code::scan_code(key_code::kHome);
+constexpr int kUp = key_code::scan_code(key_code::kUp);
+constexpr int kPgUp = key_code::scan_code(key_code::kPgUp);
+constexpr int kLeft = key_code::scan_code(key_code::kLeft);
+constexpr int kRight = key_code::scan_code(key_code::kRight);
+constexpr int kEnd = key_code::scan_code(key_code::kEnd);
+constexpr int kDown = key_code::scan_code(key_code::kDown);
+constexpr int kPgDn = key_code::scan_code(key_code::kPgDn);
+constexpr int kIns = key_code::scan_code(key_code::kIns);
+constexpr int kDel = key_code::scan_code(key_code::kDel);
+constexpr int kCtrlLeft = key_code::scan_code(key_code::kCtrlLeft);
+constexpr int kCtrlRight = key_code::scan_code(key_code::kCtrlRight);
+
+}  // namespace qta::scan_key

@@ -310,14 +310,14 @@ int run_input_file_panel(int first_row, std::uint16_t flags, bool up_leaves, int
       if (key != ' ') continue;
       action = item;
     } else {
-      if (key == 0x49) {
+      if (key == scan_key::kPgUp) {
         ending_key = key_code::kPgUp;
         last_key() = 0;
         break;
       }
       const int before = row;
       run_option_panel(first_row, flags, true, key, row, item, outcome);
-      if (key == 0x48 && up_leaves && outcome != kMenuKeyUsed) {
+      if (key == scan_key::kUp && up_leaves && outcome != kMenuKeyUsed) {
         ending_key = key_code::kUp;
         last_key() = 0;
         break;

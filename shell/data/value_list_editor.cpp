@@ -23,6 +23,7 @@
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
 #include "shell/core/shared_settings.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
@@ -170,7 +171,7 @@ std::int16_t edit_value_list(int top, std::span<const std::int16_t> numbers, std
     const int kind = read_key_code(key);
     if (kind == 2 || (kind == 0 && key == '\r')) break;
     if (kind == 1) {
-      if (key == 0x3B && n > kValueListPage) {
+      if (key == scan_key::kF1 && n > kValueListPage) {
         page = page % pages + 1;
         draw_items(l, page, numbers, list, names);
       }

@@ -356,12 +356,12 @@ void pick_variable_value(int& result, LinearAddress block_address, std::int32_t 
     }
     if (kind != 1) continue;
     switch (key) {
-      case 0x48: current = std::max(1, current - 1); break;
-      case 0x50: current = std::min(count, current + 1); break;
-      case 0x49: current = std::max(1, current - rows); break;
-      case 0x51: current = std::min(count, current + rows); break;
-      case 0x47: current = 1; break;
-      case 0x4F: current = count; break;
+      case scan_key::kUp: current = std::max(1, current - 1); break;
+      case scan_key::kDown: current = std::min(count, current + 1); break;
+      case scan_key::kPgUp: current = std::max(1, current - rows); break;
+      case scan_key::kPgDn: current = std::min(count, current + rows); break;
+      case scan_key::kHome: current = 1; break;
+      case scan_key::kEnd: current = count; break;
       default: break;
     }
   }

@@ -165,14 +165,14 @@ void show_variable_list(int top_row, int height, std::span<const char> names, in
     const int step = details ? 1 : kPerRow;
     const int page = details ? rows : rows * kPerRow;
     switch (key) {
-      case 0x48: current -= step; break;
-      case 0x50: current += step; break;
-      case 0x4B: current -= 1; break;
-      case 0x4D: current += 1; break;
-      case 0x49: current -= page; break;
-      case 0x51: current += page; break;
-      case 0x47: current = 1; break;
-      case 0x4F: current = variables; break;
+      case scan_key::kUp: current -= step; break;
+      case scan_key::kDown: current += step; break;
+      case scan_key::kLeft: current -= 1; break;
+      case scan_key::kRight: current += 1; break;
+      case scan_key::kPgUp: current -= page; break;
+      case scan_key::kPgDn: current += page; break;
+      case scan_key::kHome: current = 1; break;
+      case scan_key::kEnd: current = variables; break;
       default: break;
     }
     current = std::clamp(current, 1, variables);

@@ -35,7 +35,7 @@ namespace qta {
 namespace {
 
 // Scan codes the sheet acts on itself.
-constexpr int kScanF1 = 0x3B, kScanF8 = 0x42, kScanF10 = 0x44, kScanPgDn = 0x51;
+constexpr int kScanF1 = scan_key::kF1, kScanF8 = scan_key::kF8, kScanF10 = scan_key::kF10, kScanPgDn = scan_key::kPgDn;
 
 constexpr char kCross = '\xCE';
 constexpr char kRuleLine = '\xC4';

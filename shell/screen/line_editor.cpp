@@ -124,25 +124,25 @@ void edit_line(int mode, int& ending_key, int row, int column, std::span<char> t
         ending_key = kEnter;
         break;
       }
-      if (scan == 0x52) {
+      if (scan == scan_key::kIns) {
         insert_flag() = insert_flag() ? 0 : 1;
         set_cursor_for_mode(insert_flag());
-      } else if (scan == 0x47) {
+      } else if (scan == scan_key::kHome) {
         cursor = 1;
-      } else if (scan == 0x4F) {
+      } else if (scan == scan_key::kEnd) {
         cursor = std::min(used_length, L);
-      } else if (scan == 0x4B) {
+      } else if (scan == scan_key::kLeft) {
         cursor = std::max(1, cursor - 1);
-      } else if (scan == 0x4D) {
+      } else if (scan == scan_key::kRight) {
         cursor = std::min({cursor + 1, used_length, L});
-      } else if (scan == 0x53) {
+      } else if (scan == scan_key::kDel) {
         if (cursor < used_length) {
           for (int p = cursor; p < L; ++p) at(p) = at(p + 1);
           at(L) = ' ';
           used_length = text_end(text, L);
           redisplay();
         }
-      } else if (scan == 0x48 || scan == 0x50) {
+      } else if (scan == scan_key::kUp || scan == scan_key::kDown) {
         ending_key = kEnter;
         break;
       } else {

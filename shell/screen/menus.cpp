@@ -18,8 +18,16 @@
 namespace qta {
 namespace {
 
-constexpr int kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D, kEnd = 0x4F, kDown = 0x50,
-              kPgDn = 0x51, kCtrlLeft = 0x73, kCtrlRight = 0x74;
+using scan_key::kCtrlLeft;
+using scan_key::kCtrlRight;
+using scan_key::kDown;
+using scan_key::kEnd;
+using scan_key::kHome;
+using scan_key::kLeft;
+using scan_key::kPgDn;
+using scan_key::kPgUp;
+using scan_key::kRight;
+using scan_key::kUp;
 
 struct MenuItem {
   int row = 0;
@@ -307,7 +315,7 @@ void scroll_list(int top_row, int first_column, int width, int rows, std::span<c
       choice = 0;
       break;
     }
-    if (c == 0 && scan == 0x53 && delete_allowed) {
+    if (c == 0 && scan == scan_key::kDel && delete_allowed) {
       choice = kListDeleteChoice;
       break;
     }

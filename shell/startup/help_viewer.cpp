@@ -220,13 +220,13 @@ void help_viewer(std::int16_t& topic) {
     if (scan >= 0x3B && scan <= 0x40 && v.mode == 0) {
       v.page = scan - 0x3B + 1;
       show_page(v);
-    } else if (scan == 0x49) {
+    } else if (scan == scan_key::kPgUp) {
       v.page = std::max(1, v.page - 1);
       show_page(v);
-    } else if (scan == 0x51) {
+    } else if (scan == scan_key::kPgDn) {
       v.page = std::max(1, std::min(v.page + 1, v.last_page));
       show_page(v);
-    } else if (scan == 0x42) {
+    } else if (scan == scan_key::kF8) {
       clear_to_bottom(1);
       std::int16_t cursor = 1, used = 1;
       std::fill(v.line.begin(), v.line.end(), ' ');
