@@ -45,7 +45,6 @@ namespace {
 constexpr std::uint8_t kScanF1 = key_code::scan_code(key_code::kF1);
 constexpr std::uint8_t kScanF9 = key_code::scan_code(key_code::kF9);
 constexpr std::uint8_t kScanF10 = key_code::scan_code(key_code::kF10);
-constexpr std::uint8_t kScanLeft = key_code::scan_code(key_code::kLeft);
 constexpr std::uint8_t kScanCtrlEnd = key_code::scan_code(key_code::kCtrlEnd);
 constexpr std::uint8_t kScanCtrlHome = key_code::scan_code(key_code::kCtrlHome);
 constexpr std::uint8_t kScanAltF1 = key_code::scan_code(key_code::kAltF1);
