@@ -51,6 +51,7 @@ void open_or_create(int unit, const UnitName& name, bool create, bool no_follow 
   std::int16_t saved = io_error_word();
   DosHandle h = create ? create_file(asciiz_view(z), no_follow) : open_file_rw(asciiz_view(z));
   if (h == kClosedHandle && io_error_word() == saved && saved == 0) io_error_word() = kDosFileNotFound;
+  if (h != kClosedHandle) set_read_buffer(h, kUnitReadBufferBytes);
   t.handle_of(unit) = h;
   t.position_of(unit) = 0;
   // The table names what is open on the unit, so that only our own work
