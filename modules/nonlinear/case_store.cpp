@@ -20,15 +20,33 @@ double all_ones() {
   return d;
 }
 
+// The window's bytes, looked up in the arena once per block rather than
+// once per element.
+struct WindowBytes {
+  LinearAddress address = 0;
+  std::span<std::byte> bytes;
+};
+WindowBytes g_window_bytes;
+
+std::byte* slot_address(std::int32_t k) {
+  const CaseStoreWindow& w = case_store_window();
+  if (g_window_bytes.address != w.window || g_window_bytes.bytes.size() != static_cast<std::size_t>(w.capacity) * 8) {
+    g_window_bytes.address = w.window;
+    g_window_bytes.bytes = w.window == 0 ? std::span<std::byte>{}
+                                         : linear_span(w.window, static_cast<std::size_t>(std::max(w.capacity, 0)) * 8);
+  }
+  const auto at = static_cast<std::size_t>(k) * 8;
+  if (k >= 0 && at + 8 <= g_window_bytes.bytes.size()) return g_window_bytes.bytes.data() + at;
+  return linear_span(w.window + static_cast<LinearAddress>(k) * 8, 8).data();
+}
+
 double slot(std::int32_t k) {
   double v;
-  std::memcpy(&v, linear_span(case_store_window().window + static_cast<LinearAddress>(k) * 8, 8).data(), 8);
+  std::memcpy(&v, slot_address(k), 8);
   return v;
 }
 
-void set_slot(std::int32_t k, double v) {
-  std::memcpy(linear_span(case_store_window().window + static_cast<LinearAddress>(k) * 8, 8).data(), &v, 8);
-}
+void set_slot(std::int32_t k, double v) { std::memcpy(slot_address(k), &v, 8); }
 
 DosHandle swap_handle() { return unit_table().handle_of(kSwapUnit); }
 
@@ -65,6 +83,9 @@ class StoreElements final : public CaseStoreElements {
  public:
   double read_element(std::int32_t index) override { return read_store_element(index); }
   void write_element(std::int32_t index, double value) override { write_store_element(index, value); }
+  std::span<const std::byte> elements_in_memory(std::int32_t index, std::int32_t count) override {
+    return store_elements_in_window(index, count);
+  }
 };
 
 }  // namespace
@@ -125,6 +146,13 @@ void close_case_store() {
   w.first_element = 0;
   w.capacity = 0;
   w.high_water = 0;
+}
+
+std::span<const std::byte> store_elements_in_window(std::int32_t index, std::int32_t count) {
+  const CaseStoreWindow& w = case_store_window();
+  if (w.window == 0 || count <= 0 || index < w.first_element || index >= w.first_element + w.in_window) return {};
+  const std::int32_t held = std::min(count, w.first_element + w.in_window - index);
+  return {slot_address(index - w.first_element), static_cast<std::size_t>(held) * 8};
 }
 
 double read_store_element(std::int32_t index) {
