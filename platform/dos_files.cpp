@@ -320,6 +320,10 @@ std::int32_t read_file_at(DosHandle handle, std::uint32_t position, std::span<st
   ReadBlock& b = f->block;
   // A read as large as a block gains nothing from one.
   if (b.size == 0 || buffer.size() >= b.size) return read_direct(*f, position, buffer);
+  if (b.filled && position >= b.start && position + buffer.size() <= b.start + b.held) {
+    std::copy_n(b.bytes.data() + (position - b.start), buffer.size(), buffer.data());
+    return static_cast<std::int32_t>(buffer.size());
+  }
   std::size_t done = 0;
   while (done < buffer.size()) {
     const std::uint64_t at = std::uint64_t{position} + done;

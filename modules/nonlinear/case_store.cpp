@@ -20,24 +20,14 @@ double all_ones() {
   return d;
 }
 
-// The window's bytes, looked up in the arena once per block rather than
-// once per element.
-struct WindowBytes {
-  LinearAddress address = 0;
-  std::span<std::byte> bytes;
-};
-WindowBytes g_window_bytes;
+// The window's bytes, looked up in the arena when the window is taken
+// rather than at every element.
+std::span<std::byte> g_window_bytes;
 
 std::byte* slot_address(std::int32_t k) {
-  const CaseStoreWindow& w = case_store_window();
-  if (g_window_bytes.address != w.window || g_window_bytes.bytes.size() != static_cast<std::size_t>(w.capacity) * 8) {
-    g_window_bytes.address = w.window;
-    g_window_bytes.bytes = w.window == 0 ? std::span<std::byte>{}
-                                         : linear_span(w.window, static_cast<std::size_t>(std::max(w.capacity, 0)) * 8);
-  }
   const auto at = static_cast<std::size_t>(k) * 8;
-  if (k >= 0 && at + 8 <= g_window_bytes.bytes.size()) return g_window_bytes.bytes.data() + at;
-  return linear_span(w.window + static_cast<LinearAddress>(k) * 8, 8).data();
+  if (k >= 0 && at + 8 <= g_window_bytes.size()) return g_window_bytes.data() + at;
+  return linear_span(case_store_window().window + static_cast<LinearAddress>(k) * 8, 8).data();
 }
 
 double slot(std::int32_t k) {
@@ -119,6 +109,7 @@ int open_case_store(std::int32_t elements) {
     return 1;
   }
   w.capacity = static_cast<std::int32_t>(paragraphs * 2);
+  g_window_bytes = linear_span(w.window, static_cast<std::size_t>(w.capacity) * 8);
   w.first_element = 0;
   w.in_window = 0;
   w.swap_unit = 0;
@@ -130,6 +121,7 @@ int open_case_store(std::int32_t elements) {
 
 void close_case_store() {
   CaseStoreWindow& w = case_store_window();
+  g_window_bytes = {};
   if (w.window != 0) {
     free_dos_block(w.window);
     io_error_word() = 0;
