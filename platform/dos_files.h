@@ -43,7 +43,7 @@ std::int32_t write_file_at(DosHandle handle, std::uint32_t position, std::span<c
 // Gives the handle a read buffer of one block of `bytes` bytes (0: none):
 // a read shorter than a block is served from the block at the multiple of
 // the block size that holds it, read whole when needed. Writes through any
-// handle of the file and closing drop the block.
+// handle of the file and closing drop the block, and so does this call.
 void set_read_buffer(DosHandle handle, std::uint32_t bytes);
 // Drops every held block: another program may have changed the files.
 void drop_read_buffers();

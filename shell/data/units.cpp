@@ -195,6 +195,9 @@ void rewind_data_file() {
   int unit = shared_settings().data_file_unit;
   if (is_invalid_unit(unit)) return;
   unit_table().position_of(unit) = unit_table().data_start_of(unit);
+  // A new pass reads the file as it is now, even when another program
+  // changed it since the last one.
+  if (unit_table().handle_of(unit) != kClosedHandle) set_read_buffer(unit_table().handle_of(unit), kUnitReadBufferBytes);
 }
 
 int directory_part_length(const UnitName& name) {

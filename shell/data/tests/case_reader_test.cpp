@@ -275,6 +275,12 @@ TEST_F(BufferedCaseReaderTest, AWriteBetweenReadsIsSeenByTheNextRead) {
     EXPECT_EQ(third.x, 99.5f);
     EXPECT_EQ(third.y, -7.0f);
     EXPECT_EQ(read_case(4).x, 6.0f);
+    // Another program rewrites the file in place: the next pass sees it.
+    test::RawFixture changed = straddling_fixture();
+    changed.rows[0][0] = 42.0;
+    dir.write("cases.qta", test::raw_file_bytes(changed));
+    rewind_data_file();
+    EXPECT_EQ(read_case(1).x, 42.0f);
   }
 }
 
