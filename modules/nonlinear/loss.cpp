@@ -158,15 +158,16 @@ double case_loss(const Row& row, std::int32_t i, const PassSettings& s, double& 
   return loss;
 }
 
-// Values from the one of case `first_case` on that the matrix holds in one
-// piece in memory now, at most `cases` rows of them; empty when none.
+// The values of the rows from case `first_case` on that the matrix holds in
+// memory in one piece now, at most `cases` rows; empty when it holds none.
 std::span<const std::byte> rows_in_view(const EvaluationContext& c, std::int32_t first_case, std::int32_t cases) {
   const std::int64_t index = (static_cast<std::int64_t>(first_case) - 1) * c.values_per_case;
   const std::int64_t count = static_cast<std::int64_t>(cases) * c.values_per_case;
   const CaseMatrix& m = c.case_matrix;
   if (c.matrix_in_memory == 1) {
     if (index < 0 || static_cast<std::uint64_t>(index) >= m.values.size()) return {};
-    const std::size_t held = std::min<std::size_t>(static_cast<std::size_t>(count), m.values.size() - static_cast<std::size_t>(index));
+    const std::size_t held =
+        std::min<std::size_t>(static_cast<std::size_t>(count), m.values.size() - static_cast<std::size_t>(index));
     return std::as_bytes(m.values.subspan(static_cast<std::size_t>(index), held));
   }
   if (m.store == nullptr || index < 0 || index > INT32_MAX) return {};
@@ -219,7 +220,8 @@ bool sum_case_losses(double& loss, const StackCode& model_code, const StackCode&
 
   const std::size_t row_bytes = static_cast<std::size_t>(std::max(s.row, 0)) * kValueBytes;
   for (std::int32_t i = 1; i <= cases;) {
-    const std::span<const std::byte> view = row_bytes == 0 ? std::span<const std::byte>{} : rows_in_view(c, i, cases - i + 1);
+    const std::span<const std::byte> view =
+        row_bytes == 0 ? std::span<const std::byte>{} : rows_in_view(c, i, cases - i + 1);
     const auto rows = static_cast<std::int32_t>(row_bytes == 0 ? 0 : view.size() / row_bytes);
     if (rows == 0) {
       // Not in memory in one piece: through the element access, which
