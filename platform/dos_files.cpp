@@ -328,11 +328,8 @@ std::int32_t read_file_at(DosHandle handle, std::uint32_t position, std::span<st
   while (done < buffer.size()) {
     const std::uint64_t at = std::uint64_t{position} + done;
     if (!b.filled || at < b.start || at >= b.start + b.size) {
-      if (b.failed && at >= b.start && at < b.start + b.size) {
-        const std::int32_t n = read_direct(*f, at, buffer.subspan(done));
-        return n < 0 ? n : static_cast<std::int32_t>(done) + n;
-      }
-      if (!fill_block(*f, at)) {
+      const bool failed_before = b.failed && at >= b.start && at < b.start + b.size;
+      if (failed_before || !fill_block(*f, at)) {
         const std::int32_t n = read_direct(*f, at, buffer.subspan(done));
         return n < 0 ? n : static_cast<std::int32_t>(done) + n;
       }
