@@ -84,78 +84,97 @@ struct PassSettings {
 
 bool is_model(std::int16_t type) { return type >= kModelExponentialGrowth && type <= kModelUser; }
 
-// The loss of one case; its squared residual is added to the sum.
-template <typename Row>
-double case_loss(const Row& row, std::int32_t i, const PassSettings& s, double& sum_of_squares) {
+// The loss of one case under model `Model`; its squared residual is added
+// to the sum. The model is a template argument so that a pass over many
+// rows chooses it once.
+template <std::int16_t Model, typename Row>
+double model_case_loss(const Row& row, std::int32_t i, const PassSettings& s, double& sum_of_squares) {
   const std::span<const double> parameters = s.parameters;
   const int n = s.n;
   double p = 0.0;
   double loss = 0.0;
-  switch (s.model_type) {
-    case kModelExponentialGrowth:
-    case kModelPiecewiseLinear: {
-      const double y = row.value(s.row - 1);
-      if (s.model_type == kModelExponentialGrowth) {
-        p = parameter_of(parameters, 1) + std::exp(predictor_of(row, parameters, n - 2, 2, 1));
-      } else {
-        const int first = y > s.breakpoint ? s.half + 1 : 1;
-        p = predictor_of(row, parameters, s.half - 1, first, 1);
-      }
-      const double r = p - y;
-      if (s.scores) {
-        row.put(1, p);
-        row.put(2, -r);
-      }
-      loss = r * r;
-      sum_of_squares += loss;
-      break;
+  if constexpr (Model == kModelExponentialGrowth || Model == kModelPiecewiseLinear) {
+    const double y = row.value(s.row - 1);
+    if constexpr (Model == kModelExponentialGrowth) {
+      p = parameter_of(parameters, 1) + std::exp(predictor_of(row, parameters, n - 2, 2, 1));
+    } else {
+      const int first = y > s.breakpoint ? s.half + 1 : 1;
+      p = predictor_of(row, parameters, s.half - 1, first, 1);
     }
-    case kModelLogit:
-    case kModelProbit: {
-      const double l = predictor_of(row, parameters, n - 1, 1, 1);
-      if (s.model_type == kModelLogit) {
-        const double e = std::exp(l);
-        p = e / (e + 1.0);
-      } else {
-        compute_normal_tail_area(l, false, p);
-      }
-      if (s.scores) row.put(1, p);
-      double count = 1.0;
-      double y = 0.0;
-      if (s.input_contents == kInputCodesAndCounts) {
-        count = row.value(s.row - 1);
-        y = row.value(s.row - 2);
-      } else {
-        y = row.value(s.row - 1);
-      }
-      if (s.likelihood) {
-        loss = -count * ((1.0 - y) * std::log(1.0 - p) + y * std::log(p));
-      } else {
-        loss = count * (y - p) * (y - p);
-      }
-      if (s.scores) row.put(2, y - p);
-      sum_of_squares += (y - p) * (y - p);
-      break;
+    const double r = p - y;
+    if (s.scores) {
+      row.put(1, p);
+      row.put(2, -r);
     }
-    default: {  // kModelUser
-      EvaluationContext& c = evaluation_context();
-      c.current_row = row.values();
-      c.statement_switch = 0;
-      run_stack_code(i, *s.model_code, p);
-      c.obs = row.value(s.row - c.loss_variables - 1);
-      c.pred = p;
-      c.statement_switch = 1;
-      run_stack_code(i, *s.loss_code, loss);
-      c.current_row = nullptr;
-      if (s.scores) {
-        row.put(1, c.pred);
-        row.put(2, c.obs - c.pred);
-      }
-      sum_of_squares += (c.pred - c.obs) * (c.pred - c.obs);
-      break;
+    loss = r * r;
+    sum_of_squares += loss;
+  } else if constexpr (Model == kModelLogit || Model == kModelProbit) {
+    const double l = predictor_of(row, parameters, n - 1, 1, 1);
+    if constexpr (Model == kModelLogit) {
+      const double e = std::exp(l);
+      p = e / (e + 1.0);
+    } else {
+      compute_normal_tail_area(l, false, p);
     }
+    if (s.scores) row.put(1, p);
+    double count = 1.0;
+    double y = 0.0;
+    if (s.input_contents == kInputCodesAndCounts) {
+      count = row.value(s.row - 1);
+      y = row.value(s.row - 2);
+    } else {
+      y = row.value(s.row - 1);
+    }
+    if (s.likelihood) {
+      loss = -count * ((1.0 - y) * std::log(1.0 - p) + y * std::log(p));
+    } else {
+      loss = count * (y - p) * (y - p);
+    }
+    if (s.scores) row.put(2, y - p);
+    sum_of_squares += (y - p) * (y - p);
+  } else {  // kModelUser
+    EvaluationContext& c = evaluation_context();
+    c.current_row = row.values();
+    c.statement_switch = 0;
+    run_stack_code(i, *s.model_code, p);
+    c.obs = row.value(s.row - c.loss_variables - 1);
+    c.pred = p;
+    c.statement_switch = 1;
+    run_stack_code(i, *s.loss_code, loss);
+    c.current_row = nullptr;
+    if (s.scores) {
+      row.put(1, c.pred);
+      row.put(2, c.obs - c.pred);
+    }
+    sum_of_squares += (c.pred - c.obs) * (c.pred - c.obs);
   }
   return loss;
+}
+
+// The same with the model chosen at run time (a model type 1..5).
+template <typename Row>
+double case_loss(const Row& row, std::int32_t i, const PassSettings& s, double& sum_of_squares) {
+  switch (s.model_type) {
+    case kModelExponentialGrowth: return model_case_loss<kModelExponentialGrowth>(row, i, s, sum_of_squares);
+    case kModelPiecewiseLinear: return model_case_loss<kModelPiecewiseLinear>(row, i, s, sum_of_squares);
+    case kModelLogit: return model_case_loss<kModelLogit>(row, i, s, sum_of_squares);
+    case kModelProbit: return model_case_loss<kModelProbit>(row, i, s, sum_of_squares);
+    default: return model_case_loss<kModelUser>(row, i, s, sum_of_squares);
+  }
+}
+
+// Adds the losses of `rows` rows in view, from case i on, in case order.
+template <std::int16_t Model>
+void add_rows_in_view(const std::byte* first, std::int32_t rows, std::int32_t i, const PassSettings& s,
+                      double& total, double& squares) {
+  const std::size_t row_bytes = static_cast<std::size_t>(s.row) * kValueBytes;
+  double t = total;
+  double q = squares;
+  for (std::int32_t k = 0; k < rows; ++k, ++i, first += row_bytes) {
+    t += model_case_loss<Model>(ViewRow{first, s.row}, i, s, q);
+  }
+  total = t;
+  squares = q;
 }
 
 // The values of the rows from case `first_case` on that the matrix holds in
@@ -230,10 +249,18 @@ bool sum_case_losses(double& loss, const StackCode& model_code, const StackCode&
       ++i;
       continue;
     }
-    const std::byte* first = view.data();
-    for (std::int32_t k = 0; k < rows; ++k, ++i, first += row_bytes) {
-      total += case_loss(ViewRow{first, s.row}, i, s, squares);
+    switch (s.model_type) {
+      case kModelExponentialGrowth:
+        add_rows_in_view<kModelExponentialGrowth>(view.data(), rows, i, s, total, squares);
+        break;
+      case kModelPiecewiseLinear:
+        add_rows_in_view<kModelPiecewiseLinear>(view.data(), rows, i, s, total, squares);
+        break;
+      case kModelLogit: add_rows_in_view<kModelLogit>(view.data(), rows, i, s, total, squares); break;
+      case kModelProbit: add_rows_in_view<kModelProbit>(view.data(), rows, i, s, total, squares); break;
+      default: add_rows_in_view<kModelUser>(view.data(), rows, i, s, total, squares); break;
     }
+    i += rows;
   }
   loss = total;
   sum_of_squares = squares;
