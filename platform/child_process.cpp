@@ -55,7 +55,7 @@ std::string find_installed_program(std::string_view name) {
   return {};
 }
 
-int spawn_and_wait(const std::string& path, const std::vector<std::string>& arguments) {
+int spawn_and_wait(const std::string& path, const std::vector<std::string>& arguments, ChildOutput after) {
   std::vector<char*> argv;
   std::string arg0 = path;
   argv.push_back(arg0.data());
@@ -86,7 +86,8 @@ int spawn_and_wait(const std::string& path, const std::vector<std::string>& argu
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  console().resume();
+  if (after == ChildOutput::kKeptUntilKey) console().keep_child_output();
+  else console().resume();
   // The child may have written files that we hold blocks of.
   drop_read_buffers();
   posix_spawnattr_destroy(&attr);

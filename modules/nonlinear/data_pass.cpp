@@ -247,7 +247,7 @@ void substitute_means() {
     std::snprintf(count, sizeof count, "%6d", static_cast<int>(pass.substitutions % 1000000));
     clear_report_line();
     put_text_in_line(1, 63, " Overall, xxxxxx missing data values were substituted by means");
-    put_text_in_line(10, 6, count);
+    put_text_in_line(11, 6, count);  // over the six x's, columns 11 to 16
     end_report_line();
   }
 }

@@ -10,6 +10,7 @@
 #include "modules/nonlinear/loss_context.h"
 #include "modules/nonlinear/nonlinear_fields.h"
 #include "modules/nonlinear/nonlinear_model.h"
+#include "modules/nonlinear/parameter_tables.h"
 #include "modules/nonlinear/quasi_newton.h"
 #include "modules/nonlinear/results_screen.h"
 #include "modules/nonlinear/value_list_editor.h"
@@ -258,7 +259,7 @@ void edit_iterations() {
   NonlinearRunSettings& run = nonlinear_run_settings();
   std::int32_t value = run.maximum_iterations;
   clear_span_at(kOptionRow, 41, 17);
-  if (edit_integer_field(kOptionRow, 41, 4, value) != 0) {
+  if (edit_integer_field(kOptionRow, 41, 4, value, FieldErrorPlace{kOptionRow, 46}) != 0) {
     run.maximum_iterations = kDefaultIterations;
   } else if (value < 5 || value > 999) {
     sound_beep();
@@ -276,7 +277,7 @@ void edit_iterations() {
 void edit_criterion() {
   NonlinearRunSettings& run = nonlinear_run_settings();
   double value = widen_real4(run.convergence_criterion);
-  if (edit_real_field(kOptionRow + 1, 34, 10, 7, 4, value) == 0) {
+  if (edit_real_field(kOptionRow + 1, 34, 10, 7, 4, value, FieldErrorPlace{kOptionRow + 1, 45}) == 0) {
     const float c = static_cast<float>(value);
     if (c < kMinimumCriterion || !(c < kCriterionLimit)) {
       clear_rows(24, 2);
@@ -723,6 +724,7 @@ std::int16_t estimation_screen() {
     if (nonlinear_results_state().standard_errors_available) {
       std::array<double, kPackedCapacity> scratch{};
       repack_hessian_factors(ws.parameter_count, scratch, ws.quasi_newton.hessian);
+      prepare_error_factors();
     }
     const float n_effective = effective_case_count();
     fill_case_number_table();

@@ -540,78 +540,77 @@ void clear_variable_selection() {
 
 namespace {
 
-// What makes one fitted model comparable with the next: the choices of this
-// screen, with the data file's name.
+// What two fits must share for their difference to mean something: the data
+// file, the cases and codes, the model type, the dependent and the loss. The
+// predictors, the breakpoint setting and the model statement may differ: the
+// comparison is of models with other parameters.
 struct ModelDefinition {
   NonlinearModelSettings model;
   std::int16_t count_variable = 0;
   std::int16_t loss_type = 0;
   std::int16_t dependent_variable = 0;
-  float breakpoint = 0.0f;
   float first_code = 0.0f;
   float second_code = 0.0f;
-  FixedText<kStatementFieldLength> model_statement;
   FixedText<kStatementFieldLength> loss_statement;
-  std::int16_t function_defined = 0;
   FixedText<40> input_file;
   bool operator==(const ModelDefinition& o) const {
-    return model.independent_count == o.model.independent_count &&
-           model.independent_variables == o.model.independent_variables &&
-           model.missing_data_treatment == o.model.missing_data_treatment &&
+    return model.missing_data_treatment == o.model.missing_data_treatment &&
            model.input_contents == o.model.input_contents && model.model_type == o.model.model_type &&
            count_variable == o.count_variable && loss_type == o.loss_type &&
-           dependent_variable == o.dependent_variable && breakpoint == o.breakpoint && first_code == o.first_code &&
-           second_code == o.second_code && model_statement == o.model_statement &&
-           loss_statement == o.loss_statement && function_defined == o.function_defined &&
-           input_file == o.input_file;
+           dependent_variable == o.dependent_variable && first_code == o.first_code &&
+           second_code == o.second_code && loss_statement == o.loss_statement && input_file == o.input_file;
   }
 };
 
 ModelDefinition current_definition() {
   const NonlinearRunSettings& r = nonlinear_run_settings();
-  return {nonlinear_model_settings(), r.count_variable, r.loss_type, r.dependent_variable, r.breakpoint,
-          r.first_code, r.second_code, r.model_statement, r.loss_statement, r.function_defined,
-          shared_settings().input_file_name};
+  return {nonlinear_model_settings(), r.count_variable, r.loss_type, r.dependent_variable, r.first_code,
+          r.second_code, r.loss_statement, shared_settings().input_file_name};
 }
 
-// A changed model is no longer comparable with the last fit.
-void forget_previous_fit_if_changed(const ModelDefinition& before) {
-  if (!(current_definition() == before)) previous_model().set = 0;
+// The last fit was made with the definition the screen was entered with; a
+// model that differs from it as it leaves is not compared with that fit.
+int forget_previous_fit_if_changed(const ModelDefinition& fitted, int result) {
+  if (!(current_definition() == fitted)) previous_model().set = 0;
+  return result;
 }
 
 }  // namespace
 
 int define_nonlinear_model() {
   ScreenState s;
+  const ModelDefinition fitted = current_definition();
   nonlinear_model_settings().file_variable_count = shared_settings().variable_count;
   draw_screen(s);
   for (;;) {
     // Keys go to the input-file panel first; it hands back the others.
     int key = 0;
-    const ModelDefinition before = current_definition();
-    if (run_input_file_panel(kPanelRow, kPanelFlags, false, key) == 1) {
+    // The panel keeps running after an open, a drop or a refusal, which clear
+    // the rows below it: the screen and its status line come back at once.
+    const auto redraw = [&s](bool file_changed) {
+      if (file_changed) forget_model_variables();
+      draw_screen(s, true);
+    };
+    if (run_input_file_panel(kPanelRow, kPanelFlags, false, key, redraw) == 1) {
       forget_model_variables();
       draw_screen(s, true);
     }
-    forget_previous_fit_if_changed(before);
     const NonlinearModelSettings& m = nonlinear_model_settings();
     const NonlinearRunSettings& r = nonlinear_run_settings();
-    if (key == 27) return 1;
+    if (key == 27) return forget_previous_fit_if_changed(fitted, 1);
     if (key == 13) {
       if (model_specification_complete(m, r)) {
         start_analysis();
-        return 0;
+        return forget_previous_fit_if_changed(fitted, 0);
       }
       const char needed = file_open() ? next_needed_option(m, r) : 0;
       if (needed != 0 && s.current != needed) s.current = needed;
       else if (needed != 0) run_option(needed);
-      forget_previous_fit_if_changed(before);
       draw_screen(s);
       continue;
     }
     const char letter = static_cast<char>(key);
     if (key < 256 && run_option(letter)) {
-      forget_previous_fit_if_changed(before);
       s.current = letter;
       draw_screen(s);
     }

@@ -53,18 +53,27 @@ namespace {
 
 constexpr int kEnterKey = 13;
 constexpr int kEscapeKey = 27;
+constexpr int kMessageCells = 12;
+
+// The shell's value-entry messages: text that is no number, and a number
+// beyond its type.
+constexpr std::string_view kCorrectIt = " CORRECT IT ";
+constexpr std::string_view kTooLarge = " TOO  LARGE ";
 
 // Edits the text until Enter or Esc; the parse decides whether Enter holds.
+// A refused text gets its message at the error place and is edited again
+// from position 1, where the first key typed replaces it.
 template <typename Parse>
-int edit_number_text(int row, int column, std::string& text, Parse parse) {
+int edit_number_text(int row, int column, std::string& text, Parse parse, const FieldErrorPlace& error) {
   const int length = static_cast<int>(text.size());
+  int cursor = 1;
   for (;;) {
     int key = 0;
-    int cursor = 1;
     int used = 1;
     do {
       edit_line(-1, key, row, column, std::span<char>(text.data(), text.size()), length, length, cursor, used);
     } while (key != kEnterKey && key != kEscapeKey);
+    if (error.column > 0) clear_span_at(error.row, error.column, kMessageCells);
     if (key == kEscapeKey) return 1;
     std::int16_t position = 1;
     ParsedValue v = parse_field(parse.kind, parse_flag::kSkipWhiteSpace | parse_flag::kAllowExponent,
@@ -73,6 +82,14 @@ int edit_number_text(int row, int column, std::string& text, Parse parse) {
     for (int p = position; p <= length; ++p) rest_blank &= text[static_cast<std::size_t>(p - 1)] == ' ';
     if (v.ok() && rest_blank && parse.accept(v)) return 0;
     sound_beep();
+    const bool too_large = v.overflow || v.result == kParseIntegerOverflow || v.result == kParseRealOverflow ||
+                           v.result == kParseExponentOverflow;
+    if (error.column > 0) {
+      set_input_field_colour();
+      put_text_at(error.row, error.column, kMessageCells, too_large ? kTooLarge : kCorrectIt);
+      set_normal_colour();
+    }
+    cursor = 1;
   }
 }
 
@@ -88,7 +105,8 @@ std::string formatted(double value, int length, int decimals) {
 
 }  // namespace
 
-int edit_real_field(int row, int column, int length, int decimals, int kind, double& value) {
+int edit_real_field(int row, int column, int length, int decimals, int kind, double& value,
+                    const FieldErrorPlace& error) {
   std::string text = formatted(value, length, decimals);
   double parsed = value;
   struct {
@@ -99,12 +117,12 @@ int edit_real_field(int row, int column, int length, int decimals, int kind, dou
       return true;
     }
   } parse{kind, &parsed};
-  const int result = edit_number_text(row, column, text, parse);
+  const int result = edit_number_text(row, column, text, parse, error);
   if (result == 0) value = parsed;
   return result;
 }
 
-int edit_integer_field(int row, int column, int length, std::int32_t& value) {
+int edit_integer_field(int row, int column, int length, std::int32_t& value, const FieldErrorPlace& error) {
   std::string text = std::to_string(value);
   text.resize(static_cast<std::size_t>(length), ' ');
   std::int32_t parsed = value;
@@ -116,7 +134,7 @@ int edit_integer_field(int row, int column, int length, std::int32_t& value) {
       return true;
     }
   } parse{2, &parsed};
-  const int result = edit_number_text(row, column, text, parse);
+  const int result = edit_number_text(row, column, text, parse, error);
   if (result == 0) value = parsed;
   return result;
 }

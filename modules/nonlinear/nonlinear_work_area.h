@@ -55,10 +55,12 @@ struct RosenbrockWork {
   std::array<std::uint8_t, kMaxParameters> failure{};
 };
 
-// Standard errors: the variance vector, the covariance matrix (packed), the
-// scratch matrix for B (packed) and the 4-byte sheet matrix (50 x 50, column
-// by column).
+// Standard errors: the factors they invert (those of the loss's Hessian by
+// differences, or the quasi-Newton ones; row-packed), the variance vector, the
+// covariance matrix (packed), the scratch matrix for B (packed) and the
+// 4-byte sheet matrix (50 x 50, column by column).
 struct ParameterErrorWork {
+  std::array<double, kPackedCapacity> factors{};
   std::array<double, kMaxParameters> variances{};
   std::array<double, kPackedCapacity> covariance{};
   std::array<double, kPackedCapacity> scratch{};

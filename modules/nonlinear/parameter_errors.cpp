@@ -1,4 +1,4 @@
-// Parameter standard errors and covariances from the quasi-Newton factors.
+// Parameter standard errors and covariances from the Hessian factors.
 // B is rebuilt with full inner sums of n terms and inverted by sweeping the
 // pivots 1..n in order; the result is exact to the rounding of the sweep
 // (8-byte reals), the sheet holds it as 4-byte reals.

@@ -1,11 +1,11 @@
 // Standard errors, covariances and correlations of the parameter estimates,
-// from the quasi-Newton Hessian approximation B = L D L': B is multiplied out
-// from the factors, inverted by sweeping, and scaled: C = s B^-1. No loss is
-// evaluated and no second derivative computed.
+// from factors B = L D L' of the loss's Hessian (by differences, or the
+// quasi-Newton approximation; loss_hessian.h): B is multiplied out from the
+// factors, inverted by sweeping, and scaled: C = s B^-1.
 //
 // Packed symmetric matrices hold the lower triangle by rows: element (i, j),
 // i >= j, 1-based, at 0-based position i(i-1)/2 + j - 1. The factors hold D(i)
-// on the diagonal and L(i, j) below it (the re-packed quasi-Newton factors).
+// on the diagonal and L(i, j) below it.
 // The sheet matrix is 4-byte reals, column by column (element (i, j) at
 // (j-1) ld + i - 1). Cells without a value hold the missing code -1 (all bits
 // set).

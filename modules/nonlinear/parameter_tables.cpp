@@ -6,6 +6,8 @@
 
 #include "modules/nonlinear/estimation_screen.h"
 #include "modules/nonlinear/iteration_driver.h"
+#include "modules/nonlinear/loss.h"
+#include "modules/nonlinear/loss_hessian.h"
 #include "modules/nonlinear/nonlinear_fields.h"
 #include "modules/nonlinear/nonlinear_work_area.h"
 #include "modules/nonlinear/parameter_errors.h"
@@ -31,7 +33,7 @@ std::int16_t invert(double s) {
   ParameterErrorWork& e = ws.errors;
   const std::int16_t n = ws.parameter_count;
   const std::int16_t result =
-      invert_hessian_factors(ws.quasi_newton.hessian, e.variances, e.covariance, e.scratch, e.sheet,
+      invert_hessian_factors(e.factors, e.variances, e.covariance, e.scratch, e.sheet,
                              kSheetLeadingDimension, n, n * (n + 1) / 2, g_inversion_failed, s);
   if (result == inversion_result::kTooFewIterations) {
     sound_beep();
@@ -79,6 +81,26 @@ void show_preparing() {
 }  // namespace
 
 std::uint8_t& inversion_failed() { return g_inversion_failed; }
+
+bool prepare_error_factors() {
+  NonlinearWorkArea& ws = nonlinear_work_area();
+  const std::int16_t n = ws.parameter_count;
+  ParameterErrorWork& e = ws.errors;
+  const std::span<const double> estimates = std::span<const double>(ws.estimates).first(static_cast<std::size_t>(
+      std::clamp<int>(n, 0, kMaxParameters)));
+  const LossAt loss = [](std::span<const double> parameters) {
+    double value = 0.0;
+    evaluate_loss(parameters, 0, value);
+    return value;
+  };
+  std::array<double, kPackedCapacity> hessian{};
+  const bool by_differences =
+      loss_hessian_by_differences(loss, estimates, n, hessian) && factor_positive_definite(hessian, n);
+  e.factors = by_differences ? hessian : ws.quasi_newton.hessian;
+  // The results read the sum of squares of the last evaluation: that of the estimates.
+  loss(estimates);
+  return by_differences;
+}
 
 ResultSheet build_parameter_table(float n_effective, bool with_rescaling, double s) {
   NonlinearWorkArea& ws = nonlinear_work_area();

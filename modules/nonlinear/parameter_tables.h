@@ -1,6 +1,6 @@
 // The parameter table (estimates, standard errors, t values, p-levels) and
 // the covariance and correlation tables of the estimates, computed from the
-// quasi-Newton factors and shown as result sheets.
+// Hessian of the loss at the estimates and shown as result sheets.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,13 @@
 #include "modules/nonlinear/result_sheets.h"
 
 namespace qta {
+
+// After an estimation with standard errors: the factors that the tables
+// invert, those of the Hessian of the loss at the estimates by differences
+// when it is positive definite (true), else the re-packed quasi-Newton ones.
+// Evaluates the loss through the module's evaluation context, last at the
+// estimates.
+bool prepare_error_factors();
 
 // The outcome of the latest inversion or degrees-of-freedom check; kept
 // across results screens.

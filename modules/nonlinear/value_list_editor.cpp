@@ -32,6 +32,8 @@ constexpr int kCellWidth = 26;
 constexpr int kValueOffset = 14;
 constexpr int kValueWidth = 7;
 constexpr int kFieldLength = 8;
+// A refused value's message, on the key line after its prompt.
+constexpr int kMessageColumn = 66;
 
 constexpr std::string_view kHeading = "Parameter List and ";
 constexpr std::string_view kNewValues = " n - enter new values ";
@@ -189,7 +191,8 @@ std::int16_t edit_value_list(int top, std::span<const std::int16_t> numbers, std
       put(row, 2, kCommonPrompt);
       double v = widen_real4(common_value);
       value_field_decimals(common_value, decimals);
-      if (edit_real_field(row, 2 + static_cast<int>(kCommonPrompt.size()), kFieldLength, decimals, 4, v) == 0) {
+      if (edit_real_field(row, 2 + static_cast<int>(kCommonPrompt.size()), kFieldLength, decimals, 4, v,
+                          FieldErrorPlace{row, kMessageColumn}) == 0) {
         common_value = static_cast<float>(v);
         value_field_decimals(common_value, decimals);
         set_highlight_colour();
@@ -208,7 +211,8 @@ std::int16_t edit_value_list(int top, std::span<const std::int16_t> numbers, std
         float& value = list[static_cast<std::size_t>(k - 1)];
         value_field_decimals(value, decimals);
         double v = widen_real4(value);
-        const int result = edit_real_field(l.row_of(k), l.column_of(k) + kValueOffset, kFieldLength, decimals, 4, v);
+        const int result = edit_real_field(l.row_of(k), l.column_of(k) + kValueOffset, kFieldLength, decimals, 4, v,
+                                           FieldErrorPlace{row, kMessageColumn});
         clear_span_at(l.row_of(k), l.column_of(k) + kValueOffset, kFieldLength);
         if (result == 0) value = static_cast<float>(v);
         show_value(l, k, value);

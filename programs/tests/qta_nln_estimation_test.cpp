@@ -2,13 +2,14 @@
 // the results, headless: the printed settings, fit summary and parameter
 // table in the report file, and a saved scores file read back. The answers
 // are the classic Michaelis-Menten fit of these 12 points (Vm 212.68,
-// K 0.06412, residual sum of squares 1195.449; standard errors 6.947 and
-// 0.008281 from s^2 (J'J)^-1), worked out in
+// K 0.06412, residual sum of squares 1195.449; standard errors 7.161 and
+// 0.008711 from the exact Hessian of the sum of squares), worked out in
 // modules/nonlinear/tests/reference/fit_references.py.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -89,9 +90,9 @@ TEST(QtaNlnEstimation, UserModelFitPrintedWithItsParameterTable) {
   ASSERT_EQ(errors.size(), 2u) << report;
   EXPECT_NEAR(estimates[0], 212.68374314253606, 0.05);
   EXPECT_NEAR(estimates[1], 0.06412128168156705, 5e-5);
-  // The quasi-Newton approximation of the Hessian: within 20%.
-  EXPECT_NEAR(errors[0], 6.947155160040721, 0.2 * 6.947155160040721);
-  EXPECT_NEAR(errors[1], 0.00828094949848035, 0.2 * 0.00828094949848035);
+  // From the exact Hessian of the sum of squares, to the 6 digits printed.
+  EXPECT_NEAR(errors[0], 7.160668008082683, 1e-4 * 7.160668008082683);
+  EXPECT_NEAR(errors[1], 0.008711241249365185, 1e-4 * 0.008711241249365185);
   EXPECT_NE(report.find("t(10)"), std::string::npos);
   if (::testing::Test::HasFailure()) print_dumps(r);
 }
@@ -154,6 +155,95 @@ TEST(QtaNlnEstimation, ResidualPlotReachesTheGraphProgramThroughSharedMemory) {
   EXPECT_GE(points, 12u);
   EXPECT_NE(svg.find("<title>50.5"), std::string::npos) << svg.substr(0, 2000);
   if (::testing::Test::HasFailure()) print_dumps(r);
+}
+
+std::string example_file(const std::string& name) {
+  std::ifstream in(std::string(QTA_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The numbers in the cells of the sheet row whose label cell (up to its
+// closing bar) reads `label`, on the first dump that shows one.
+std::vector<double> sheet_row(const RunResult& r, const std::string& label) {
+  for (const auto& d : r.dumps) {
+    for (int row = 1; row <= 25; ++row) {
+      const std::string text = d.row(row);
+      const std::string bar = "\u2551";
+      const std::size_t at = text.find(label + bar);
+      if (at == std::string::npos) continue;
+      std::vector<double> out;
+      for (std::size_t cell = text.find(bar, at); cell != std::string::npos; cell = text.find(bar, cell + 1)) {
+        const char* start = text.c_str() + cell + bar.size();
+        char* end = nullptr;
+        const double v = std::strtod(start, &end);
+        if (end != start) out.push_back(v);
+      }
+      return out;
+    }
+  }
+  return {};
+}
+
+// The probit that showed standard errors of half their size after the
+// simplex: CASE on SPONTAN and INDUCED of the bundled INFERT data. The
+// maximum-likelihood errors from the observed information, worked out in
+// fit_references.py; the sheet shows them to 5 or 6 digits.
+TEST(QtaNlnEstimation, ProbitAfterTheSimplexShowsTheMaximumLikelihoodErrors) {
+  TempDir dir;
+  dir.write("INFERT.QTA", example_file("INFERT.QTA"));
+  // Probit, maximum likelihood, SPONTAN and INDUCED on CASE; Simplex and
+  // quasi-Newton; estimate; the parameter table.
+  RunResult r = run_nln(dir, "<F1>INFERT.QTA<Enter>mlv6 4<Enter>p5<Enter><Enter>" "e3<Enter> y" "p<dump><Esc><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211) << r.error_output;
+  const std::vector<double> estimates = sheet_row(r, "Estimate");
+  const std::vector<double> errors = sheet_row(r, "Std.Err.");
+  ASSERT_EQ(errors.size(), 3u);
+  ASSERT_EQ(estimates.size(), 3u);
+  const double expected_estimates[] = {-1.045790029414833, 0.7340959280871455, 0.258766856327662};
+  const double expected_errors[] = {0.15467303525648812, 0.12522203974218682, 0.12266832402663394};
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_NEAR(estimates[k], expected_estimates[k], 1e-4) << k;
+    EXPECT_NEAR(errors[k], expected_errors[k], 1e-4 * expected_errors[k]) << k;
+  }
+  if (::testing::Test::HasFailure()) print_dumps(r);
+}
+
+// A second logit of CASE after the first, with INDUCED added to SPONTAN: the
+// results offer the difference to the first fit; with as many parameters as
+// the first (INDUCED in place of SPONTAN) they do not. The first fit's -2 log
+// L is 283.7616, with INDUCED 279.6120 (fit_references.py).
+TEST(QtaNlnEstimation, DifferenceToThePreviousModelAfterAModelWithAnotherParameterCount) {
+  struct Case {
+    const char* second_list;
+    bool offered;
+  };
+  const Case cases[] = {{"6 4", true}, {"4", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second_list);
+    TempDir dir;
+    dir.write("INFERT.QTA", example_file("INFERT.QTA"));
+    const std::string first = "<F1>INFERT.QTA<Enter>lv6<Enter>p5<Enter><Enter><Enter> y<dump><Esc>";
+    const std::string second = std::string("v") + c.second_list + "<Enter><Enter><Enter> y<dump>d<dump><Esc><Esc><Esc><Esc>";
+    RunResult r = run_nln(dir, first + second);
+    EXPECT_EQ(r.exit_code, 211) << r.error_output;
+    ASSERT_GE(r.dumps.size(), 3u);
+    // Row 20, column 6: the item's place in the results menu.
+    EXPECT_EQ(r.dumps[0].text(20, 6, 32), std::string(27, ' '));
+    EXPECT_EQ(r.dumps[1].text(20, 6, 32), c.offered ? "d - Difference (prev.model)" : std::string(27, ' '));
+    EXPECT_EQ(r.dumps[2].contains("Difference from previous model"), c.offered);
+    if (c.offered) {
+      const std::vector<double> value = sheet_row(r, "Value   ");
+      ASSERT_EQ(value.size(), 5u);
+      EXPECT_NEAR(value[0], 283.76163042808827, 1e-3);
+      EXPECT_EQ(value[1], 2.0);
+      EXPECT_NEAR(value[2], 283.76163042808827 - 279.61197883378264, 1e-3);
+      EXPECT_EQ(value[3], 1.0);
+      EXPECT_NEAR(value[4], 0.041643, 1e-3);  // chi-square 4.1497 with 1 df
+    }
+    if (::testing::Test::HasFailure()) print_dumps(r);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -83,20 +84,42 @@ int read_unit_at(int unit, std::int32_t offset, std::span<std::byte> buffer) {
   return read_unit_block(unit, buffer);
 }
 
-// Whether a raw file's label blocks and case names are of a size the layout
-// and the case reader can take, and lie inside the file.
-bool raw_sizes_fit(const DataFileInfo& info, int variables, int width, std::int64_t file_bytes) {
-  if (info.variable_label_bytes < 0 || info.variable_label_bytes > kMaxVariableLabelBlock) return false;
-  if (info.value_label_bytes < 0 || info.long_label_bytes < 0) return false;
-  if (info.case_name_length < 0 || info.case_name_length > kMaxCaseNameLength) return false;
+// The end of a raw file's header and label blocks, by the standard sizes.
+std::int64_t raw_labels_end(const DataFileInfo& info, int variables, int width) {
   const std::int64_t v = variables;
   std::int64_t header_end = 134 + (width + 10) * v;
   if (info.value_label_bytes > 0) {
     header_end += 6 * v + 4;
     if (info.long_label_bytes > 0) header_end += 4 * v + 6;
   }
-  const std::int64_t end = header_end + info.variable_label_bytes + info.value_label_bytes + info.long_label_bytes;
-  return end <= file_bytes;
+  return header_end + info.variable_label_bytes + info.value_label_bytes + info.long_label_bytes;
+}
+
+// Whether a raw file's label blocks and case names are of a size the layout
+// and the case reader can take, and lie inside the file.
+bool raw_sizes_fit(const DataFileInfo& info, int variables, int width, std::int64_t file_bytes) {
+  if (info.variable_label_bytes < 0 || info.variable_label_bytes > kMaxVariableLabelBlock) return false;
+  if (info.value_label_bytes < 0 || info.long_label_bytes < 0) return false;
+  if (info.case_name_length < 0 || info.case_name_length > kMaxCaseNameLength) return false;
+  return raw_labels_end(info, variables, width) <= file_bytes;
+}
+
+// The whole case records that a raw file's data area holds.
+std::int64_t raw_cases_present(const DataFileInfo& info, int variables, int width, std::int64_t file_bytes) {
+  const std::int64_t end = raw_labels_end(info, variables, width);
+  const std::int64_t data_start = ((end - 1) / kDataAlignment + 1) * kDataAlignment;
+  const std::int64_t record = info.case_name_length + static_cast<std::int64_t>(width) * variables;
+  return file_bytes > data_start ? (file_bytes - data_start) / record : 0;
+}
+
+// A data area cut short (a copy or a write that did not finish): the cases
+// that are there stay usable, and the user is told how many they are.
+void report_short_data_area(std::int64_t present, std::int32_t claimed) {
+  char text[96];
+  std::snprintf(text, sizeof text, " File shorter than its header: %lld of %ld cases present ",
+                static_cast<long long>(present), static_cast<long>(claimed));
+  sound_beep();
+  show_message_text(static_cast<int>(std::strlen(text)), text);
 }
 
 // The report lines of a file just written: "<description> saved in: <name>",
@@ -204,6 +227,21 @@ int open_data_file_header(bool header_only, int row, int column, int unit, std::
     // says otherwise would be read in the wrong places.
     if (!raw_section_lengths_are_standard(variables, width, info, n, stored)) return not_standard();
     if (!raw_sizes_fit(info, variables, width, file_bytes)) return not_standard();
+  }
+  // The case count is the records the file holds, never more: a data pass
+  // then ends at the last case instead of failing there with a read error.
+  if (h.kind == kRawDataKind && !header_only && cases > 0) {
+    const std::int64_t present = raw_cases_present(info, variables, width, file_bytes);
+    if (present < cases) {
+      report_short_data_area(present, cases);
+      cases = static_cast<std::int32_t>(present);
+      if (cases < 1 && info.empty_file_allowance < 3) {
+        show_message(4);
+        close_unit(unit);
+        sound_beep();
+        return kHeaderRefused;
+      }
+    }
   }
 
   lengths = stored;

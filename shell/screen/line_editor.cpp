@@ -2,8 +2,10 @@
 //
 // Insert mode with the cursor at the last position stores the key there and
 // the cursor stays, as overwrite mode does. The copy kept for Esc holds the
-// whole field. In mode < 0 the first typed key replaces the text only when
-// no editing key came before it.
+// whole field. In mode < 0 the first typed key replaces the text when the
+// cursor stands at position 1 as it comes, whatever keys came before it (a
+// Backspace at position 1 changes nothing, so a refused text typed over is
+// replaced, not pushed right).
 #include "shell/screen/line_editor.h"
 
 #include <algorithm>
@@ -108,8 +110,6 @@ void edit_line(int mode, int& ending_key, int row, int column, std::span<char> t
       *ic.file_name_used_length = static_cast<std::int16_t>(used_length);
     std::uint8_t k = 0;
     read_key(k);
-    // Any editing key before the first typed one keeps the text.
-    if (!is_printable(k) || k == 0xFF) replace_pending = false;
     if (k == 0xFF) {
       redisplay();
       continue;
@@ -195,11 +195,11 @@ void edit_line(int mode, int& ending_key, int row, int column, std::span<char> t
       break;
     }
     if (is_printable(k)) {
-      if (replace_pending) {
+      if (replace_pending && cursor == 1) {
         std::fill_n(text.begin(), L, ' ');
         used_length = 1;
-        replace_pending = false;
       }
+      replace_pending = false;
       if (cursor < L) {
         if (insert_flag()) {
           for (int p = L; p > cursor; --p) at(p) = at(p - 1);

@@ -152,6 +152,9 @@ void show_utility_panel() {
     if (kind == 2 || (kind == 0 && key == 13)) break;
     if (kind == 1) {
       run_menu(0, false, true, key, row, column, 8, 1, false, menu, grid, mask, current, outcome);
+      // A redrawn item's trailing blanks cover the first cell of its value;
+      // the values stand whole while the item's action or refusal waits.
+      show_panel_values(destination);
       if (outcome == kMenuKeyUsed && key >= 0x3B && key <= 0x44) run_panel_item(current, destination);
     } else if (key == ' ') {
       run_panel_item(current, destination);

@@ -16,7 +16,9 @@
 #include "shell/data/data_file_header.h"
 #include "shell/data/selection_condition.h"
 #include "shell/data/tests/data_test_console.h"
+#include "shell/data/units.h"
 #include "shell/output/number_special.h"
+#include "shell/output/report_state.h"
 #include "tests/data_file_fixture.h"
 
 namespace qta {
@@ -149,10 +151,20 @@ TEST_F(DataPassTest, MeanSubstitutionKeepsTheCasesAndFillsInTheColumnMeans) {
   open_model(f, {1}, 2);
   nonlinear_model_settings().model_type = kModelExponentialGrowth;
   nonlinear_model_settings().missing_data_treatment = 2;
+  // The report goes to a disk file in a style above BRIEF.
+  create_unit(6, UnitName("report.txt"));
+  report_page_state().output_unit = 6;
+  shared_settings().word(kOutputDestination) = 2;
+  shared_settings().word(kReportStyle) = 3;
   ASSERT_EQ(load_case_data(), 0);
+  close_unit(6);
   const DataPassState& pass = data_pass_state();
   EXPECT_EQ(pass.rows_stored, 5);
   EXPECT_EQ(pass.substitutions, 2);
+  // The line's text with the count written over its six x's.
+  std::string line = " Overall, xxxxxx missing data values were substituted by means";
+  line.replace(line.find("xxxxxx"), 6, "     2");
+  EXPECT_NE(dir.read("report.txt").find(line + "\r\n"), std::string::npos) << dir.read("report.txt");
   EXPECT_EQ(pass.column(1).count, 4.0f);
   // X: mean (1 + 3 + 4 + 5) / 4 = 3.25; SS 8.75 over the 5 rows stored.
   EXPECT_EQ(column(1), (std::vector<double>{1, 3.25, 3, 4, 5}));

@@ -3,8 +3,9 @@
 // screens, the printed report in a disk report file and the result tables
 // taken from the sheet viewer. The expected values come from
 // tests/reference/fit_references.py (Gauss-Newton and Newton-Raphson fits in
-// plain Python; the user model's data and answer are the classic
-// Michaelis-Menten example, Vm 212.68, K 0.06412).
+// plain Python, standard errors from the exact Hessian of the loss; the user
+// model's data and answer are the classic Michaelis-Menten example, Vm 212.68,
+// K 0.06412).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -122,11 +123,14 @@ class EstimationRunTest : public NonlinearScreenTest {
     return std::strtod(text.c_str() + at + label.size(), nullptr);
   }
   // Criterion 1E-7, estimate, a key after convergence, the parameter table, leave.
-  void estimate_and_show_parameters() {
-    type("c0.0000001");
+  // A search that ends with its estimates suspect asks whether to view the
+  // results: "y" answers it, and the results menu ignores it otherwise.
+  void estimate_and_show_parameters(const char* criterion = "0.0000001") {
+    type(std::string("c") + criterion);
     press(key::kEnter);
     press(key::kEnter);  // estimate
     type(" ");           // the convergence notice
+    type("y");
     type("p");
     press(key::kEscape);  // leave the results
     press(key::kEscape);  // (should the results not have been reached)
@@ -169,11 +173,11 @@ TEST_F(EstimationRunTest, ExponentialGrowthByLeastSquares) {
   EXPECT_EQ(p->row_labels[2], "t(17)   ");
   EXPECT_EQ(p->heading_2, (std::vector<std::string>{"Const.C ", "Const.B0", "X       "}));
   const double estimates[] = {5.182291252190234, 0.2014157257758143, 0.1250676569315025};
-  const double errors[] = {0.3359829912784111, 0.1738608751507013, 0.008403951780075799};
+  // From the exact Hessian of the sum of squares (not Gauss-Newton's J'J).
+  const double errors[] = {0.3373909114454058, 0.1746807902292662, 0.008444052960084375};
   for (int c = 1; c <= 3; ++c) {
     EXPECT_NEAR(p->value(1, c), estimates[c - 1], 2e-3 * std::fabs(estimates[c - 1]) + 1e-4);
-    // The quasi-Newton Hessian approximation: within 20%.
-    EXPECT_NEAR(p->value(2, c), errors[c - 1], 0.2 * errors[c - 1]);
+    EXPECT_NEAR(p->value(2, c), errors[c - 1], 1e-4 * errors[c - 1]);
     EXPECT_NEAR(p->value(3, c), p->value(1, c) / p->value(2, c), 1e-9 * std::fabs(p->value(3, c)));
   }
 }
@@ -217,8 +221,8 @@ TEST_F(EstimationRunTest, LogitAndProbitByMaximumLikelihood) {
     EXPECT_NEAR(p->value(1, 1), c.b0, 1e-3);
     EXPECT_NEAR(p->value(1, 2), c.b1, 1e-3);
     // Maximum-likelihood errors: the inverse Hessian as it stands (scale 1).
-    EXPECT_NEAR(p->value(2, 1), c.se0, 0.2 * c.se0);
-    EXPECT_NEAR(p->value(2, 2), c.se1, 0.2 * c.se1);
+    EXPECT_NEAR(p->value(2, 1), c.se0, 1e-4 * c.se0);
+    EXPECT_NEAR(p->value(2, 2), c.se1, 1e-4 * c.se1);
     EXPECT_EQ(p->title[1], "Standard Errors were computed");
     close_case_store();
   }
@@ -261,8 +265,134 @@ TEST_F(EstimationRunTest, UserModelMichaelisMenten) {
   EXPECT_NEAR(p->value(1, 1), 212.68374314253606, 0.05);
   EXPECT_NEAR(p->value(1, 2), 0.06412128168156705, 5e-5);
   ASSERT_EQ(p->rows, 4);
-  EXPECT_NEAR(p->value(2, 1), 6.947155160040721, 0.2 * 6.947155160040721);
-  EXPECT_NEAR(p->value(2, 2), 0.00828094949848035, 0.2 * 0.00828094949848035);
+  // From the exact Hessian of the sum of squares.
+  EXPECT_NEAR(p->value(2, 1), 7.160668008082683, 1e-4 * 7.160668008082683);
+  EXPECT_NEAR(p->value(2, 2), 0.008711241249365185, 1e-4 * 0.008711241249365185);
+}
+
+// Standard errors come from the Hessian of the loss at the estimates, whichever
+// method found them: a straight line by least squares (exact OLS errors,
+// worked out here in closed form) and the logit by maximum likelihood
+// (Newton-Raphson in fit_references.py), to 1e-4 relative.
+TEST_F(EstimationRunTest, StandardErrorsAreExactAfterEveryMethodWithQuasiNewton) {
+  const std::vector<double> x = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  const std::vector<double> y = {3.1, 4.2, 4.3, 5.3, 5.2, 6.4, 6.7, 6.8, 7.9, 8.2, 8.3, 9.4};
+  // OLS: b = Sxy / Sxx, a = ybar - b xbar, s^2 = RSS / (N - 2),
+  // se(b) = sqrt(s^2 / Sxx), se(a) = sqrt(s^2 (1 / N + xbar^2 / Sxx)).
+  const double count = static_cast<double>(x.size());
+  double xbar = 0.0, ybar = 0.0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    xbar += x[i] / count;
+    ybar += y[i] / count;
+  }
+  double sxx = 0.0, sxy = 0.0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    sxx += (x[i] - xbar) * (x[i] - xbar);
+    sxy += (x[i] - xbar) * (y[i] - ybar);
+  }
+  const double slope = sxy / sxx;
+  const double intercept = ybar - slope * xbar;
+  double rss = 0.0;
+  for (std::size_t i = 0; i < x.size(); ++i) rss += std::pow(y[i] - intercept - slope * x[i], 2);
+  const double s2 = rss / (count - 2.0);
+  const double line_errors[] = {std::sqrt(s2 * (1.0 / count + xbar * xbar / sxx)), std::sqrt(s2 / sxx)};
+  const double logit_errors[] = {0.3778505403548367, 0.35409742612133543};
+
+  struct Method {
+    const char* keys;  // the method menu's item
+    const char* name;
+  };
+  const Method methods[] = {{"e1", "quasi-Newton"},
+                            {"e3", "Simplex and quasi-Newton"},
+                            {"e5", "Hooke-Jeeves and quasi-Newton"},
+                            {"e7", "Rosenbrock and quasi-Newton"}};
+  for (const Method& m : methods) {
+    for (const bool line : {true, false}) {
+      SCOPED_TRACE(std::string(m.name) + (line ? ", straight line" : ", logit"));
+      sheets.clear();
+      keys.clear();
+      reset_nonlinear_work_area();
+      reset_nonlinear_settings();
+      if (line) {
+        std::vector<std::vector<double>> rows;
+        for (std::size_t i = 0; i < x.size(); ++i) rows.push_back({x[i], y[i]});
+        store(rows, {"X", "Y"});
+        NonlinearModelSettings& model = nonlinear_model_settings();
+        NonlinearRunSettings& run = nonlinear_run_settings();
+        model.model_type = kModelUser;
+        model.file_variable_count = 2;
+        run.model_statement = FixedText<kStatementFieldLength>{"Y = A + B*X"};
+        run.loss_statement = FixedText<kStatementFieldLength>{"(PRED-OBS)**2"};
+        ASSERT_EQ(compile_user_statement(0, file_names, model, run).error_number, kCompiledOk);
+        ASSERT_EQ(compile_user_statement(1, file_names, model, run).error_number, kCompiledOk);
+        std::vector<double> missing(file_names.size(), -9999.0);
+        ASSERT_GT(build_column_map(model, run, file_names, missing), 0);
+        model.valid_cases = static_cast<std::int32_t>(x.size());
+      } else {
+        std::vector<std::vector<double>> rows;
+        for (std::size_t i = 0; i < kBinaryX.size(); ++i) rows.push_back({kBinaryX[i], kBinaryY[i]});
+        store(rows, {"DOSE", "DIED"});
+        built_in(kModelLogit, 1, kLossMaximumLikelihood);
+      }
+      type(m.keys);
+      // Criterion 5E-4: a direct search that ends so close to the optimum that
+      // the quasi-Newton phase needs fewer than 4 iterations offers no
+      // standard errors; this one leaves it those iterations.
+      estimate_and_show_parameters("0.0005");
+      EXPECT_EQ(estimation_screen(), 1);
+      EXPECT_EQ(nonlinear_run_settings().method, m.keys[1] == '1' ? 2 : m.keys[1] - '0');
+      const ResultSheet* p = parameter_sheet();
+      ASSERT_NE(p, nullptr);
+      ASSERT_EQ(p->rows, 4) << "no standard errors offered";
+      EXPECT_EQ(p->title[1], line ? "" : "Standard Errors were computed");
+      const double* exact = line ? line_errors : logit_errors;
+      for (int c = 1; c <= 2; ++c) {
+        EXPECT_NEAR(p->value(2, c), exact[c - 1], 1e-4 * exact[c - 1]) << "parameter " << c;
+      }
+      if (line) {
+        EXPECT_NEAR(p->value(1, 1), intercept, 1e-4);
+        EXPECT_NEAR(p->value(1, 2), slope, 1e-4);
+      }
+      close_case_store();
+    }
+  }
+}
+
+// The factors inverted for the standard errors: the Hessian's by differences
+// when it is positive definite; the quasi-Newton ones when the loss has no
+// curvature in a parameter (the estimated breakpoint of a piecewise model only
+// picks the cases of each line, so the loss is flat in it between the data).
+TEST_F(EstimationRunTest, QuasiNewtonFactorsStandOnlyWhereTheLossHasNoCurvature) {
+  for (const bool piecewise : {false, true}) {
+    SCOPED_TRACE(piecewise ? "piecewise" : "growth");
+    sheets.clear();
+    keys.clear();
+    reset_nonlinear_work_area();
+    reset_nonlinear_settings();
+    std::vector<std::vector<double>> rows;
+    for (int i = 0; i < 20; ++i) {
+      const double x = i;
+      const double y = piecewise ? (i < 10 ? 1.0 + 0.5 * x : -9.0 + 1.5 * x) + 0.1 * std::sin(2.1 * i)
+                                 : kGrowthY[static_cast<std::size_t>(i)];
+      rows.push_back({x, y});
+    }
+    store(rows, {"X", "Y"});
+    built_in(piecewise ? kModelPiecewiseLinear : kModelExponentialGrowth, 1, kLossLeastSquares);
+    if (piecewise) nonlinear_run_settings().breakpoint = kBreakpointEstimated;
+    estimate_and_show_parameters();
+    EXPECT_EQ(estimation_screen(), 1);
+    const NonlinearWorkArea& ws = nonlinear_work_area();
+    const std::int16_t n = ws.parameter_count;
+    ASSERT_EQ(n, piecewise ? 5 : 3);
+    const auto count = static_cast<std::size_t>(n * (n + 1) / 2);
+    const bool same = std::equal(ws.errors.factors.begin(), ws.errors.factors.begin() + static_cast<long>(count),
+                                 ws.quasi_newton.hessian.begin());
+    EXPECT_EQ(same, piecewise);
+    const ResultSheet* p = parameter_sheet();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->rows, 4);
+    close_case_store();
+  }
 }
 
 class ResultsMenuTest : public EstimationRunTest {

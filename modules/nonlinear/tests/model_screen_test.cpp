@@ -1,5 +1,6 @@
-// Model screen: a changed model is no longer compared with the last fit;
-// keys that change nothing keep that fit.
+// Model screen: a model that leaves the screen changed in what a comparison
+// needs is no longer compared with the last fit; keys that change nothing,
+// or change it back, keep that fit.
 #include <gtest/gtest.h>
 
 #include "modules/nonlinear/model_screen.h"
@@ -28,6 +29,7 @@ TEST_F(ModelScreenTest, APreviousFitIsForgottenOnlyWhenTheModelChanges) {
       {"", 1},    // nothing done
       {"v", 1},   // refused without a data file
       {"d", 0},   // missing-data treatment
+      {"dd", 1},  // changed and changed back: the model of the last fit
       {"l", 0},   // loss function of the logit model
       {"m", 0},   // model type
   };

@@ -141,17 +141,33 @@ TEST_F(ValueListTest, ItemByItemEntryEndsAtEscape) {
   EXPECT_EQ(values, (std::vector<float>{3.5f, 0.1f, 0.1f, 0.1f}));
 }
 
-TEST_F(ValueListTest, TextThatIsNotANumberIsEditedAgain) {
-  make(1, 0.1f);
-  type("nn");
-  type("abc");
-  press(key::kEnter);  // refused
-  press(key::kCtrlBackspace);
-  type("-4");
-  press(key::kEnter);
-  press(key::kEnter);
-  run();
-  EXPECT_EQ(values[0], -4.0f);
+TEST_F(ValueListTest, TextThatIsNotANumberGetsItsMessageAndIsTypedOver) {
+  // Refused in the item field and in the common-value field: the message
+  // stands at column 66 of the key line (row 9), and the next value typed
+  // replaces the refused text, also after a Backspace at position 1.
+  struct Case {
+    const char* keys;  // after the refused "abc"
+    bool common;
+    bool backspace;
+  };
+  for (const Case& c : {Case{"-4", false, false}, Case{"-4", false, true}, Case{"-4", true, true}}) {
+    SCOPED_TRACE(std::string(c.common ? "common" : "item") + (c.backspace ? " <BS>" : ""));
+    waits.clear();
+    make(1, 0.1f);
+    type(c.common ? "ny" : "nn");
+    type("abc");
+    press(key::kEnter);  // refused
+    if (c.backspace) press(key::kBackspace);
+    type(c.keys);
+    press(key::kEnter);
+    press(key::kEnter);
+    run();
+    EXPECT_EQ(values[0], -4.0f);
+    int shown = 0;
+    for (const auto& w : waits) shown += w.rows.at(8).substr(65, 12) == " CORRECT IT " ? 1 : 0;
+    EXPECT_GE(shown, 1);
+    EXPECT_EQ(waits.back().rows.at(8).substr(65, 12), std::string(12, ' '));
+  }
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 """Reference fits for the nonlinear estimation tests, in plain Python.
 
 Least squares by Gauss-Newton (standard errors from s^2 (J'J)^-1 with
-s^2 = RSS / (N - n)); logit and probit by Newton-Raphson on the exact
-log-likelihood (standard errors from the inverse of the observed
-information). Prints the fixtures and the values the tests compare with.
+s^2 = RSS / (N - n), and from the exact Hessian of the sum of squares,
+s^2 (J'J - sum r_i f_i'')^-1, which is what the program inverts); logit and
+probit by Newton-Raphson on the exact log-likelihood (standard errors from
+the inverse of the observed information). Prints the fixtures and the values
+the tests compare with.
 """
+import csv
 import math
+import os
 
 
 def solve(a, b):
@@ -47,6 +51,18 @@ def gauss_newton(f, jac, x, y, p):
     cov = inverse(jtj)
     s2 = rss / (len(x) - n)
     return p, rss, [math.sqrt(s2 * cov[i][i]) for i in range(n)]
+
+
+def hessian_errors(f, jac, hess, x, y, p):
+    """Standard errors from the exact Hessian of the sum of squares at p."""
+    n = len(p)
+    r = [yi - f(xi, p) for xi, yi in zip(x, y)]
+    J = [jac(xi, p) for xi in x]
+    H = [[sum(J[k][i] * J[k][j] - r[k] * hess(x[k], p)[i][j] for k in range(len(x))) for j in range(n)]
+         for i in range(n)]
+    cov = inverse(H)
+    s2 = sum(ri * ri for ri in r) / (len(x) - n)
+    return [math.sqrt(s2 * cov[i][i]) for i in range(n)]
 
 
 def phi(z):
@@ -103,6 +119,15 @@ def main():
                               lambda xi, p: [1.0, math.exp(p[1] + p[2] * xi), xi * math.exp(p[1] + p[2] * xi)],
                               x, y, [4.0, 0.5, 0.1])
     print("growth estimates", p, "rss", rss, "se", se)
+
+    def growth_hess(xi, p):
+        e = math.exp(p[1] + p[2] * xi)
+        return [[0.0, 0.0, 0.0], [0.0, e, xi * e], [0.0, xi * e, xi * xi * e]]
+
+    print("growth se from the Hessian", hessian_errors(lambda xi, p: p[0] + math.exp(p[1] + p[2] * xi),
+                                                         lambda xi, p: [1.0, math.exp(p[1] + p[2] * xi),
+                                                                        xi * math.exp(p[1] + p[2] * xi)],
+                                                         growth_hess, x, y, p))
     tss = sum((v - sum(y) / len(y)) ** 2 for v in y)
     print("growth pv", 1 - rss / tss)
 
@@ -129,6 +154,55 @@ def main():
     p, rss, se = gauss_newton(lambda c, p: p[0] * c / (p[1] + c),
                               lambda c, p: [c / (p[1] + c), -p[0] * c / (p[1] + c) ** 2], conc, rate, [200.0, 0.1])
     print("mm estimates", p, "rss", rss, "se", se)
+    print("mm se from the Hessian",
+          hessian_errors(lambda c, p: p[0] * c / (p[1] + c), lambda c, p: [c / (p[1] + c), -p[0] * c / (p[1] + c) ** 2],
+                         lambda c, p: [[0.0, -c / (p[1] + c) ** 2], [-c / (p[1] + c) ** 2, 2 * p[0] * c / (p[1] + c) ** 3]],
+                         conc, rate, p))
+
+    # The bundled INFERT data: CASE on SPONTAN and INDUCED, and on SPONTAN
+    # alone, by logit and probit (Newton-Raphson with the observed information).
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "../../../../examples/data/infert.csv")) as f:
+        rows = list(csv.DictReader(f))
+    yi = [float(r["case"]) for r in rows]
+    for columns in (["spontaneous", "induced"], ["spontaneous"]):
+        xi = [[1.0] + [float(r[c]) for c in columns] for r in rows]
+        for link in ("logit", "probit"):
+            b, loss, se = binary_ml_general(xi, yi, link)
+            print("infert", link, columns, "estimates", b, "-2 log L", 2 * loss, "se", se)
+
+
+def binary_ml_general(x, y, link):
+    """Binary ML for any design matrix x (rows with the constant first)."""
+    n = len(x[0])
+    b = [0.0] * n
+    for _ in range(100):
+        g = [0.0] * n
+        h = [[0.0] * n for _ in range(n)]
+        for v, yi in zip(x, y):
+            eta = sum(bi * vi for bi, vi in zip(b, v))
+            if link == "logit":
+                p = 1.0 / (1.0 + math.exp(-eta))
+                w1, w2 = yi - p, p * (1 - p)
+            else:
+                p, d = phi(eta), density(eta)
+                w1 = d * (yi - p) / (p * (1 - p))
+                w2 = yi * (d * (eta * p + d) / p ** 2) + (1 - yi) * (d * (d - eta * (1 - p)) / (1 - p) ** 2)
+            for i in range(n):
+                g[i] += w1 * v[i]
+                for j in range(n):
+                    h[i][j] += w2 * v[i] * v[j]
+        d = solve(h, g)
+        b = [bi + di for bi, di in zip(b, d)]
+        if max(abs(di) for di in d) < 1e-14:
+            break
+    loss = 0.0
+    for v, yi in zip(x, y):
+        eta = sum(bi * vi for bi, vi in zip(b, v))
+        p = 1.0 / (1.0 + math.exp(-eta)) if link == "logit" else phi(eta)
+        loss -= yi * math.log(p) + (1 - yi) * math.log(1 - p)
+    cov = inverse(h)
+    return b, loss, [math.sqrt(cov[i][i]) for i in range(n)]
 
 
 main()
