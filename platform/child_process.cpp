@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/console.h"
+#include "platform/dos_files.h"
 #include "platform/io_error.h"
 
 extern char** environ;
@@ -97,6 +98,8 @@ int spawn_and_wait(const std::string& path, const std::vector<std::string>& argu
   }
   if (after == ChildOutput::kKeptUntilKey) console().keep_child_output();
   else console().resume();
+  // The child may have written files that we hold blocks of.
+  drop_read_buffers();
   posix_spawnattr_destroy(&attr);
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);

@@ -49,6 +49,9 @@ constexpr int kEscapeDelayMs = 25;
 constexpr int kWaitSliceMs = 100;
 // peek_key shows the screen at most this often.
 constexpr auto kPeekPresentInterval = std::chrono::milliseconds(50);
+// and reads the terminal at most this often: a read is a system call, and a
+// long computation peeks once per case.
+constexpr auto kPeekReadInterval = std::chrono::milliseconds(1);
 constexpr int kMinRows = 25;
 
 // What a signal handler needs to give the terminal back: only
@@ -159,8 +162,13 @@ class TerminalConsole final : public Console {
       return key::kNone;
     }
     take_back();
-    if (Clock::now() - last_present_ >= kPeekPresentInterval) present();
-    pump(0);
+    const Clock::time_point now = Clock::now();
+    if (now - last_present_ >= kPeekPresentInterval) present();
+    // Keys already taken answer at once; reading more cannot change the first.
+    if (pending_.empty() && now - last_peek_read_ >= kPeekReadInterval) {
+      last_peek_read_ = now;
+      pump(0);
+    }
     return pending_.empty() ? key::kNone : pending_.front();
   }
 
@@ -594,6 +602,7 @@ class TerminalConsole final : public Console {
   std::array<short, 16 * 8> pairs_{};
   int next_pair_ = 1;
   Clock::time_point last_present_{};
+  Clock::time_point last_peek_read_{};
 };
 
 }  // namespace

@@ -49,6 +49,7 @@ void open_or_create(int unit, const UnitName& name, bool create, bool no_follow 
   std::int16_t saved = io_error_word();
   DosHandle h = create ? create_file(asciiz_view(z), no_follow) : open_file_rw(asciiz_view(z));
   if (h == kClosedHandle && io_error_word() == saved && saved == 0) io_error_word() = kDosFileNotFound;
+  if (h != kClosedHandle) set_read_buffer(h, kUnitReadBufferBytes);
   t.handle_of(unit) = h;
   t.position_of(unit) = 0;
   // The table names what is open on the unit, so that only our own work
@@ -192,6 +193,9 @@ void rewind_data_file() {
   int unit = shared_settings().data_file_unit;
   if (is_invalid_unit(unit)) return;
   unit_table().position_of(unit) = unit_table().data_start_of(unit);
+  // A new pass reads the file as it is now, even when another program
+  // changed it since the last one.
+  if (unit_table().handle_of(unit) != kClosedHandle) set_read_buffer(unit_table().handle_of(unit), kUnitReadBufferBytes);
 }
 
 int directory_part_length(const UnitName& name) {

@@ -21,6 +21,10 @@ namespace qta {
 constexpr int kUnitCount = 9;
 constexpr std::int32_t kBlockChunk = 32000;       // bytes per DOS call of a block transfer
 constexpr std::int32_t kLabelBlockChunk = 32767;  // bytes per call of read_block_in_pieces
+// Read buffer of a unit's file: reads shorter than this are served from one
+// aligned block of it, so that reading case by case costs one host read per
+// block, not one per case.
+constexpr std::uint32_t kUnitReadBufferBytes = 256 * 1024;
 
 struct UnitTable {
   std::int32_t working_position = 0;
