@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/console.h"
+#include "platform/dos_files.h"
 #include "platform/io_error.h"
 
 extern char** environ;
@@ -34,27 +35,37 @@ std::string own_install_directory() {
   return slash == std::string::npos ? std::string() : self.substr(0, slash + 1);
 }
 
-std::string find_installed_program(std::string_view name) {
-  if (name.empty() || name.find('/') != std::string_view::npos) return {};
-  std::string own = own_install_directory() + std::string(name);
-  if (is_executable(own)) return own;
+std::vector<std::string> program_search_directories() {
+  std::vector<std::string> dirs;
+  if (std::string own = own_install_directory(); !own.empty()) dirs.push_back(own);
   const char* path = std::getenv("PATH");
   std::string_view rest = path ? path : "";
   while (!rest.empty()) {
     auto colon = rest.find(':');
     std::string_view dir = rest.substr(0, colon);
     // An empty or relative entry would mean the current directory.
-    if (!dir.empty() && dir.front() == '/') {
-      std::string candidate = std::string(dir) + "/" + std::string(name);
-      if (is_executable(candidate)) return candidate;
-    }
+    if (!dir.empty() && dir.front() == '/') dirs.emplace_back(std::string(dir) + "/");
     if (colon == std::string_view::npos) break;
     rest.remove_prefix(colon + 1);
+  }
+  return dirs;
+}
+
+bool is_regular_file(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string find_installed_program(std::string_view name) {
+  if (name.empty() || name.find('/') != std::string_view::npos) return {};
+  for (const std::string& dir : program_search_directories()) {
+    std::string candidate = dir + std::string(name);
+    if (is_executable(candidate)) return candidate;
   }
   return {};
 }
 
-int spawn_and_wait(const std::string& path, const std::vector<std::string>& arguments) {
+int spawn_and_wait(const std::string& path, const std::vector<std::string>& arguments, ChildOutput after) {
   std::vector<char*> argv;
   std::string arg0 = path;
   argv.push_back(arg0.data());
@@ -85,7 +96,10 @@ int spawn_and_wait(const std::string& path, const std::vector<std::string>& argu
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  console().resume();
+  if (after == ChildOutput::kKeptUntilKey) console().keep_child_output();
+  else console().resume();
+  // The child may have written files that we hold blocks of.
+  drop_read_buffers();
   posix_spawnattr_destroy(&attr);
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);

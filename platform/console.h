@@ -39,6 +39,11 @@ class Console {
   // Hands the terminal to a child program, and takes it back.
   virtual void suspend() {}
   virtual void resume() {}
+  // Takes the terminal back after a child whose output the user is to read:
+  // the output stays until the next key wait, which shows the text of the
+  // bottom screen row below it, takes the key there, and then shows the
+  // screen again. Where nothing covers a child's output, as resume().
+  virtual void keep_child_output() { resume(); }
   // Gives the terminal back for good; safe to call more than once.
   virtual void shutdown() {}
   // Whether this is the headless back end.

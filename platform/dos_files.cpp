@@ -1,16 +1,25 @@
 // DOS handles over POSIX descriptors: a small table, handle = slot + 5.
+//
+// A handle may hold a read buffer: one block of the file at an offset that
+// is a multiple of the block size, filled by one large read and serving the
+// positioned reads that fall inside it. A block that ends short ends at the
+// end of the file. A write, truncation or reservation through any handle of
+// the same file, and a close, drop the block, so a read returns what the
+// file holds now.
 #include "platform/dos_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/host_path.h"
 #include "platform/io_error.h"
@@ -21,12 +30,25 @@ namespace {
 constexpr int kFirstHandle = 5;  // 0-4 are DOS's standard handles
 constexpr int kMaxHandles = 40;
 
+// One block of the file, held for positioned reads.
+struct ReadBlock {
+  std::uint32_t size = 0;          // block size; 0 = reads go straight to the file
+  std::vector<std::byte> bytes;    // taken at the first read
+  std::uint64_t start = 0;         // file offset of bytes[0], a multiple of size
+  std::uint32_t held = 0;          // bytes read into the block; below size at the file's end
+  bool filled = false;
+  bool failed = false;             // the fill at `start` failed: read that block directly
+};
+
 struct OpenFile {
   int fd = -1;
   bool read_only = false;
   bool stream = false;   // the printer: positions are ignored
   FILE* pipe = nullptr;  // printer piped into a command
   std::string host;
+  dev_t device = 0;      // identity of the file, so that a write through one
+  ino_t inode = 0;       // handle drops the blocks of every handle on it
+  ReadBlock block;
 };
 
 std::array<OpenFile, kMaxHandles>& table() {
@@ -127,10 +149,14 @@ DosHandle open_mapped(std::string_view path, bool create, bool no_follow) {
   }
   if (f.fd >= 0) {
     struct stat st;
-    if (::fstat(f.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-      ::close(f.fd);
-      fail(kDosAccessDenied);
-      return kClosedHandle;
+    if (::fstat(f.fd, &st) == 0) {
+      if (S_ISDIR(st.st_mode)) {
+        ::close(f.fd);
+        fail(kDosAccessDenied);
+        return kClosedHandle;
+      }
+      f.device = st.st_dev;
+      f.inode = st.st_ino;
     }
   }
   DosHandle h = store(f);
@@ -225,6 +251,62 @@ void close_all_files() {
     if (table()[i].fd >= 0) close_file(static_cast<DosHandle>(i + kFirstHandle));
 }
 
+namespace {
+
+// The positioned read itself: EINTR is retried, a device error goes to the
+// critical-error hook.
+std::int32_t read_direct(OpenFile& f, std::uint64_t position, std::span<std::byte> buffer) {
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    ssize_t n = ::pread(f.fd, buffer.data() + done, buffer.size() - done, static_cast<off_t>(position + done));
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EIO && retry_after_device_error(f.host)) continue;
+      fail(errno == EIO ? kDosReadFault : dos_error_from_errno(errno));
+      return -1;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<std::int32_t>(done);
+}
+
+// Reads the block that holds `position`; false when the read fails (the
+// block is then marked so that its reads go straight to the file, where
+// each one meets its own error as it would without a block).
+bool fill_block(OpenFile& f, std::uint64_t position) {
+  ReadBlock& b = f.block;
+  b.bytes.resize(b.size);
+  b.start = position / b.size * b.size;
+  b.held = 0;
+  b.filled = false;
+  b.failed = false;
+  while (b.held < b.size) {
+    ssize_t n = ::pread(f.fd, b.bytes.data() + b.held, b.size - b.held, static_cast<off_t>(b.start + b.held));
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      b.failed = true;
+      return false;
+    }
+    b.held += static_cast<std::uint32_t>(n);
+  }
+  b.filled = true;
+  return true;
+}
+
+// Drops the held blocks of every handle on the file of `f`.
+void drop_blocks_of_file(const OpenFile& f) {
+  for (OpenFile& other : table()) {
+    if (other.fd >= 0 && other.device == f.device && other.inode == f.inode) {
+      other.block.filled = false;
+      other.block.failed = false;
+    }
+  }
+}
+
+}  // namespace
+
 std::int32_t read_file_at(DosHandle handle, std::uint32_t position, std::span<std::byte> buffer) {
   OpenFile* f = lookup(handle);
   if (!f) {
@@ -235,20 +317,45 @@ std::int32_t read_file_at(DosHandle handle, std::uint32_t position, std::span<st
     fail(kDosAccessDenied);
     return -1;
   }
+  ReadBlock& b = f->block;
+  // A read as large as a block gains nothing from one.
+  if (b.size == 0 || buffer.size() >= b.size) return read_direct(*f, position, buffer);
+  if (b.filled && position >= b.start && position + buffer.size() <= b.start + b.held) {
+    std::copy_n(b.bytes.data() + (position - b.start), buffer.size(), buffer.data());
+    return static_cast<std::int32_t>(buffer.size());
+  }
   std::size_t done = 0;
   while (done < buffer.size()) {
-    ssize_t n = ::pread(f->fd, buffer.data() + done, buffer.size() - done,
-                        static_cast<off_t>(position) + static_cast<off_t>(done));
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EIO && retry_after_device_error(f->host)) continue;
-      fail(errno == EIO ? kDosReadFault : dos_error_from_errno(errno));
-      return -1;
+    const std::uint64_t at = std::uint64_t{position} + done;
+    if (!b.filled || at < b.start || at >= b.start + b.size) {
+      const bool failed_before = b.failed && at >= b.start && at < b.start + b.size;
+      if (failed_before || !fill_block(*f, at)) {
+        const std::int32_t n = read_direct(*f, at, buffer.subspan(done));
+        return n < 0 ? n : static_cast<std::int32_t>(done) + n;
+      }
     }
-    done += static_cast<std::size_t>(n);
+    const std::uint64_t offset = at - b.start;
+    if (offset >= b.held) break;  // the file ends inside this block
+    const std::size_t n = std::min<std::size_t>(buffer.size() - done, b.held - offset);
+    std::copy_n(b.bytes.data() + offset, n, buffer.data() + done);
+    done += n;
+    if (b.held < b.size && done < buffer.size()) break;
   }
   return static_cast<std::int32_t>(done);
+}
+
+void set_read_buffer(DosHandle handle, std::uint32_t bytes) {
+  OpenFile* f = lookup(handle);
+  if (!f || f->stream) return;
+  f->block = ReadBlock{};
+  f->block.size = bytes;
+}
+
+void drop_read_buffers() {
+  for (OpenFile& f : table()) {
+    f.block.filled = false;
+    f.block.failed = false;
+  }
 }
 
 std::int32_t write_file_at(DosHandle handle, std::uint32_t position, std::span<const std::byte> buffer) {
@@ -261,6 +368,7 @@ std::int32_t write_file_at(DosHandle handle, std::uint32_t position, std::span<c
     fail(kDosAccessDenied);
     return -1;
   }
+  if (!f->stream) drop_blocks_of_file(*f);
   if (buffer.empty()) {
     if (f->stream) return 0;
     // DOS: a write of 0 bytes sets the file's length to the position.
@@ -295,6 +403,7 @@ int reserve_file_bytes(DosHandle handle, std::uint32_t bytes) {
     fail(kDosInvalidHandle);
     return -1;
   }
+  drop_blocks_of_file(*f);
   int rc = ::posix_fallocate(f->fd, 0, static_cast<off_t>(bytes));
   if (rc == EINVAL || rc == EOPNOTSUPP) {
     // No fallocate on this file system: a write at the end is the DOS way.

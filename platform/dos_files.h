@@ -35,10 +35,18 @@ void rename_file(std::string_view old_path, std::string_view new_path);
 // Puts a new file in place of an old one in one step (the old one may exist).
 void replace_file(std::string_view new_path, std::string_view old_path);
 void close_file(DosHandle handle);
-// Bytes transferred, or -1 on failure (error word set).
+// Bytes transferred, or -1 on failure (error word set). With a read buffer
+// the bytes are the same; only the number of host reads differs.
 std::int32_t read_file_at(DosHandle handle, std::uint32_t position, std::span<std::byte> buffer);
 // A write of 0 bytes truncates the file at the position.
 std::int32_t write_file_at(DosHandle handle, std::uint32_t position, std::span<const std::byte> buffer);
+// Gives the handle a read buffer of one block of `bytes` bytes (0: none):
+// a read shorter than a block is served from the block at the multiple of
+// the block size that holds it, read whole when needed. Writes through any
+// handle of the file and closing drop the block, and so does this call.
+void set_read_buffer(DosHandle handle, std::uint32_t bytes);
+// Drops every held block: another program may have changed the files.
+void drop_read_buffers();
 // Makes the file at least `bytes` long with real disk blocks; 0 or -1.
 int reserve_file_bytes(DosHandle handle, std::uint32_t bytes);
 // Current size of the open file, or -1.

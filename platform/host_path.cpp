@@ -2,6 +2,7 @@
 #include "platform/host_path.h"
 
 #include <dirent.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -71,6 +72,11 @@ bool same_host_file(const std::string& a, const std::string& b) {
   struct stat sb {};
   if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::string current_directory() {
+  std::vector<char> buffer(4096);
+  return ::getcwd(buffer.data(), buffer.size()) != nullptr ? std::string(buffer.data()) : std::string();
 }
 
 std::string drive_root(char drive) {

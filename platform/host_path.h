@@ -29,6 +29,9 @@ std::string drive_root(char drive);
 // Number of the highest mapped drive letter (A = 1), as DOS's logical drives.
 int logical_drive_count();
 
+// The current directory as a host path ("" when it cannot be read).
+std::string current_directory();
+
 // Case-blind equality of two names (ASCII letters only, as DOS folds them).
 bool same_name_case_blind(std::string_view a, std::string_view b);
 

@@ -7,6 +7,9 @@
 // from. The terminal is given back on every way out: shutdown(), exit
 // (atexit), fatal signals and, while no break trap is installed, SIGINT,
 // SIGTERM, SIGHUP and SIGQUIT (restore, then the signal's own action).
+// After a child whose output is kept, the terminal stays as the child left
+// it (held) until a key wait: that writes the bottom row's text after the
+// output, reads one key from the terminal itself, and draws the screen again.
 #define NCURSES_NOMACROS
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -25,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -45,6 +49,9 @@ constexpr int kEscapeDelayMs = 25;
 constexpr int kWaitSliceMs = 100;
 // peek_key shows the screen at most this often.
 constexpr auto kPeekPresentInterval = std::chrono::milliseconds(50);
+// and reads the terminal at most this often: a read is a system call, and a
+// long computation peeks once per case.
+constexpr auto kPeekReadInterval = std::chrono::milliseconds(1);
 constexpr int kMinRows = 25;
 
 // What a signal handler needs to give the terminal back: only
@@ -135,6 +142,7 @@ class TerminalConsole final : public Console {
   }
 
   PcKey wait_key() override {
+    if (held_) return wait_key_below_child_output();
     take_back();
     present();
     if (pending_.empty()) pump(kWaitSliceMs);
@@ -145,9 +153,22 @@ class TerminalConsole final : public Console {
   }
 
   PcKey peek_key() override {
+    if (held_) {
+      // Keys typed while the child ran are not the key asked for below its
+      // output: a peek here is the flush before that question.
+      ::tcflush(STDIN_FILENO, TCIFLUSH);
+      pending_.clear();
+      units_.clear();
+      return key::kNone;
+    }
     take_back();
-    if (Clock::now() - last_present_ >= kPeekPresentInterval) present();
-    pump(0);
+    const Clock::time_point now = Clock::now();
+    if (now - last_present_ >= kPeekPresentInterval) present();
+    // Keys already taken answer at once; reading more cannot change the first.
+    if (pending_.empty() && now - last_peek_read_ >= kPeekReadInterval) {
+      last_peek_read_ = now;
+      pump(0);
+    }
     return pending_.empty() ? key::kNone : pending_.front();
   }
 
@@ -209,13 +230,39 @@ class TerminalConsole final : public Console {
   }
 
   void resume() override {
+    if (held_) {
+      end_hold();
+      return;
+    }
     if (!active_ || !suspended_) return;
     suspended_ = false;
     redraw_all();
   }
 
+  void keep_child_output() override {
+    if (!active_ || !suspended_) {
+      resume();
+      return;
+    }
+    held_ = true;
+    prompt_shown_ = false;
+    // Until the key, keys are read here: unechoed, uncooked, and Ctrl+C a
+    // key like the others.
+    have_held_mode_ = ::tcgetattr(STDIN_FILENO, &held_mode_) == 0;
+    if (have_held_mode_) {
+      termios raw = held_mode_;
+      raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+      raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
+      raw.c_cc[VMIN] = 1;
+      raw.c_cc[VTIME] = 0;
+      ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    }
+    g_restore.active = 1;  // a fatal signal gives the terminal its modes back
+  }
+
   void shutdown() override {
     if (!active_) return;
+    if (held_) leave_held_terminal();
     if (!suspended_) ::endwin();
     active_ = false;
     suspended_ = false;
@@ -304,6 +351,10 @@ class TerminalConsole final : public Console {
   // A key wait after shutdown, or while a child was thought to have the
   // terminal, takes the terminal again.
   void take_back() {
+    if (held_) {
+      end_hold();
+      return;
+    }
     if (suspended_) {
       resume();
       return;
@@ -311,6 +362,61 @@ class TerminalConsole final : public Console {
     if (active_) return;
     active_ = true;
     redraw_all();
+  }
+
+  // The key wait while a child's output is kept. kNone after a slice
+  // without input, so that signals get served; the prompt is written once.
+  PcKey wait_key_below_child_output() {
+    if (!prompt_shown_) {
+      prompt_shown_ = true;
+      write_out(bottom_row_text());
+    }
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&p, 1, kWaitSliceMs) <= 0) return key::kNone;
+    if (!(p.revents & POLLIN)) {
+      // A terminal that has gone ends the program as a hang-up does.
+      if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) ::raise(SIGHUP);
+      return key::kNone;
+    }
+    unsigned char first = 0;
+    if (::read(STDIN_FILENO, &first, 1) != 1) return key::kNone;
+    // The rest of a key's escape sequence is no key of its own.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kEscapeDelayMs));
+    ::tcflush(STDIN_FILENO, TCIFLUSH);
+    end_hold();
+    return first == 0x1B ? key::kEscape : first == '\r' ? key::kEnter : static_cast<PcKey>(first);
+  }
+
+  // The bottom screen row without its trailing blanks, as UTF-8.
+  std::string bottom_row_text() const {
+    auto cells = video_memory();
+    const std::size_t row = static_cast<std::size_t>(screen_rows() - 1);
+    std::string bytes;
+    for (std::size_t c = 0; c < kScreenColumns; ++c)
+      bytes += static_cast<char>(cells[2 * (row * kScreenColumns + c)]);
+    bytes.erase(bytes.find_last_not_of(std::string(" \0", 2)) + 1);
+    return cp437_to_utf8(bytes);
+  }
+
+  static void write_out(const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+      ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+  }
+
+  // The terminal as the child left it, the prompt's line ended.
+  void leave_held_terminal() {
+    held_ = false;
+    if (prompt_shown_) write_out("\r\n");
+    if (have_held_mode_) ::tcsetattr(STDIN_FILENO, TCSANOW, &held_mode_);
+  }
+
+  void end_hold() {
+    leave_held_terminal();
+    resume();
   }
 
   void redraw_all() {
@@ -473,6 +579,10 @@ class TerminalConsole final : public Console {
   SCREEN* screen_ = nullptr;
   bool active_ = false;
   bool suspended_ = false;
+  bool held_ = false;  // suspended, a child's output kept until a key
+  bool prompt_shown_ = false;
+  bool have_held_mode_ = false;
+  termios held_mode_{};
   bool mono_ = false;
   int colours_ = 0;
   bool mouse_ = false;
@@ -492,6 +602,7 @@ class TerminalConsole final : public Console {
   std::array<short, 16 * 8> pairs_{};
   int next_pair_ = 1;
   Clock::time_point last_present_{};
+  Clock::time_point last_peek_read_{};
 };
 
 }  // namespace

@@ -2,8 +2,8 @@
 //
 // It stands in for the package's own main menu: it keeps conf_qta, lists
 // the six programs (those not installed beside it or on PATH are shown as
-// not available), starts the chosen one in the current directory and comes
-// back when it ends, showing the next-action code it left.
+// not available), starts the chosen one in the current directory (the data
+// directory) and comes back when it ends, saying how it ended.
 #include <array>
 #include <string>
 
@@ -11,12 +11,14 @@
 #include "platform/console.h"
 #include "platform/dos_keyboard.h"
 #include "platform/dos_system.h"
+#include "platform/host_path.h"
 #include "platform/video_memory.h"
-#include "shell/data/units.h"
-#include "shell/output/report_state.h"
+#include "shell/core/units.h"
+#include "shell/core/report_state.h"
 #include "shell/startup/conf_exchange.h"
 #include "shell/startup/module_frame.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
+#include "shell/startup/shell_hooks.h"
 
 namespace {
 
@@ -25,17 +27,36 @@ using namespace qta;
 struct Program {
   const char* name;
   const char* title;
+  int number;  // the next-action code it leaves at a normal end
+  const char* help;
   std::string path;
 };
 
 std::array<Program, 6> g_programs{{
-    {"qta_nln", "Nonlinear estimation", {}},
-    {"qta_reg", "Multiple regression", {}},
-    {"qta_non", "Nonparametrics and distribution fitting", {}},
-    {"qta_tab", "Tables and banners", {}},
-    {"qta_tim", "Time series and forecasting", {}},
-    {"qta_anl", "Analytic diagrams", {}},
+    {"qta_nln", "Nonlinear estimation", 8, "logit, probit, growth, piecewise and user-specified models", {}},
+    {"qta_reg", "Multiple regression", 7, "standard, stepwise and ridge regression, residual analysis", {}},
+    {"qta_non", "Nonparametrics and distribution fitting", 4, "rank tests, 2x2 tables, fitting of distributions", {}},
+    {"qta_tab", "Tables and banners", 5, "crosstabulations, banner and one-way tables", {}},
+    {"qta_tim", "Time series and forecasting", 9, "correlograms, spectra, seasonal ARIMA and forecasts", {}},
+    {"qta_anl", "Analytic diagrams", 6, "histograms, box plots, stem-and-leaf, scatterplots", {}},
 }};
+
+// How a program ended, from its exit status and the next-action code it
+// left in conf_qta.
+std::string end_text(const Program& p, int status, int next_action) {
+  const std::string name = p.name;
+  if (status < 0) return name + " could not be started";
+  if (status != 211) return name + " ended unexpectedly (exit status " + std::to_string(status) + ")";
+  if (next_action == p.number) return name + " ended normally";
+  if (next_action == 0) return name + " was interrupted or stopped by an error";
+  if (next_action == 1) return name + " stopped on an error in its batch job";
+  return name + " ended";
+}
+
+// A directory name cut from the left to fit n columns.
+std::string fitted(const std::string& text, std::size_t n) {
+  return text.size() <= n ? text : "..." + text.substr(text.size() - (n - 3));
+}
 
 void text_at(int row, int column, std::uint8_t attribute, const std::string& text) {
   set_text_attribute(attribute);
@@ -57,9 +78,11 @@ void draw_menu(int current, const std::string& status) {
     line += p.path.empty() ? "not available " : "              ";
     text_at(5 + 2 * i, 10, i == current ? c.colour(2) : c.colour(1), line);
   }
-  text_at(19, 10, c.colour(1), "Data directory: " + std::string(path_settings().data_directory.trimmed()));
-  text_at(20, 10, c.colour(1), "Input data file: " + std::string(shared_settings().input_file_name.trimmed()));
-  if (!status.empty()) text_at(22, 10, c.colour(3), status);
+  const Program& p = g_programs[static_cast<std::size_t>(current)];
+  text_at(18, 10, c.colour(1), (std::string(p.name) + ": " + p.help).substr(0, 70));
+  text_at(20, 10, c.colour(1), "Data directory:  " + fitted(current_directory(), 53));
+  text_at(21, 10, c.colour(1), "Input data file: " + std::string(shared_settings().input_file_name.trimmed()));
+  if (!status.empty()) text_at(23, 10, c.colour(3), status);
   set_output_position(screen_rows(), 1);
   fill_cells(kScreenColumns, ' ', c.colour(4));
   text_at(screen_rows(), 2, c.colour(4), "1-6 or arrows: choose   Enter: start   Esc: leave");
@@ -80,6 +103,7 @@ void read_settings() {
 }  // namespace
 
 int main() {
+  install_shell_hooks();
   for (Program& p : g_programs) p.path = find_installed_program(p.name);
   read_settings();
   int current = 0;
@@ -100,10 +124,9 @@ int main() {
     }
     write_exchange_file();
     for (int unit = 1; unit <= 9; ++unit) close_unit(unit);
-    int rc = spawn_and_wait(p.path, {});
+    const int rc = spawn_and_wait(p.path, {});
     read_settings();
-    status = std::string(p.name) + " ended: return code " + std::to_string(rc) + ", next action " +
-             std::to_string(shared_settings().word(kNextActionCode));
+    status = end_text(p, rc, shared_settings().word(kNextActionCode));
   }
   write_exchange_file();
   set_output_position(1, 1);

@@ -1,4 +1,5 @@
 // qta_nln: nonlinear estimation.
 #include "modules/nonlinear/nonlinear_main.h"
+#include "shell/startup/module_run.h"
 
-int main() { qta::run_nonlinear_module(); }
+int main() { qta::run_module(qta::nonlinear_module()); }

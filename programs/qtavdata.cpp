@@ -15,18 +15,19 @@
 
 #include "platform/fixed_text.h"
 #include "platform/memory_arena.h"
-#include "shell/data/byte_codec.h"
+#include "shell/core/byte_codec.h"
 #include "shell/data/case_reader.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/data_file_header.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/data/value_labels.h"
-#include "shell/output/number_format.h"
-#include "shell/output/number_special.h"
-#include "shell/output/report_state.h"
+#include "shell/core/number_format.h"
+#include "shell/core/number_special.h"
+#include "shell/core/report_state.h"
 #include "shell/screen/text_pager.h"
 #include "shell/screen/viewer_frame.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
+#include "shell/startup/shell_hooks.h"
 
 namespace {
 
@@ -159,6 +160,7 @@ void add_case_lines(const OpenFile& f, std::vector<std::string>& lines) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  install_shell_hooks();
   if (argc != 2) end_viewer_with_error(kProgram, "expects one file name");
   const std::string name = argv[1];
   if (name.size() > UnitName::size()) end_viewer_with_error(kProgram, name + ": name longer than 40 characters");

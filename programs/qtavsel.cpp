@@ -16,10 +16,11 @@
 #include "shell/data/data_file_header.h"
 #include "shell/data/selection_condition.h"
 #include "shell/data/selection_file.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/screen/text_pager.h"
 #include "shell/screen/viewer_frame.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
+#include "shell/startup/shell_hooks.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ constexpr std::size_t kHalf = kConditionTextBytes / 2;
 }  // namespace
 
 int main(int argc, char** argv) {
+  install_shell_hooks();
   if (argc != 2) end_viewer_with_error(kProgram, "expects one file name");
   const std::string name = argv[1];
   if (name.size() > UnitName::size()) end_viewer_with_error(kProgram, name + ": name longer than 40 characters");

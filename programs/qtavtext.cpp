@@ -13,6 +13,7 @@
 #include "platform/io_error.h"
 #include "shell/screen/text_pager.h"
 #include "shell/screen/viewer_frame.h"
+#include "shell/startup/shell_hooks.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ int read_whole_file(std::string_view name, std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  install_shell_hooks();
   if (argc != 2) end_viewer_with_error(kProgram, "expects one file name");
   const std::string name = argv[1];
   std::string bytes;

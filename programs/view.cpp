@@ -14,6 +14,7 @@
 #include "shell/graphs/program_launcher.h"
 #include "shell/screen/text_pager.h"
 #include "shell/screen/viewer_frame.h"
+#include "shell/startup/shell_hooks.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ constexpr std::size_t kNameWidth = 19;
 }  // namespace
 
 int main(int argc, char** argv) {
+  install_shell_hooks();
   if (argc != 2 || std::string_view(argv[1]) != kGraphicsViewerMarker)
     end_viewer_with_error(kProgram, "start it from a QTA program (F3 of the utility panel)");
   const char* env = std::getenv("QTA_GRAPH_DIR");

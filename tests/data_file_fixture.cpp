@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 #include <bit>
 #include <cstring>

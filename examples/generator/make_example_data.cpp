@@ -19,10 +19,12 @@
 
 #include "platform/console.h"
 #include "platform/dos_files.h"
-#include "shell/data/byte_codec.h"
+#include "shell/core/byte_codec.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/data_file_header.h"
-#include "shell/data/units.h"
+#include "shell/data/data_file_writer.h"
+#include "shell/core/units.h"
+#include "shell/startup/shell_hooks.h"
 
 namespace {
 
@@ -30,7 +32,6 @@ using namespace qta;
 
 constexpr int kUnit = 4;
 constexpr float kMissing = -9999.0f;
-constexpr int kValueLabelRecord = 14;
 
 struct TextCodes {
   std::vector<std::string> labels;  // code k is labels[k - 1]
@@ -168,71 +169,57 @@ bool write_example(const ExampleFile& file, const std::string& csv_folder) {
   const int v = static_cast<int>(file.columns.size());
   const int cases = static_cast<int>(rows.size()) - 1;
 
-  // Block B: the value-label records of the text columns, one run each.
-  std::vector<std::byte> block_b;
-  std::vector<std::byte> counts(static_cast<std::size_t>(2 * v)), offsets(static_cast<std::size_t>(4 * v));
+  // The file's tables as the shell's data-file writer copies them: names,
+  // the default format words, the missing value, and for the text columns
+  // their value-label records in block B, one run each.
+  InputFileTables tables;
+  reset_data_description();
+  tables.description = data_description();
+  const int w = file.width;
+  tables.description.value_width = static_cast<std::int16_t>(w);
+  tables.cases = cases;
+  tables.variables = static_cast<std::int16_t>(v);
+  tables.header_text.fill(std::byte{' '});
+  for (std::size_t i = 0; i < file.header_text.size() && i < kHeaderTextBytes; ++i)
+    tables.header_text[i] = static_cast<std::byte>(file.header_text[i]);
+  std::array<std::byte, kInfoBytes> info{};
+  std::vector<std::byte> words(static_cast<std::size_t>(2 * v));
+  prepare_default_header_blocks(v, words, info);
+  bool any_codes = false;
+  for (const ColumnLayout& c : file.columns) any_codes = any_codes || !c.codes.empty();
   for (int j = 0; j < v; ++j) {
     const ColumnLayout& c = file.columns[static_cast<std::size_t>(j)];
-    put_u16le(counts, static_cast<std::size_t>(2 * j), static_cast<std::uint16_t>(c.codes.size()));
-    put_u32le(offsets, static_cast<std::size_t>(4 * j), c.codes.empty() ? 0u : static_cast<std::uint32_t>(block_b.size()));
+    tables.names.emplace_back(c.name.substr(0, 8));
+    tables.words.push_back({words[static_cast<std::size_t>(2 * j)], words[static_cast<std::size_t>(2 * j + 1)]});
+    std::vector<std::byte> missing(static_cast<std::size_t>(w));
+    if (w == 8) put_f64le(missing, 0, kMissing);
+    else put_f32le(missing, 0, kMissing);
+    tables.missing_bytes.push_back(missing);
+    tables.missing_values.push_back(kMissing);
+    if (!any_codes) continue;
+    tables.label_counts.push_back(static_cast<std::int16_t>(c.codes.size()));
+    tables.label_offsets.push_back(c.codes.empty() ? 0 : static_cast<std::int32_t>(tables.value_labels.size()));
     for (std::size_t k = 0; k < c.codes.size(); ++k) {
       std::vector<std::byte> record(kValueLabelRecord, std::byte{' '});
       put_f32le(record, 0, static_cast<float>(k + 1));
       const std::string& label = c.codes[k].second;
       for (std::size_t i = 0; i < 8 && i < label.size(); ++i) record[4 + i] = static_cast<std::byte>(label[i]);
       put_u16le(record, 12, 0xFFFF);  // no long label
-      block_b.insert(block_b.end(), record.begin(), record.end());
+      tables.value_labels.insert(tables.value_labels.end(), record.begin(), record.end());
     }
   }
-
-  DataDescription& d = data_description();
-  reset_data_description();
-  d.variable_label_bytes = 0;
-  d.value_label_bytes = static_cast<std::int32_t>(block_b.size());
-  d.long_label_bytes = 0;
-  d.case_name_length = 0;
-  std::array<std::vector<std::byte>, kSectionBuffers> bytes;
-  bytes[0].resize(kInfoBytes);
-  bytes[1].assign(kHeaderTextBytes, std::byte{' '});
-  for (std::size_t i = 0; i < file.header_text.size() && i < kHeaderTextBytes; ++i)
-    bytes[1][i] = static_cast<std::byte>(file.header_text[i]);
-  bytes[2].assign(static_cast<std::size_t>(8 * v), std::byte{' '});
-  for (int j = 0; j < v; ++j) {
-    const std::string& name = file.columns[static_cast<std::size_t>(j)].name;
-    for (std::size_t i = 0; i < 8 && i < name.size(); ++i) bytes[2][static_cast<std::size_t>(8 * j) + i] = static_cast<std::byte>(name[i]);
-  }
-  bytes[3].resize(static_cast<std::size_t>(2 * v));
-  prepare_default_header_blocks(v, bytes[3], bytes[0]);
-  const int w = file.width;
-  bytes[4].resize(static_cast<std::size_t>(w * v));
-  for (int j = 0; j < v; ++j) {
-    if (w == 8) put_f64le(bytes[4], static_cast<std::size_t>(8 * j), kMissing);
-    else put_f32le(bytes[4], static_cast<std::size_t>(4 * j), kMissing);
-  }
-  bytes[5] = counts;
-  bytes[6] = offsets;
-  SectionBuffers spans;
-  for (std::size_t k = 0; k < bytes.size(); ++k) spans[k] = bytes[k];
+  std::vector<std::int16_t> all(static_cast<std::size_t>(v));
+  for (int j = 0; j < v; ++j) all[static_cast<std::size_t>(j)] = static_cast<std::int16_t>(j + 1);
 
   const std::string& path = file.data_file;
   delete_file(path);
-  int sections = 0, status = kWriteAnyway;
-  SectionLengths lengths{};
-  if (create_data_file_header(kUnit, kRawDataKind, cases, v, UnitName(path), "", 0, w, sections, lengths, spans,
-                              status) != 0) {
+  int status = -1;
+  write_data_file_tables(kUnit, all, tables, ScoreVariables{}, UnitName(path), "", status, cases);
+  if (status != 0) {
     std::fprintf(stderr, "%s: the header cannot be written\n", path.c_str());
     return false;
   }
   UnitTable& t = unit_table();
-  const std::int32_t data_start = t.position_of(kUnit);
-  if (!block_b.empty()) {
-    std::int32_t sections_end = kHeaderBytes + 2 * sections;
-    for (int k = 0; k < sections; ++k) sections_end += lengths[static_cast<std::size_t>(k)];
-    t.position_of(kUnit) = sections_end;
-    t.byte_count = static_cast<std::int32_t>(block_b.size());
-    if (write_unit_block(kUnit, block_b) != 0) return false;
-    t.position_of(kUnit) = data_start;
-  }
   std::vector<std::byte> record(static_cast<std::size_t>(w * v));
   for (int i = 1; i <= cases; ++i) {
     const auto& row = rows[static_cast<std::size_t>(i)];
@@ -257,6 +244,7 @@ bool write_example(const ExampleFile& file, const std::string& csv_folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qta::install_shell_hooks();
   if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--compare")) {
     std::fprintf(stderr, "usage: make_example_data <csv folder> [--compare <folder>]\n");
     return 2;

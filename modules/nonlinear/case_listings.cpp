@@ -17,15 +17,15 @@
 #include "platform/dos_files.h"
 #include "platform/io_error.h"
 #include "shell/data/positioned_write.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/output/module_utilities.h"
-#include "shell/output/number_special.h"
+#include "shell/core/number_special.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/progress_bar.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

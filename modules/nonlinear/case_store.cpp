@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "platform/io_error.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 
 namespace qta {
 namespace {
@@ -20,15 +20,23 @@ double all_ones() {
   return d;
 }
 
+// The window's bytes, looked up in the arena when the window is taken
+// rather than at every element.
+std::span<std::byte> g_window_bytes;
+
+std::byte* slot_address(std::int32_t k) {
+  const auto at = static_cast<std::size_t>(k) * 8;
+  if (k >= 0 && at + 8 <= g_window_bytes.size()) return g_window_bytes.data() + at;
+  return linear_span(case_store_window().window + static_cast<LinearAddress>(k) * 8, 8).data();
+}
+
 double slot(std::int32_t k) {
   double v;
-  std::memcpy(&v, linear_span(case_store_window().window + static_cast<LinearAddress>(k) * 8, 8).data(), 8);
+  std::memcpy(&v, slot_address(k), 8);
   return v;
 }
 
-void set_slot(std::int32_t k, double v) {
-  std::memcpy(linear_span(case_store_window().window + static_cast<LinearAddress>(k) * 8, 8).data(), &v, 8);
-}
+void set_slot(std::int32_t k, double v) { std::memcpy(slot_address(k), &v, 8); }
 
 DosHandle swap_handle() { return unit_table().handle_of(kSwapUnit); }
 
@@ -65,6 +73,9 @@ class StoreElements final : public CaseStoreElements {
  public:
   double read_element(std::int32_t index) override { return read_store_element(index); }
   void write_element(std::int32_t index, double value) override { write_store_element(index, value); }
+  std::span<const std::byte> elements_in_memory(std::int32_t index, std::int32_t count) override {
+    return store_elements_in_window(index, count);
+  }
 };
 
 }  // namespace
@@ -98,6 +109,7 @@ int open_case_store(std::int32_t elements) {
     return 1;
   }
   w.capacity = static_cast<std::int32_t>(paragraphs * 2);
+  g_window_bytes = linear_span(w.window, static_cast<std::size_t>(w.capacity) * 8);
   w.first_element = 0;
   w.in_window = 0;
   w.swap_unit = 0;
@@ -109,6 +121,7 @@ int open_case_store(std::int32_t elements) {
 
 void close_case_store() {
   CaseStoreWindow& w = case_store_window();
+  g_window_bytes = {};
   if (w.window != 0) {
     free_dos_block(w.window);
     io_error_word() = 0;
@@ -125,6 +138,13 @@ void close_case_store() {
   w.first_element = 0;
   w.capacity = 0;
   w.high_water = 0;
+}
+
+std::span<const std::byte> store_elements_in_window(std::int32_t index, std::int32_t count) {
+  const CaseStoreWindow& w = case_store_window();
+  if (w.window == 0 || count <= 0 || index < w.first_element || index >= w.first_element + w.in_window) return {};
+  const std::int32_t held = std::min(count, w.first_element + w.in_window - index);
+  return {slot_address(index - w.first_element), static_cast<std::size_t>(held) * 8};
 }
 
 double read_store_element(std::int32_t index) {

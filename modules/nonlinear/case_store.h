@@ -40,6 +40,10 @@ bool& all_values_in_work_array();
 int open_case_store(std::int32_t elements);
 void close_case_store();
 double read_store_element(std::int32_t index);
+// The elements from `index` on that the window holds now, at most `count`,
+// as 8-byte values in the window itself; empty when the window does not hold
+// `index`. The window does not move; the view lasts until it does.
+std::span<const std::byte> store_elements_in_window(std::int32_t index, std::int32_t count);
 void write_store_element(std::int32_t index, double value);
 // The first n elements of the store become the given values.
 void load_store_start(std::int16_t n, std::span<const double> values);

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "modules/nonlinear/case_store.h"
+#include "shell/core/byte_codec.h"
 #include "shell/data/case_reader.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/selection_condition.h"
-#include "shell/data/units.h"
-#include "shell/output/number_special.h"
+#include "shell/core/units.h"
+#include "shell/core/number_special.h"
 #include "shell/output/report_line.h"
 #include "shell/output/report_pages.h"
 #include "shell/screen/messages.h"
@@ -21,7 +22,7 @@
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 
@@ -33,13 +34,26 @@ constexpr int kReportStyleBrief = 1;
 
 int value_width() { return data_description().value_width == 8 ? 8 : 4; }
 
-// Value of data-file variable j in the case record, widened to 8 bytes.
-double case_variable_value(std::span<const std::byte> record, int variable) {
+// Where a stored column's value lies in the case record, found once per pass.
+struct ColumnSource {
+  std::size_t at = 0;
+  bool fits = false;
+};
+
+ColumnSource column_source(std::size_t record_size, int variable) {
   const int w = value_width();
   const auto at = static_cast<std::size_t>(get_case_value_position(variable_slot(variable)) - 1);
-  if (at + static_cast<std::size_t>(w) > record.size()) return missing_case_value();
-  if (w == 8) return real8_from_bytes(std::span<const std::byte, 8>(record.data() + at, 8));
-  return widen_real4(real4_from_bytes(std::span<const std::byte, 4>(record.data() + at, 4)));
+  return {at, at + static_cast<std::size_t>(w) <= record_size};
+}
+
+// The value of a stored column in the case record, widened to 8 bytes.
+double column_value(std::span<const std::byte> record, const ColumnSource& source, bool eight_bytes) {
+  if (!source.fits) return missing_case_value();
+  if (eight_bytes) return get_f64le(record, source.at);
+  const std::uint32_t bits = get_u32le(record, source.at);
+  // Only a pattern with the upper 16 bits set can be a special code.
+  if ((bits >> 16) != 0xFFFFu) return static_cast<double>(std::bit_cast<float>(bits));
+  return widen_real4(std::bit_cast<float>(bits));
 }
 
 // Rows one case gives: ceil(w) for a frequency weight of 2 or more, else 1.
@@ -68,7 +82,8 @@ DataPassState& data_pass_state() {
 }
 
 bool is_missing_value(double x, double missing_value) {
-  if (std::isnan(x) || special_value_kind(x) != 0) return true;
+  // A special code widened to 8 bytes is a NaN pattern.
+  if (std::isnan(x)) return true;
   if (!std::isnan(missing_value) && x == missing_value) return true;
   return std::fabs(x) > kLargestValue;
 }
@@ -124,13 +139,18 @@ int read_model_cases() {
   pass = DataPassState{};
   std::vector<std::byte> record = case_buffer();
   std::vector<double> row(static_cast<std::size_t>(std::max(columns, 1)));
+  std::vector<ColumnSource> sources(static_cast<std::size_t>(std::max(columns, 1)));
+  for (int j = 1; j <= columns; ++j)
+    sources[static_cast<std::size_t>(j - 1)] = column_source(record.size(), map.variables[static_cast<std::size_t>(j - 1)]);
+  const bool eight_bytes = value_width() == 8;
+  const double marker = missing_marker();
+  const std::uint64_t marker_bits = std::bit_cast<std::uint64_t>(marker);
   const std::int32_t cases = shared_settings().case_count;
   rewind_data_file();
   open_case_progress_bar();
 
   for (std::int32_t i = 1; i <= cases; ++i) {
-    const int result = read_next_case(i, record);
-    update_progress_bar(i);
+    const int result = read_next_case(i, record);  // it advances the progress bar
     if (result == kCaseLeftOut) continue;
     if (result == kCaseStop) {
       finish_progress_bar();
@@ -144,16 +164,16 @@ int read_model_cases() {
     bool keep = true;
     for (int j = 1; j <= columns && keep; ++j) {
       const auto slot = static_cast<std::size_t>(j - 1);
-      double x = case_variable_value(record, map.variables[slot]);
+      double x = column_value(record, sources[slot], eight_bytes);
       if (is_missing_value(x, map.missing_values[slot])) {
         if (casewise) keep = false;
-        x = missing_marker();
+        x = marker;
       }
       row[slot] = x;
     }
     if (keep && recoding) {
       double& y = row[static_cast<std::size_t>(dependent - 1)];
-      if (std::bit_cast<std::uint64_t>(y) == std::bit_cast<std::uint64_t>(missing_marker()) ||
+      if (std::bit_cast<std::uint64_t>(y) == marker_bits ||
           !(std::fabs(y) <= kLargestCode) || (y != first_code && y != second_code)) {
         keep = false;
       } else {
@@ -168,7 +188,7 @@ int read_model_cases() {
       for (int j = 1; j <= columns; ++j) {
         const double x = row[static_cast<std::size_t>(j - 1)];
         put_matrix_value(target, j, row_length, x);
-        if (std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(missing_marker())) continue;
+        if (std::bit_cast<std::uint64_t>(x) == marker_bits) continue;
         ColumnStatistics& s = pass.column(j);
         s.count += 1.0f;
         const double d = x - s.mean;

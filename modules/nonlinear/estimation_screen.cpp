@@ -1,4 +1,4 @@
-// The estimation settings screen, the method menu and the printed settings.
+// The estimation settings screen and the method menu.
 #include "modules/nonlinear/estimation_screen.h"
 
 #include <algorithm>
@@ -6,28 +6,30 @@
 #include <string>
 
 #include "modules/nonlinear/case_store.h"
+#include "modules/nonlinear/estimation_settings_report.h"
+#include "modules/nonlinear/fit_summary.h"
 #include "modules/nonlinear/iteration_driver.h"
 #include "modules/nonlinear/loss_context.h"
+#include "modules/nonlinear/model_parameters.h"
 #include "modules/nonlinear/nonlinear_fields.h"
 #include "modules/nonlinear/nonlinear_model.h"
 #include "modules/nonlinear/parameter_tables.h"
 #include "modules/nonlinear/quasi_newton.h"
 #include "modules/nonlinear/results_screen.h"
-#include "modules/nonlinear/value_list_editor.h"
+#include "shell/data/value_list_editor.h"
 #include "platform/video_memory.h"
-#include "shell/output/number_fields.h"
-#include "shell/output/number_format.h"
-#include "shell/output/report_state.h"
-#include "shell/output/number_special.h"
-#include "shell/output/report_line.h"
-#include "shell/output/report_pages.h"
+#include "shell/core/number_fields.h"
+#include "shell/core/number_format.h"
+#include "shell/core/report_state.h"
+#include "shell/core/number_special.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
@@ -87,20 +89,6 @@ void put_statement(int row, int column, std::string_view statement) {
     put(row, column, statement.substr(0, static_cast<std::size_t>(room - 3)));
     put_here("...");
   }
-}
-
-std::string_view loss_type_text(std::int16_t loss_type) {
-  switch (loss_type) {
-    case kLossLeastSquares: return "least squares";
-    case kLossWeightedLeastSquares: return "weighted least squares";
-    case kLossMaximumLikelihood: return "maximum likelihood";
-    default: return "";
-  }
-}
-
-std::string_view method_name(std::int16_t method) {
-  if (method < 1 || method > kMethodCount) return "";
-  return nonlinear_results_state().method_names[static_cast<std::size_t>(method - 1)].trimmed();
 }
 
 ColumnSummary column_summary(int column) { return analysis_column_summary(column); }
@@ -259,7 +247,7 @@ void edit_iterations() {
   NonlinearRunSettings& run = nonlinear_run_settings();
   std::int32_t value = run.maximum_iterations;
   clear_span_at(kOptionRow, 41, 17);
-  if (edit_integer_field(kOptionRow, 41, 4, value) != 0) {
+  if (edit_integer_field(kOptionRow, 41, 4, value, FieldErrorPlace{kOptionRow, 46}) != 0) {
     run.maximum_iterations = kDefaultIterations;
   } else if (value < 5 || value > 999) {
     sound_beep();
@@ -277,7 +265,7 @@ void edit_iterations() {
 void edit_criterion() {
   NonlinearRunSettings& run = nonlinear_run_settings();
   double value = widen_real4(run.convergence_criterion);
-  if (edit_real_field(kOptionRow + 1, 34, 10, 7, 4, value) == 0) {
+  if (edit_real_field(kOptionRow + 1, 34, 10, 7, 4, value, FieldErrorPlace{kOptionRow + 1, 45}) == 0) {
     const float c = static_cast<float>(value);
     if (c < kMinimumCriterion || !(c < kCriterionLimit)) {
       clear_rows(24, 2);
@@ -298,6 +286,9 @@ void edit_parameter_values(std::array<double, kMaxParameters>& values, std::stri
   NonlinearWorkArea& ws = nonlinear_work_area();
   const auto n = static_cast<std::size_t>(ws.parameter_count);
   build_parameter_names(g_screen_state.parameter_names, "Breakpnt");
+  bool breakpoint = false;
+  const int named = std::min<int>(model_parameter_count(breakpoint), kMaxParameters);
+  for (int j = 0; j < named; ++j) g_screen_state.item_numbers[static_cast<std::size_t>(j)] = static_cast<std::int16_t>(j + 1);
   std::array<float, kMaxParameters> list{};
   for (std::size_t k = 0; k < n; ++k) list[k] = static_cast<float>(values[k]);
   save_whole_screen();
@@ -324,96 +315,6 @@ void choose_method() {
   show_step_text();
 }
 
-void report_line_text(int column, std::string_view text) {
-  put_text_in_line(column, static_cast<int>(text.size()), text);
-}
-
-void print_statement_lines(int column, std::string_view statement) {
-  const int width = std::max(20, report_page_state().line_width - column);
-  while (!statement.empty()) {
-    const std::size_t take = std::min<std::size_t>(statement.size(), static_cast<std::size_t>(width));
-    report_line_text(column, statement.substr(0, take));
-    end_report_line();
-    statement.remove_prefix(take);
-  }
-}
-
-void print_settings() {
-  const NonlinearModelSettings& model = nonlinear_model_settings();
-  const NonlinearRunSettings& run = nonlinear_run_settings();
-  const NonlinearWorkArea& ws = nonlinear_work_area();
-  set_input_field_colour();
-  put(20, 6, " Printing ...");
-  set_normal_colour();
-  print_module_report_header();
-  skip_report_lines(2);
-  clear_report_line();
-  if (model.model_type == kModelUser) {
-    report_line_text(1, "Fitting the user defined function: ");
-    end_report_line();
-    print_statement_lines(3, run.model_statement.trimmed());
-  } else {
-    report_line_text(1, "Model is: ");
-    report_line_text(11, model_type_text(model.model_type));
-    end_report_line();
-  }
-  report_line_text(1, "Number of parameters to be estimated: " + std::to_string(ws.parameter_count));
-  end_report_line();
-  report_line_text(1, "Loss function is: ");
-  if (model.model_type == kModelUser) {
-    report_line_text(19, "LOSS = ");
-    end_report_line();
-    print_statement_lines(3, run.loss_statement.trimmed());
-  } else {
-    report_line_text(19, loss_type_text(run.loss_type));
-    end_report_line();
-  }
-  report_line_text(1, "Convergence criterion: ");
-  {
-    std::int16_t count = 0;
-    std::int16_t position = 24;
-    format_real_field(widen_real4(run.convergence_criterion), 10, 7, count, position, field_flag::kIntoReportLine,
-                      false, 14);
-  }
-  end_report_line();
-  report_line_text(1, "Estimation method: ");
-  report_line_text(20, method_name(run.method));
-  end_report_line();
-  report_line_text(1, "Start values: ");
-  report_line_text(15, g_screen_state.start_mode == 1 ? kStartDefault : kUserDefined);
-  end_report_line();
-  report_line_text(1, "Initial step size: ");
-  FixedText<22> step_text;
-  default_step_text(step_text, run.method);
-  report_line_text(20, g_screen_state.step_mode == 1 ? step_text.trimmed() : kUserDefined);
-  end_report_line();
-  const bool user_starts = g_screen_state.start_mode == 2;
-  const bool user_steps = g_screen_state.step_mode == 2;
-  if (user_starts || user_steps) {
-    skip_report_lines(1);
-    report_line_text(1, user_starts && user_steps ? "User defined start values and step sizes: "
-                        : user_starts              ? "User defined start values: "
-                                                   : "User defined step sizes:  ");
-    end_report_line();
-    build_parameter_names(g_screen_state.parameter_names, "Breakpnt");
-    for (int k = 0; k < ws.parameter_count; ++k) {
-      const auto i = static_cast<std::size_t>(k);
-      report_line_text(3, g_screen_state.parameter_names[i].view());
-      report_line_text(11, ":");
-      std::int16_t count = 0;
-      std::int16_t position = 13;
-      if (user_starts) {
-        format_real_field(ws.start_values[i], 14, 6, count, position, field_flag::kIntoReportLine, false, 14);
-      }
-      if (user_steps) {
-        format_real_field(ws.step_sizes[i], 14, 6, count, position, field_flag::kIntoReportLine, false, 14);
-      }
-      end_report_line();
-    }
-  }
-  skip_report_lines(1);
-}
-
 // The checks made again when the estimation starts: the Rosenbrock limit
 // and step sizes above 0. 0 when the estimation may start.
 int check_before_estimation() {
@@ -434,23 +335,6 @@ int check_before_estimation() {
   return 0;
 }
 
-void set_estimation_context() {
-  const NonlinearModelSettings& model = nonlinear_model_settings();
-  const NonlinearRunSettings& run = nonlinear_run_settings();
-  const int row_length = values_per_case(run);
-  const bool in_memory = all_values_in_work_array();
-  CaseMatrix matrix;
-  if (in_memory) {
-    const std::int64_t used = static_cast<std::int64_t>(model.valid_cases) * row_length;
-    matrix.values = store_work_array().first(static_cast<std::size_t>(std::clamp<std::int64_t>(used, 0, kWorkArrayValues)));
-  } else {
-    matrix.store = &case_store_elements();
-  }
-  set_evaluation_context(model.valid_cases, static_cast<std::int16_t>(row_length), run.loss_variable_count, matrix,
-                         nonlinear_work_area().parameter_count, model.model_type, run.method, run.loss_type,
-                         model.input_contents, 1, widen_real4(run.breakpoint), in_memory ? 1 : 0);
-}
-
 }  // namespace
 
 EstimationDataSource& estimation_data_source() { return g_data_source; }
@@ -461,83 +345,6 @@ ColumnSummary analysis_column_summary(int column) {
 }
 EstimationScreenState& estimation_screen_state() { return g_screen_state; }
 CaseNumberTable& case_number_table() { return g_case_numbers; }
-
-std::string_view model_type_text(std::int16_t model_type) {
-  switch (model_type) {
-    case kModelExponentialGrowth: return "exponential growth (y=c+exp(b0+b1*x1+b2*x2 ....))";
-    case kModelPiecewiseLinear: return "piecewise linear regression with breakpoint";
-    case kModelLogit: return "logistic regression (logit)";
-    case kModelProbit: return "probit regression";
-    default: return "";
-  }
-}
-
-double default_step_size(std::int16_t method) {
-  if (method == 2) return 0.5;
-  if (method == 4 || method == 5) return 2.0;
-  return 1.0;
-}
-
-void default_step_text(FixedText<22>& text, std::int16_t method) {
-  const double step = default_step_size(method);
-  text = FixedText<22>{step == 0.5 ? ".50 for all parameters" : step == 2.0 ? "2.0 for all parameters"
-                                                                             : "1.0 for all parameters"};
-}
-
-std::int16_t model_parameter_count(bool& breakpoint_estimated) {
-  const NonlinearModelSettings& model = nonlinear_model_settings();
-  const NonlinearRunSettings& run = nonlinear_run_settings();
-  breakpoint_estimated = false;
-  const int k = model.independent_count;
-  switch (model.model_type) {
-    case kModelExponentialGrowth: return static_cast<std::int16_t>(k + 2);
-    case kModelPiecewiseLinear:
-      breakpoint_estimated = widen_real4(run.breakpoint) < -1e32;
-      return static_cast<std::int16_t>(2 * (k + 1) + (breakpoint_estimated ? 1 : 0));
-    case kModelLogit:
-    case kModelProbit: return static_cast<std::int16_t>(k + 1);
-    default: return run.parameter_count;
-  }
-}
-
-void build_parameter_names(std::span<FixedText<8>> names, std::string_view breakpoint_name) {
-  const NonlinearModelSettings& model = nonlinear_model_settings();
-  const NonlinearRunSettings& run = nonlinear_run_settings();
-  const ColumnMap& map = run.column_map;
-  bool breakpoint = false;
-  const int n = std::min<int>(model_parameter_count(breakpoint), static_cast<int>(names.size()));
-  const int k = model.independent_count;
-  std::size_t at = 0;
-  auto add = [&](const FixedText<8>& name) {
-    if (at < static_cast<std::size_t>(n)) names[at++] = name;
-  };
-  auto add_variables = [&] {
-    for (int j = 0; j < k && j < kMaxStoredColumns; ++j) add(map.names[static_cast<std::size_t>(j)]);
-  };
-  switch (model.model_type) {
-    case kModelExponentialGrowth:
-      add(FixedText<8>{"Const.C "});
-      add(FixedText<8>{"Const.B0"});
-      add_variables();
-      break;
-    case kModelPiecewiseLinear:
-      add(FixedText<8>{"Const.B0"});
-      add_variables();
-      add(FixedText<8>{"Const.B0"});
-      add_variables();
-      if (breakpoint) add(FixedText<8>{breakpoint_name});
-      break;
-    case kModelLogit:
-    case kModelProbit:
-      add(FixedText<8>{"Const.B0"});
-      add_variables();
-      break;
-    default:
-      for (int j = 0; j < n && j < kMaxStatementListEntries; ++j) add(run.parameter_names[static_cast<std::size_t>(j)]);
-      break;
-  }
-  for (int j = 0; j < n; ++j) g_screen_state.item_numbers[static_cast<std::size_t>(j)] = static_cast<std::int16_t>(j + 1);
-}
 
 void prepare_estimation_settings() {
   EstimationScreenState& s = g_screen_state;
@@ -639,8 +446,8 @@ std::int16_t choose_estimation_method(std::int16_t& method) {
     const int kind = read_key_code(key);
     if (kind == 2) break;
     if (kind == 1) {
-      if (key == 0x48) current = current == 1 ? kMethodCount : current - 1;
-      if (key == 0x50) current = current == kMethodCount ? 1 : current + 1;
+      if (key == scan_key::kUp) current = current == 1 ? kMethodCount : current - 1;
+      if (key == scan_key::kDown) current = current == kMethodCount ? 1 : current + 1;
       continue;
     }
     if (key >= '1' && key <= '7') current = key - '0';
@@ -665,9 +472,9 @@ std::int16_t estimation_screen() {
       const int kind = read_key_code(key);
       if (kind == 2) return 1;
       if (kind == 1) {
-        if (key == 0x48 || key == 0x50) {
+        if (key == scan_key::kUp || key == scan_key::kDown) {
           show_option(highlighted, false);
-          highlighted = key == 0x48 ? (highlighted == 1 ? 6 : highlighted - 1) : (highlighted == 6 ? 1 : highlighted + 1);
+          highlighted = key == scan_key::kUp ? (highlighted == 1 ? 6 : highlighted - 1) : (highlighted == 6 ? 1 : highlighted + 1);
           show_option(highlighted, true);
         }
         continue;
@@ -714,10 +521,16 @@ std::int16_t estimation_screen() {
     }
     if (!estimate) continue;
 
-    if (report_is_printed()) print_settings();
+    if (report_is_printed()) {
+      set_input_field_colour();
+      put(20, 6, " Printing ...");
+      set_normal_colour();
+      print_estimation_settings(g_screen_state.start_mode == 2, g_screen_state.step_mode == 2,
+                                g_screen_state.parameter_names);
+    }
     apply_default_settings();
     if (check_before_estimation() != 0) continue;
-    set_estimation_context();
+    set_case_evaluation_context(1);
     double loss = 0.0;
     if (run_estimation(loss) != run_result::kShowResults) continue;
     NonlinearWorkArea& ws = nonlinear_work_area();

@@ -1,8 +1,8 @@
 // The estimation settings screen: between the data pass and the results it
 // shows the model to be fitted, lets the user set the iteration limit, the
 // convergence criterion, the start values, the method and the step sizes,
-// and on Enter prints the settings, runs the estimation and opens the
-// results. Rows and columns are 1-based on an 80 x 25 screen.
+// and on Enter prints the settings (estimation_settings_report.h), runs the
+// estimation and opens the results. Rows and columns are 1-based on an 80 x 25 screen.
 //
 // Parameter vectors are the work area's arrays (element 0 = parameter 1).
 #pragma once
@@ -13,6 +13,7 @@
 #include <span>
 
 #include "modules/nonlinear/nonlinear_work_area.h"
+#include "modules/nonlinear/model_parameters.h"
 #include "platform/fixed_text.h"
 
 namespace qta {
@@ -64,18 +65,6 @@ std::int16_t estimation_screen();
 // 0 a method was chosen (its stored code written to `method`), 1 Escape.
 std::int16_t choose_estimation_method(std::int16_t& method);
 
-// The default-step text of a method code (22 characters).
-void default_step_text(FixedText<22>& text, std::int16_t method);
-// The default step of a method code: 0.5 for 2, 2.0 for 4 and 5, else 1.0.
-double default_step_size(std::int16_t method);
-
-// The number of parameters of the current model, and whether the last one
-// is the piecewise model's estimated breakpoint.
-std::int16_t model_parameter_count(bool& breakpoint_estimated);
-// The 8-character parameter names of the current model; `breakpoint_name`
-// names the estimated breakpoint ("Breakpnt" here, "Breakpt." in the tables).
-void build_parameter_names(std::span<FixedText<8>> names, std::string_view breakpoint_name);
-
 // Entry of a visit: modes, n, default start values and step sizes.
 void prepare_estimation_settings();
 // Start values and steps of the modes that are not user defined again.
@@ -87,8 +76,5 @@ float effective_case_count();
 // Fills the case-number table from the last value of each stored row.
 void fill_case_number_table();
 
-// The model's descriptive text ("exponential growth (...)", ...); empty for
-// the user-specified model.
-std::string_view model_type_text(std::int16_t model_type);
 
 }  // namespace qta

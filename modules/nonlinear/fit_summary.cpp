@@ -9,27 +9,14 @@
 #include "modules/nonlinear/loss_context.h"
 #include "modules/nonlinear/nonlinear_model.h"
 #include "modules/nonlinear/nonlinear_work_area.h"
-#include "shell/output/f_distribution.h"
-#include "shell/output/number_special.h"
+#include "shell/core/number_special.h"
 
 namespace qta {
 namespace {
 
 CaseScores g_scores;
-constexpr float kLargeDegreesOfFreedom = 32000.0f;
-
-bool is_not_computed(float v) { return real4_bits(v) == kNotComputedBits; }
 
 }  // namespace
-
-void compute_chi_square_p(float chi_square, std::int16_t df, float& p) {
-  if (df <= 0) {
-    p = 1.0f;
-    return;
-  }
-  p = f_test_p_level(chi_square / static_cast<float>(df), static_cast<float>(df), kLargeDegreesOfFreedom);
-  if (is_not_computed(p)) p = 1.0f;
-}
 
 double OutcomeGroups::intercept_only_loss() const {
   const double nt = total();
@@ -79,10 +66,9 @@ FitValues compute_fit_values(double loss, double sum_of_squares, double dependen
 
 CaseScores& case_scores() { return g_scores; }
 
-int run_scores_pass() {
+void set_case_evaluation_context(int scores_switch) {
   const NonlinearModelSettings& model = nonlinear_model_settings();
   const NonlinearRunSettings& run = nonlinear_run_settings();
-  NonlinearWorkArea& ws = nonlinear_work_area();
   const int row_length = values_per_case(run);
   const bool in_memory = all_values_in_work_array();
   CaseMatrix matrix;
@@ -93,8 +79,16 @@ int run_scores_pass() {
     matrix.store = &case_store_elements();
   }
   set_evaluation_context(model.valid_cases, static_cast<std::int16_t>(row_length), run.loss_variable_count, matrix,
-                         ws.parameter_count, model.model_type, run.method, run.loss_type, model.input_contents, 0,
-                         widen_real4(run.breakpoint), in_memory ? 1 : 0);
+                         nonlinear_work_area().parameter_count, model.model_type, run.method, run.loss_type,
+                         model.input_contents, scores_switch, widen_real4(run.breakpoint), in_memory ? 1 : 0);
+}
+
+int run_scores_pass() {
+  const NonlinearModelSettings& model = nonlinear_model_settings();
+  const NonlinearRunSettings& run = nonlinear_run_settings();
+  NonlinearWorkArea& ws = nonlinear_work_area();
+  const int row_length = values_per_case(run);
+  set_case_evaluation_context(0);
   double loss = 0.0;
   const auto n = static_cast<std::size_t>(std::clamp<int>(ws.parameter_count, 0, kMaxParameters));
   const bool failed = evaluate_loss(std::span<const double>(ws.estimates).first(n), 0, loss);

@@ -15,10 +15,6 @@
 
 namespace qta {
 
-// p of a chi-square value by F(chi-square / df, df, 32000); 1.0 for df <= 0
-// or where the F p-level cannot be computed.
-void compute_chi_square_p(float chi_square, std::int16_t df, float& p);
-
 struct OutcomeGroups {
   double n0 = 0.0;  // dependent below 0.5 (weighted by the counts with codes and counts)
   double n1 = 0.0;
@@ -53,5 +49,10 @@ CaseScores& case_scores();
 // become the predicted value and the residual. 0, or 1 when the loss could
 // not be evaluated.
 int run_scores_pass();
+
+// The evaluation context over the stored cases (in the work array or the
+// case store) and the current model; scores switch 0 stores predicted
+// values and residuals, 1 does not.
+void set_case_evaluation_context(int scores_switch);
 
 }  // namespace qta

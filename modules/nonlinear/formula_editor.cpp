@@ -8,7 +8,7 @@
 #include "modules/nonlinear/formula_compiler.h"
 #include "shell/data/input_file_panel.h"
 #include "shell/data/variable_window.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 #include "platform/video_memory.h"
 #include "shell/screen/line_editor.h"
 #include "shell/screen/messages.h"
@@ -16,6 +16,7 @@
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 
@@ -46,8 +47,6 @@ constexpr int kModelTextColumn = 3;
 constexpr int kModelTextWidth = 74;
 constexpr int kLossTextColumn = 7;
 constexpr int kLossTextWidth = 72;
-constexpr int kF1 = 0x3B00;
-constexpr int kF10 = 0x4400;
 
 bool g_syntax_open = false;
 
@@ -132,20 +131,20 @@ int edit_statement(std::uint8_t statement_kind, std::span<FixedText<8>> variable
     set_normal_colour();
     field.clear();
     std::copy(text.begin(), text.end(), field.bytes.begin());
-    if (key == 27) return -1;
-    if (key == kF1) {
+    if (key == key_code::kEscape) return -1;
+    if (key == key_code::kF1) {
       toggle_syntax_window();
       if (!g_syntax_open) show_variable_window();
       draw_statement_frame_hint(prompt_row);
       continue;
     }
-    if (key == kF10) {
+    if (key == key_code::kF10) {
       if (g_syntax_open) toggle_syntax_window();
       show_variable_window();
       draw_statement_frame_hint(prompt_row);
       continue;
     }
-    if (key != 13) continue;
+    if (key != key_code::kEnter) continue;
     clear_bottom_line();
     if (loss && field.is_blank()) {
       field = FixedText<kStatementFieldLength>(kDefaultLossStatement);

@@ -6,8 +6,8 @@
 
 #include "shell/data/data_file_format.h"
 #include "shell/data/input_file_panel.h"
-#include "shell/output/number_special.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/number_special.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 

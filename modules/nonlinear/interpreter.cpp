@@ -4,6 +4,7 @@
 #include "modules/nonlinear/interpreter.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "modules/nonlinear/loss_context.h"
 
@@ -54,6 +55,12 @@ double function_value(int keyword, double x) {
 double variable_value(std::int32_t case_number, int k) {
   const EvaluationContext& c = evaluation_context();
   const int column = c.statement_switch == 0 ? k : c.values_per_case - c.loss_variables - 1 + k;
+  if (c.current_row != nullptr) {
+    if (column < 1 || column > c.values_per_case) return missing_case_value();
+    double v;
+    std::memcpy(&v, c.current_row + static_cast<std::size_t>(column - 1) * 8, 8);
+    return v;
+  }
   return case_value(case_number, column);
 }
 

@@ -22,7 +22,7 @@
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

@@ -3,8 +3,8 @@
 // For each case the predicted value comes from the built-in formula of
 // model types 1 to 4 or from the model statement's code (type 5); the case's
 // loss from least squares, maximum likelihood or the loss statement's code.
-// A math fault in any case abandons the evaluation and gives the loss 1e36,
-// which the minimisers treat as a very bad point. Row layouts (k independent
+// A math fault in any case gives the evaluation the loss 1e36, which the
+// minimisers treat as a very bad point. Row layouts (k independent
 // variables, the case number last):
 //   1, 2       x1..xk, y, case
 //   3, 4       x1..xk, 0/1 code, [count when the input holds counts,] case

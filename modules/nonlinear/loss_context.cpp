@@ -39,6 +39,7 @@ void set_evaluation_context(std::int32_t case_count, std::int16_t values_per_cas
   c.statement_switch = 0;
   c.pred = 0.0;
   c.obs = 0.0;
+  c.current_row = nullptr;
 }
 
 double missing_case_value() { return std::bit_cast<double>(~std::uint64_t{0}); }

@@ -9,6 +9,7 @@
 // is dropped.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -20,6 +21,12 @@ class CaseStoreElements {
  public:
   virtual double read_element(std::int32_t index) = 0;
   virtual void write_element(std::int32_t index, double value) = 0;
+  // The elements from `index` on that lie in memory in one piece now, at
+  // most `count` of them, as 8-byte values; empty when `index` is not in
+  // memory. Nothing moves: elements that are not shown are read one by one.
+  virtual std::span<const std::byte> elements_in_memory(std::int32_t /*index*/, std::int32_t /*count*/) {
+    return {};
+  }
 
  protected:
   ~CaseStoreElements() = default;
@@ -47,6 +54,9 @@ struct EvaluationContext {
   std::int16_t statement_switch = 0;  // 0 model statement, 1 loss statement
   double pred = 0.0;
   double obs = 0.0;
+  // The current case's row while a loss pass reads rows in memory (null:
+  // variables come through case_value).
+  const std::byte* current_row = nullptr;
 };
 
 EvaluationContext& evaluation_context();

@@ -13,7 +13,7 @@
 #include "shell/data/input_file_panel.h"
 #include "shell/data/value_entry.h"
 #include "shell/data/variable_lists.h"
-#include "shell/output/number_fields.h"
+#include "shell/core/number_fields.h"
 #include "shell/screen/line_editor.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/messages.h"
@@ -21,7 +21,8 @@
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
 #include "shell/output/report_destination.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 
@@ -356,10 +357,10 @@ void choose_breakpoint() {
   set_input_field_colour();
   do {
     edit_line(0, key, kPromptRow + 1, 2, text, kBreakpointLength, kBreakpointLength, cursor, used);
-  } while (key != 13 && key != 27);
+  } while (key != key_code::kEnter && key != key_code::kEscape);
   set_normal_colour();
   clear_rows(kPromptRow, 3);
-  if (key == 27) return;
+  if (key == key_code::kEscape) return;
   std::int16_t position = 1;
   double value = 0.0;
   bool overflow = false;
@@ -585,14 +586,20 @@ int define_nonlinear_model() {
   for (;;) {
     // Keys go to the input-file panel first; it hands back the others.
     int key = 0;
-    if (run_input_file_panel(kPanelRow, kPanelFlags, false, key) == 1) {
+    // The panel keeps running after an open, a drop or a refusal, which clear
+    // the rows below it: the screen and its status line come back at once.
+    const auto redraw = [&s](bool file_changed) {
+      if (file_changed) forget_model_variables();
+      draw_screen(s, true);
+    };
+    if (run_input_file_panel(kPanelRow, kPanelFlags, false, key, redraw) == 1) {
       forget_model_variables();
       draw_screen(s, true);
     }
     const NonlinearModelSettings& m = nonlinear_model_settings();
     const NonlinearRunSettings& r = nonlinear_run_settings();
-    if (key == 27) return forget_previous_fit_if_changed(fitted, 1);
-    if (key == 13) {
+    if (key == key_code::kEscape) return forget_previous_fit_if_changed(fitted, 1);
+    if (key == key_code::kEnter) {
       if (model_specification_complete(m, r)) {
         start_analysis();
         return forget_previous_fit_if_changed(fitted, 0);

@@ -16,8 +16,8 @@
 #include "shell/output/report_line.h"
 #include "shell/output/sheet_printing.h"
 #include "shell/output/report_pages.h"
-#include "shell/output/report_state.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/report_state.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 

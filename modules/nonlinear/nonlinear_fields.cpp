@@ -7,34 +7,18 @@
 #include <string>
 
 #include "platform/video_memory.h"
-#include "shell/output/number_fields.h"
-#include "shell/output/number_format.h"
-#include "shell/output/number_parse.h"
+#include "shell/core/number_fields.h"
+#include "shell/core/number_format.h"
 #include "shell/output/module_utilities.h"
-#include "shell/output/number_special.h"
-#include "shell/output/report_state.h"
+#include "shell/core/number_special.h"
+#include "shell/core/report_state.h"
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/key_reader.h"
-#include "shell/screen/line_editor.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
 
 namespace qta {
-
-void show_integer_at(int row, int column, std::int32_t value, int width) {
-  set_output_position(row, column);
-  std::int16_t count = 0;
-  std::int16_t position = 1;
-  format_integer_field(value, width, count, position, field_flag::kShowOnScreen);
-}
-
-void show_real_at(int row, int column, double value, int width, int decimals) {
-  set_output_position(row, column);
-  std::int16_t count = 0;
-  std::int16_t position = 1;
-  format_real_field(value, width, decimals, count, position, field_flag::kShowOnScreen, false, 14);
-}
 
 void show_real_auto_decimals_at(int row, int column, float value, int width) {
   set_output_position(row, column);
@@ -44,81 +28,6 @@ void show_real_auto_decimals_at(int row, int column, float value, int width) {
 
 void show_error_and_wait(std::string_view message) {
   show_error_wait_key(static_cast<int>(message.size()), message);
-}
-
-}  // namespace qta
-
-namespace qta {
-namespace {
-
-constexpr int kEnterKey = 13;
-constexpr int kEscapeKey = 27;
-
-// Edits the text until Enter or Esc; the parse decides whether Enter holds.
-template <typename Parse>
-int edit_number_text(int row, int column, std::string& text, Parse parse) {
-  const int length = static_cast<int>(text.size());
-  for (;;) {
-    int key = 0;
-    int cursor = 1;
-    int used = 1;
-    do {
-      edit_line(-1, key, row, column, std::span<char>(text.data(), text.size()), length, length, cursor, used);
-    } while (key != kEnterKey && key != kEscapeKey);
-    if (key == kEscapeKey) return 1;
-    std::int16_t position = 1;
-    ParsedValue v = parse_field(parse.kind, parse_flag::kSkipWhiteSpace | parse_flag::kAllowExponent,
-                                std::span<const char>(text.data(), text.size()), position, length);
-    bool rest_blank = true;
-    for (int p = position; p <= length; ++p) rest_blank &= text[static_cast<std::size_t>(p - 1)] == ' ';
-    if (v.ok() && rest_blank && parse.accept(v)) return 0;
-    sound_beep();
-  }
-}
-
-std::string formatted(double value, int length, int decimals) {
-  std::string text(static_cast<std::size_t>(length), ' ');
-  set_number_format(0, length, decimals, std::span<char>(text.data(), text.size()), 0, 14);
-  format_real8(value);
-  // Left-aligned in the field, as typed text would be.
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first != std::string::npos && first > 0) text = text.substr(first) + std::string(first, ' ');
-  return text;
-}
-
-}  // namespace
-
-int edit_real_field(int row, int column, int length, int decimals, int kind, double& value) {
-  std::string text = formatted(value, length, decimals);
-  double parsed = value;
-  struct {
-    int kind;
-    double* out;
-    bool accept(const ParsedValue& v) const {
-      *out = v.real;
-      return true;
-    }
-  } parse{kind, &parsed};
-  const int result = edit_number_text(row, column, text, parse);
-  if (result == 0) value = parsed;
-  return result;
-}
-
-int edit_integer_field(int row, int column, int length, std::int32_t& value) {
-  std::string text = std::to_string(value);
-  text.resize(static_cast<std::size_t>(length), ' ');
-  std::int32_t parsed = value;
-  struct {
-    int kind;
-    std::int32_t* out;
-    bool accept(const ParsedValue& v) const {
-      *out = v.integer;
-      return true;
-    }
-  } parse{2, &parsed};
-  const int result = edit_number_text(row, column, text, parse);
-  if (result == 0) value = parsed;
-  return result;
 }
 
 }  // namespace qta

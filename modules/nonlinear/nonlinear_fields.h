@@ -6,15 +6,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "shell/screen/screen_numbers.h"
+
 namespace qta {
 
-// An integer right-aligned in `width` cells at the row and column, in the
-// current colour.
-void show_integer_at(int row, int column, std::int32_t value, int width);
 // A 4-byte real in `width` cells with 8 - its integer digits decimals.
 void show_real_auto_decimals_at(int row, int column, float value, int width);
-// A real in `width` cells with the given decimals.
-void show_real_at(int row, int column, double value, int width, int decimals);
 // The message on the bottom row, " Press any key... " after it, a key.
 void show_error_and_wait(std::string_view message);
 // The page header of the report before a block of printed results.
@@ -22,18 +19,5 @@ void print_module_report_header();
 // One empty report line, `text` at column 1 and `second` at its column on
 // the next, then one more empty line.
 void report_text_line(std::string_view text, std::string_view second, int second_column);
-
-}  // namespace qta
-
-namespace qta {
-
-// Edits a number in a field of `length` characters at the row and column,
-// starting from `value` written with `decimals` (the first key typed
-// replaces it). Enter with a number stores it (result 0); Esc keeps the
-// value (result 1); text that is not a number of the kind (4 a 4-byte real,
-// 5 an 8-byte real) beeps and is edited again.
-int edit_real_field(int row, int column, int length, int decimals, int kind, double& value);
-// The same for an integer (int16 range).
-int edit_integer_field(int row, int column, int length, std::int32_t& value);
 
 }  // namespace qta

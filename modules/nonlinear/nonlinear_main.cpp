@@ -1,4 +1,4 @@
-// The nonlinear estimation program's main routine and main loop.
+// The nonlinear estimation module: its description and its main loop.
 #include "modules/nonlinear/nonlinear_main.h"
 
 #include "modules/nonlinear/case_store.h"
@@ -9,38 +9,13 @@
 #include "modules/nonlinear/nonlinear_messages.h"
 #include "modules/nonlinear/residual_plots.h"
 #include "modules/nonlinear/results_screen.h"
-#include "platform/memory_arena.h"
 #include "shell/data/case_reader.h"
-#include "shell/data/units.h"
-#include "shell/graphs/graph_preparation.h"
-#include "shell/screen/input_context.h"
-#include "shell/screen/messages.h"
-#include "shell/screen/screen_save_stack.h"
-#include "shell/startup/module_frame.h"
-#include "shell/output/report_line.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/startup/module_run.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 
 namespace {
-
-void set_up_screen_save_stack() {
-  const LinearAddress area = allocate_dos_block(static_cast<std::uint32_t>(kScreenSaveAreaBytes / 16));
-  if (area == 0) fail_with_system_error(1);
-  screen_save_block_address() = area;
-  set_screen_save_area(area, kScreenSaveAreaBytes);
-}
-
-void set_module_titles() {
-  SharedSettings& s = shared_settings();
-  constexpr std::string_view kTitle = "QTA/3:  NONLINEAR ESTIMATION";
-  constexpr std::string_view kShortTitle = "[qta/3:  nonlinear est.]";
-  s.module_title = FixedText<50>(kTitle);
-  s.module_title_length = static_cast<std::int16_t>(kTitle.size());
-  s.short_module_title = FixedText<50>(kShortTitle);
-  s.short_module_title_length = static_cast<std::int16_t>(kShortTitle.size());
-  s.name_words = ModuleNameWords{"qta/3:  ", "nonlin. ", "estimat.", "QTA/3:  ", "NONLIN. ", "ESTIMAT."};
-}
 
 // The estimation screen reads the column statistics and the distinct cases
 // of the data pass.
@@ -76,22 +51,25 @@ int run_nonlinear_analysis_once() {
   return 0;
 }
 
-void run_nonlinear_module() {
-  set_up_screen_save_stack();
-  option_key_flags().help_topic = 1;
-  module_number() = kModuleNonlinear;
-  install_nonlinear_messages();
-  module_startup();
-  set_module_titles();
-  connect_data_pass_to_estimation();
-  set_graph_defaults();
-  select_report_line_chars();
-  set_option_keys(kNonlinearOptionKeys);
-  residual_plot_hook() = residual_plots;
-  while (run_nonlinear_analysis_once() == 0) {
-  }
-  close_case_store();
-  leave_module(kModuleNonlinear);
+const ModuleDescription& nonlinear_module() {
+  static const ModuleDescription module{
+      .number = kModuleNonlinear,
+      .title = "QTA/3:  NONLINEAR ESTIMATION",
+      .short_title = "[qta/3:  nonlinear est.]",
+      .name_words = {"qta/3:  ", "nonlin. ", "estimat.", "QTA/3:  ", "NONLIN. ", "ESTIMAT."},
+      .messages = kNonlinearMessages,
+      .hooks = {},
+      .option_keys = kNonlinearOptionKeys,
+      .help_topic = 1,
+      .set_up =
+          [] {
+            connect_data_pass_to_estimation();
+            residual_plot_hook() = residual_plots;
+          },
+      .run_once = run_nonlinear_analysis_once,
+      .finish = close_case_store,
+  };
+  return module;
 }
 
 }  // namespace qta

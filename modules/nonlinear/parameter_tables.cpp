@@ -11,10 +11,11 @@
 #include "modules/nonlinear/nonlinear_fields.h"
 #include "modules/nonlinear/nonlinear_work_area.h"
 #include "modules/nonlinear/parameter_errors.h"
-#include "shell/output/f_distribution.h"
+#include "shell/stats/f_distribution.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
@@ -144,7 +145,7 @@ std::int16_t show_parameter_table(float n_effective, bool with_rescaling, double
   for (;;) {
     sheet.column_width = sheet.cell_length + 2;
     show_result_sheet(sheet);
-    if (sheet.ending_key != 0x42) break;  // F8: the other cell width
+    if (sheet.ending_key != scan_key::kF8) break;  // F8: the other cell width
     sheet.cell_length = 24 - sheet.cell_length;
   }
   return 1;

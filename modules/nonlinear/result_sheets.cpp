@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "shell/output/number_special.h"
+#include "shell/core/number_special.h"
 #include "shell/output/scrollsheet.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

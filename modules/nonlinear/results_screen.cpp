@@ -8,6 +8,7 @@
 #include "modules/nonlinear/case_listings.h"
 #include "modules/nonlinear/estimation_screen.h"
 #include "modules/nonlinear/fit_summary.h"
+#include "shell/stats/chi_square.h"
 #include "modules/nonlinear/iteration_driver.h"
 #include "modules/nonlinear/loss.h"
 #include "modules/nonlinear/nonlinear_fields.h"
@@ -18,18 +19,19 @@
 #include "platform/video_memory.h"
 #include "shell/data/data_file_format.h"
 #include "shell/output/module_utilities.h"
-#include "shell/output/number_fields.h"
-#include "shell/output/number_special.h"
+#include "shell/core/number_fields.h"
+#include "shell/core/number_special.h"
 #include "shell/output/report_line.h"
 #include "shell/output/report_pages.h"
-#include "shell/output/report_state.h"
+#include "shell/core/report_state.h"
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
@@ -501,9 +503,9 @@ std::int16_t results_screen(double loss, float n_effective) {
     if (kind == 2) break;
     int item = 0;
     if (kind == 1) {
-      if (key == 0x48) highlighted = next_offered(highlighted, -1);
-      else if (key == 0x50) highlighted = next_offered(highlighted, 1);
-      else if (key == 0x4B || key == 0x4D) {
+      if (key == scan_key::kUp) highlighted = next_offered(highlighted, -1);
+      else if (key == scan_key::kDown) highlighted = next_offered(highlighted, 1);
+      else if (key == scan_key::kLeft || key == scan_key::kRight) {
         const int partner = highlighted <= 9 ? highlighted + 9 : highlighted - 9;
         if (partner >= 1 && partner <= 14 && offered(partner)) highlighted = partner;
       }

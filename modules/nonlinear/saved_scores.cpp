@@ -1,4 +1,4 @@
-// The saved scores file: the dialog and the header and label writer.
+// The saved scores file: the dialog that names it and chooses its variables.
 #include "modules/nonlinear/saved_scores.h"
 
 #include <algorithm>
@@ -9,20 +9,21 @@
 #include "platform/dos_files.h"
 #include "platform/host_path.h"
 #include "platform/io_error.h"
-#include "shell/data/byte_codec.h"
+#include "shell/core/byte_codec.h"
 #include "shell/data/data_file_header.h"
 #include "shell/data/file_entry.h"
 #include "shell/data/file_names.h"
 #include "shell/data/positioned_write.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/data/variable_lists.h"
 #include "shell/output/module_utilities.h"
-#include "shell/output/number_special.h"
+#include "shell/core/number_special.h"
 #include "shell/screen/line_editor.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
@@ -30,53 +31,12 @@ namespace {
 ScoresDialogState g_dialog;
 
 constexpr int kInputUnit = 3;
-constexpr int kValueLabelRecord = 14;
 constexpr std::string_view kKindText = "PRED./RESIDUAL scores ";
 constexpr std::string_view kListQuestion = " Enter variables to be saved with predicted/residual   scores ";
 constexpr std::string_view kListPrompt = "Enter variable list (eg: 5 7-9 2 <cr>)";
 constexpr std::string_view kDuplicate = " Each variable in the list can only appear once.  ";
 constexpr std::string_view kInvalidName = " Not a valid file name.";
 constexpr std::string_view kIsInputFile = " This is the input data file; choose another name.";
-
-std::int16_t get16(std::span<const std::byte> b, std::size_t at) {
-  return static_cast<std::int16_t>(std::to_integer<int>(b[at]) | std::to_integer<int>(b[at + 1]) << 8);
-}
-std::int32_t get32(std::span<const std::byte> b, std::size_t at) {
-  std::uint32_t u = 0;
-  for (int i = 3; i >= 0; --i) u = u << 8 | std::to_integer<std::uint32_t>(b[at + static_cast<std::size_t>(i)]);
-  return static_cast<std::int32_t>(u);
-}
-void add16(std::vector<std::byte>& out, int value) {
-  out.push_back(static_cast<std::byte>(value & 0xFF));
-  out.push_back(static_cast<std::byte>((value >> 8) & 0xFF));
-}
-void add32(std::vector<std::byte>& out, std::int32_t value) {
-  const auto u = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::byte>((u >> (8 * i)) & 0xFF));
-}
-
-// Reads count bytes at the position of the handle; false after message 5.
-bool read_bytes(DosHandle handle, std::int32_t position, std::vector<std::byte>& out, std::int32_t count) {
-  out.assign(static_cast<std::size_t>(std::max(count, 0)), std::byte{0});
-  if (count <= 0) return true;
-  if (read_file_at(handle, static_cast<std::uint32_t>(position), out) != count) {
-    io_error_word() = 0;
-    sound_beep();
-    show_message(5);
-    return false;
-  }
-  return true;
-}
-
-bool write_bytes(DosHandle handle, std::int32_t position, std::span<const std::byte> bytes) {
-  if (bytes.empty()) return true;
-  if (write_file_at(handle, static_cast<std::uint32_t>(position), bytes) != static_cast<std::int32_t>(bytes.size())) {
-    io_error_word() = 0;
-    report_write_error();
-    return false;
-  }
-  return true;
-}
 
 // The edit of a free text field of `length` characters: 0 Enter, 1 Esc.
 int edit_text_field(int row, int column, std::string& text, int length) {
@@ -86,8 +46,8 @@ int edit_text_field(int row, int column, std::string& text, int length) {
   int used = 1;
   do {
     edit_line(0, key, row, column, std::span<char>(text.data(), text.size()), length, length, cursor, used);
-  } while (key != 13 && key != 27);
-  return key == 13 ? 0 : 1;
+  } while (key != key_code::kEnter && key != key_code::kEscape);
+  return key == key_code::kEnter ? 0 : 1;
 }
 
 // 0 a name for a new file (or one the user lets us replace), 1 cancelled.
@@ -135,212 +95,6 @@ bool sort_variable_list(std::span<std::int16_t> list) {
   return std::adjacent_find(list.begin(), list.end()) == list.end();
 }
 
-int read_input_file_tables(InputFileTables& input) {
-  std::array<std::vector<std::byte>, kSectionBuffers> storage;
-  const std::array<std::size_t, kSectionBuffers> sizes{kInfoBytes, kHeaderTextBytes, 8 * kMaxVariables,
-                                                       2 * kMaxVariables, 8 * kMaxVariables, 2 * kMaxVariables,
-                                                       4 * kMaxVariables, 4 * kMaxVariables + 4, 4096};
-  SectionBuffers buffers;
-  for (std::size_t k = 0; k < storage.size(); ++k) {
-    storage[k].assign(sizes[k], std::byte{0});
-    buffers[k] = storage[k];
-  }
-  SectionLengths lengths{};
-  int sections = 0;
-  int name_length = 0;
-  std::int32_t cases = 0;
-  std::int16_t variables = 0;
-  const UnitName name = unit_name_table().of(kInputUnit);
-  if (open_data_file_header(false, 23, 2, kInputUnit, kRawDataKind, cases, variables, name, name_length, sections,
-                            lengths, buffers) != kHeaderAccepted) {
-    return 1;
-  }
-  const DataDescription& d = data_description();
-  input = InputFileTables{};
-  input.description = d;
-  input.cases = cases;
-  input.variables = variables;
-  input.data_start = d.data_start;
-  std::copy_n(storage[1].begin(), kHeaderTextBytes, input.header_text.begin());
-  const auto v = static_cast<std::size_t>(variables);
-  const auto w = static_cast<std::size_t>(d.value_width);
-  for (std::size_t j = 0; j < v; ++j) {
-    FixedText<8> n;
-    for (std::size_t c = 0; c < 8; ++c) n.bytes[c] = static_cast<char>(storage[2][8 * j + c]);
-    input.names.push_back(n);
-    input.words.push_back({storage[3][2 * j], storage[3][2 * j + 1]});
-    std::vector<std::byte> m(storage[4].begin() + static_cast<std::ptrdiff_t>(w * j),
-                             storage[4].begin() + static_cast<std::ptrdiff_t>(w * (j + 1)));
-    input.missing_values.push_back(w == 8 ? real8_from_bytes(std::span<const std::byte, 8>(m.data(), 8))
-                                          : widen_real4(real4_from_bytes(std::span<const std::byte, 4>(m.data(), 4))));
-    input.missing_bytes.push_back(std::move(m));
-  }
-  if (d.value_label_bytes > 0 && sections >= 7) {
-    for (std::size_t j = 0; j < v; ++j) {
-      input.label_counts.push_back(get16(storage[5], 2 * j));
-      input.label_offsets.push_back(get32(storage[6], 4 * j));
-    }
-    if (d.long_label_bytes > 0 && sections >= 8) {
-      for (std::size_t j = 0; j <= v; ++j) input.long_label_bases.push_back(get32(storage[7], 4 * j));
-    }
-  }
-  const DosHandle h = unit_table().handle_of(kInputUnit);
-  if (!read_bytes(h, d.header_end, input.variable_labels, d.variable_label_bytes)) return 1;
-  if (!read_bytes(h, d.value_label_start, input.value_labels, d.value_label_bytes)) return 1;
-  if (!read_bytes(h, d.long_label_start, input.long_labels, d.long_label_bytes)) return 1;
-  return 0;
-}
-
-void write_scores_data_file(int unit, std::span<const std::int16_t> chosen, const InputFileTables& input,
-                            const ScoreVariables& scores, const FixedText<40>& file_name, int& status,
-                            std::int32_t cases) {
-  status = -1;
-  save_data_file_state(0);
-  const int m = static_cast<int>(chosen.size());
-  const int v = m + static_cast<int>(scores.names.size());
-  const int w = input.description.value_width;
-
-  std::vector<std::byte> names, words, missing;
-  for (std::int16_t j : chosen) {
-    const auto i = static_cast<std::size_t>(j - 1);
-    if (j < 1 || i >= input.names.size()) return;
-    for (char c : input.names[i].view()) names.push_back(static_cast<std::byte>(c));
-    words.insert(words.end(), input.words[i].begin(), input.words[i].end());
-    missing.insert(missing.end(), input.missing_bytes[i].begin(), input.missing_bytes[i].end());
-  }
-  for (std::size_t s = 0; s < scores.names.size(); ++s) {
-    for (char c : scores.names[s].view()) names.push_back(static_cast<std::byte>(c));
-    words.push_back(static_cast<std::byte>(scores.words[s][0]));
-    words.push_back(static_cast<std::byte>(scores.words[s][1]));
-    std::array<std::byte, 8> bytes{};
-    if (w == 8) {
-      const std::uint64_t bits = real8_bits(scores.missing_values[s]);
-      for (int b = 0; b < 8; ++b) bytes[static_cast<std::size_t>(b)] = static_cast<std::byte>((bits >> (8 * b)) & 0xFF);
-    } else {
-      const std::uint32_t bits = real4_bits(static_cast<float>(scores.missing_values[s]));
-      for (int b = 0; b < 4; ++b) bytes[static_cast<std::size_t>(b)] = static_cast<std::byte>((bits >> (8 * b)) & 0xFF);
-    }
-    missing.insert(missing.end(), bytes.begin(), bytes.begin() + w);
-  }
-
-  // Variable labels under the new numbers.
-  std::vector<std::byte> block_a;
-  const std::span<const std::byte> a = input.variable_labels;
-  for (std::size_t at = 0; at + 3 <= a.size();) {
-    const std::int16_t variable = get16(a, at);
-    const auto length = std::to_integer<std::size_t>(a[at + 2]);
-    if (at + 3 + length > a.size()) break;
-    const auto found = std::find(chosen.begin(), chosen.end(), variable);
-    if (found != chosen.end()) {
-      add16(block_a, static_cast<int>(found - chosen.begin()) + 1);
-      block_a.insert(block_a.end(), a.begin() + static_cast<std::ptrdiff_t>(at + 2),
-                     a.begin() + static_cast<std::ptrdiff_t>(at + 3 + length));
-    }
-    at += 3 + length;
-  }
-
-  // Value labels and long labels, each chosen variable's own (a reference to
-  // another variable's labels is resolved into a copy).
-  std::vector<std::byte> block_b, block_c;
-  std::vector<std::int16_t> counts(static_cast<std::size_t>(v), 0);
-  std::vector<std::int32_t> offsets(static_cast<std::size_t>(v), 0), bases(static_cast<std::size_t>(v) + 1, 0);
-  const bool input_labels = !input.label_counts.empty();
-  const bool input_long = !input.long_label_bases.empty();
-  for (int i = 1; i <= v; ++i) {
-    const auto ni = static_cast<std::size_t>(i - 1);
-    bases[ni] = static_cast<std::int32_t>(block_c.size());
-    if (i > m || !input_labels) continue;
-    std::size_t source = static_cast<std::size_t>(chosen[ni] - 1);
-    std::int16_t count = input.label_counts[source];
-    if (count < 0) {
-      const auto referenced = static_cast<std::size_t>(-count - 1);
-      if (referenced >= input.label_counts.size()) continue;
-      source = referenced;
-      count = input.label_counts[source];
-    }
-    if (count <= 0) continue;
-    const auto from = static_cast<std::size_t>(input.label_offsets[source]);
-    const std::size_t bytes = static_cast<std::size_t>(count) * kValueLabelRecord;
-    if (from + bytes > input.value_labels.size()) continue;
-    counts[ni] = count;
-    offsets[ni] = static_cast<std::int32_t>(block_b.size());
-    block_b.insert(block_b.end(), input.value_labels.begin() + static_cast<std::ptrdiff_t>(from),
-                   input.value_labels.begin() + static_cast<std::ptrdiff_t>(from + bytes));
-    if (input_long && source + 1 < input.long_label_bases.size()) {
-      const auto c0 = static_cast<std::size_t>(input.long_label_bases[source]);
-      const auto c1 = static_cast<std::size_t>(input.long_label_bases[source + 1]);
-      if (c0 <= c1 && c1 <= input.long_labels.size()) {
-        block_c.insert(block_c.end(), input.long_labels.begin() + static_cast<std::ptrdiff_t>(c0),
-                       input.long_labels.begin() + static_cast<std::ptrdiff_t>(c1));
-      }
-    }
-  }
-  bases[static_cast<std::size_t>(v)] = static_cast<std::int32_t>(block_c.size());
-  const bool with_b = !block_b.empty();
-  const bool with_c = with_b && !block_c.empty();
-  if (!with_c) block_c.clear();
-
-  DataDescription& d = data_description();
-  d = input.description;
-  d.variable_label_bytes = static_cast<std::int16_t>(block_a.size());
-  d.value_label_bytes = static_cast<std::int32_t>(block_b.size());
-  d.long_label_bytes = static_cast<std::int32_t>(block_c.size());
-  d.has_variable_labels = !block_a.empty();
-  d.has_value_labels = with_b;
-  d.has_long_labels = with_c;
-
-  std::vector<std::byte> info(kInfoBytes), text(input.header_text.begin(), input.header_text.end());
-  DataFileInfo file_info;
-  file_info.variable_label_bytes = d.variable_label_bytes;
-  file_info.value_label_bytes = d.value_label_bytes;
-  file_info.long_label_bytes = d.long_label_bytes;
-  file_info.case_name_length = d.case_name_length;
-  encode_data_file_info(file_info, std::span(info).first<kInfoBytes>());
-  std::vector<std::byte> section6, section7, section8;
-  for (int i = 0; i < v; ++i) {
-    add16(section6, counts[static_cast<std::size_t>(i)]);
-    add32(section7, offsets[static_cast<std::size_t>(i)]);
-  }
-  for (int i = 0; i <= v; ++i) add32(section8, bases[static_cast<std::size_t>(i)]);
-
-  SectionLengths lengths{};
-  SectionBuffers buffers;
-  lengths[0] = kInfoBytes;
-  lengths[1] = kHeaderTextBytes;
-  lengths[2] = static_cast<std::int16_t>(8 * v);
-  lengths[3] = static_cast<std::int16_t>(2 * v);
-  lengths[4] = static_cast<std::int16_t>(w * v);
-  buffers[0] = info;
-  buffers[1] = text;
-  buffers[2] = names;
-  buffers[3] = words;
-  buffers[4] = missing;
-  int sections = 5;
-  if (with_b) {
-    lengths[5] = static_cast<std::int16_t>(2 * v);
-    lengths[6] = static_cast<std::int16_t>(4 * v);
-    buffers[5] = section6;
-    buffers[6] = section7;
-    sections = 7;
-    if (with_c) {
-      lengths[7] = static_cast<std::int16_t>(4 * v + 4);
-      buffers[7] = section8;
-      sections = 8;
-    }
-  }
-  int write_status = kWriteAnyway;
-  if (create_data_file_header(unit, kRawDataKind, cases, v, file_name, kKindText, static_cast<int>(kKindText.size()),
-                              w, sections, lengths, buffers, write_status) != 0) {
-    return;
-  }
-  const DosHandle h = unit_table().handle_of(unit);
-  if (!write_bytes(h, d.header_end, block_a) || !write_bytes(h, d.value_label_start, block_b) ||
-      !write_bytes(h, d.long_label_start, block_c)) {
-    return;
-  }
-  status = 0;
-}
-
 std::int16_t save_scores_dialog(std::int16_t& chosen_count) {
   ScoresDialogState& s = g_dialog;
   clear_to_bottom(20);
@@ -384,6 +138,7 @@ std::int16_t save_scores_dialog(std::int16_t& chosen_count) {
       continue;
     }
     int status = -1;
+    save_data_file_state(0);
     write_scores_data_file(kScoresUnit, std::span(s.chosen).first(static_cast<std::size_t>(count)), s.input,
                            nonlinear_score_variables(), s.file_name, status,
                            nonlinear_model_settings().valid_cases);

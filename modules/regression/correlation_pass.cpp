@@ -10,14 +10,14 @@
 #include "modules/regression/regression_records.h"
 #include "shell/data/case_reader.h"
 #include "shell/data/data_file_format.h"
-#include "shell/data/units.h"
-#include "shell/output/number_special.h"
+#include "shell/core/units.h"
+#include "shell/core/number_special.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/progress_bar.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 

@@ -16,14 +16,15 @@
 #include "shell/data/data_file_format.h"
 #include "shell/data/file_entry.h"
 #include "shell/data/selection_condition.h"
+#include "shell/data/selection_panel.h"
 #include "shell/data/input_file_panel.h"
 #include "shell/data/variable_lists.h"
-#include "shell/output/number_special.h"
+#include "shell/core/number_special.h"
 #include "shell/output/report_destination.h"
 #include "shell/screen/menus.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "modules/regression/regression_records.h"
-#include "shell/data/byte_codec.h"
+#include "shell/core/byte_codec.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/data_file_header.h"
 #include "shell/output/module_utilities.h"
-#include "shell/output/number_special.h"
+#include "shell/core/number_special.h"
 
 namespace qta {
 

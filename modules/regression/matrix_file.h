@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/fixed_text.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 
 namespace qta {
 

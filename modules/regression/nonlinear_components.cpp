@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "modules/regression/regression_records.h"
-#include "shell/output/number_special.h"
+#include "shell/core/number_special.h"
 
 namespace qta {
 

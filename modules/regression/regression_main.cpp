@@ -1,4 +1,4 @@
-// The regression program's main routine and main loop.
+// The regression module: its description and its main loop.
 #include "modules/regression/regression_main.h"
 
 #include "modules/regression/correlation_pass.h"
@@ -9,40 +9,11 @@
 #include "modules/regression/regression_records.h"
 #include "modules/regression/review_plots.h"
 #include "modules/regression/run_header.h"
-#include "platform/memory_arena.h"
-#include "shell/data/units.h"
+#include "shell/core/work_files.h"
 #include "shell/graphs/graph_preparation.h"
 #include "shell/output/report_line.h"
-#include "shell/screen/input_context.h"
-#include "shell/screen/messages.h"
-#include "shell/screen/screen_save_stack.h"
-#include "shell/startup/module_frame.h"
-#include "shell/startup/shared_settings.h"
-#include "shell/startup/work_files.h"
 
 namespace qta {
-
-namespace {
-
-void set_up_screen_save_stack() {
-  const LinearAddress area = allocate_dos_block(static_cast<std::uint32_t>(kScreenSaveAreaBytes / 16));
-  if (area == 0) fail_with_system_error(1);
-  screen_save_block_address() = area;
-  set_screen_save_area(area, kScreenSaveAreaBytes);
-}
-
-void set_module_titles() {
-  SharedSettings& s = shared_settings();
-  constexpr std::string_view kTitle = "QTA/2:  MULTIPLE REGRESSION";
-  constexpr std::string_view kShortTitle = "[qta/2:  multiple regr.]";
-  s.module_title = FixedText<50>(kTitle);
-  s.module_title_length = static_cast<std::int16_t>(kTitle.size());
-  s.short_module_title = FixedText<50>(kShortTitle);
-  s.short_module_title_length = static_cast<std::int16_t>(kShortTitle.size());
-  s.name_words = ModuleNameWords{"qta/2:  ", "multiple", "regress.", "QTA/2:  ", "MULTIPLE", "REGRESS."};
-}
-
-}  // namespace
 
 void hand_block_to_scatterplot(std::span<std::byte>, std::int16_t&, std::int16_t&, std::int16_t& row,
                                std::int16_t& column, std::int16_t&, std::int16_t& graph_type) {
@@ -74,19 +45,23 @@ int run_regression_pass() {
   return 0;
 }
 
-void regression_main() {
-  module_number() = kModuleRegression;
-  shared_settings().data_file_unit = 3;
-  set_up_screen_save_stack();
-  option_key_flags().help_topic = 1;
-  install_regression_messages();
-  set_option_keys(kRegressionOptionKeys);
-  if (module_startup() != 1) regression_settings().exchange_word = 80;
-  set_module_titles();
-  module_hooks().finish_module_exit = delete_work_files;
-  while (run_regression_pass() == 0) {
-  }
-  leave_module(kModuleRegression);
+const ModuleDescription& regression_module() {
+  static const ModuleDescription module{
+      .number = kModuleRegression,
+      .title = "QTA/2:  MULTIPLE REGRESSION",
+      .short_title = "[qta/2:  multiple regr.]",
+      .name_words = {"qta/2:  ", "multiple", "regress.", "QTA/2:  ", "MULTIPLE", "REGRESS."},
+      .messages = kRegressionMessages,
+      .hooks = {.finish_module_exit = delete_work_files},
+      .option_keys = kRegressionOptionKeys,
+      .help_topic = 1,
+      .after_startup =
+          [](int startup_result) {
+            if (startup_result != 1) regression_settings().exchange_word = 80;
+          },
+      .run_once = run_regression_pass,
+  };
+  return module;
 }
 
 }  // namespace qta

@@ -5,8 +5,6 @@
 
 namespace qta {
 
-void install_regression_messages() { set_module_messages(kRegressionMessages); }
-
 void refuse_with(std::string_view text) {
   sound_beep();
   show_message_and_wait(static_cast<int>(text.size()), text, true);

@@ -44,8 +44,6 @@ constexpr std::array<std::string_view, 29> kRegressionMessages{
     " This plot not available with non-linear regression ",
 };
 
-// Registers the entries with the shell's message table.
-void install_regression_messages();
 
 // A refused action: one beep and the text, with a wait for a key.
 void refuse_with(std::string_view text);

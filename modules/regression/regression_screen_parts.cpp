@@ -4,7 +4,7 @@
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 

@@ -3,8 +3,8 @@
 
 #include <bit>
 
-#include "shell/output/number_fields.h"
-#include "shell/output/number_special.h"
+#include "shell/core/number_fields.h"
+#include "shell/core/number_special.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "modules/regression/regression_records.h"
-#include "shell/output/number_special.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/number_special.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 

@@ -8,13 +8,13 @@
 #include "modules/regression/correlation_pass.h"
 #include "modules/regression/regression_records.h"
 #include "shell/data/data_file_format.h"
-#include "shell/output/number_special.h"
+#include "shell/core/number_special.h"
 #include "shell/output/report_header.h"
 #include "shell/output/report_line.h"
 #include "shell/output/report_pages.h"
-#include "shell/output/report_state.h"
+#include "shell/core/report_state.h"
 #include "shell/output/sheet_printing.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 

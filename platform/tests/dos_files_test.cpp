@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -75,6 +76,74 @@ TEST_F(DosFilesTest, WriteOfZeroBytesTruncatesAndPositionsAreExplicit) {
   EXPECT_EQ(read_file_at(h, 2, std::as_writable_bytes(std::span(got.data(), got.size()))), 2);
   close_file(h);
   EXPECT_EQ(io_error_word(), 0);
+}
+
+// 1000 bytes whose values say where they lie.
+std::string numbered_bytes(std::size_t n) {
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+  return s;
+}
+
+std::string read_back(DosHandle h, std::uint32_t at, std::size_t count, std::int32_t& got) {
+  std::string out(count, '\0');
+  got = read_file_at(h, at, std::as_writable_bytes(std::span(out.data(), out.size())));
+  out.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return out;
+}
+
+TEST_F(DosFilesTest, ReadBufferGivesTheFileBytesAcrossBlockEdgesAndAtTheEnd) {
+  const std::string content = numbered_bytes(1000);
+  dir.write("blocks.bin", content);
+  struct Read {
+    std::uint32_t at;
+    std::size_t count;
+  };
+  // Within a block, across one and several edges, ending in the last block,
+  // past the end, as long as a block, and nothing.
+  const Read reads[] = {{0, 10}, {60, 8}, {95, 20}, {250, 300}, {990, 10}, {995, 20},
+                        {1000, 5}, {1200, 4}, {512, 64}, {10, 0}};
+  for (std::uint32_t block : {0u, 1u, 7u, 64u, 100u, 4096u}) {
+    DosHandle h = open_file_rw("blocks.bin");
+    ASSERT_NE(h, kClosedHandle);
+    set_read_buffer(h, block);
+    for (const Read& r : reads) {
+      std::int32_t got = -2;
+      const std::string bytes = read_back(h, r.at, r.count, got);
+      const std::size_t expected = r.at >= content.size() ? 0 : std::min(r.count, content.size() - r.at);
+      EXPECT_EQ(got, static_cast<std::int32_t>(expected)) << "block " << block << " at " << r.at;
+      EXPECT_EQ(bytes, content.substr(std::min<std::size_t>(r.at, content.size()), expected))
+          << "block " << block << " at " << r.at;
+    }
+    close_file(h);
+  }
+  EXPECT_EQ(io_error_word(), 0);
+}
+
+TEST_F(DosFilesTest, ReadBufferSeesWritesTruncationAndOtherHandlesOfTheFile) {
+  dir.write("shared.bin", numbered_bytes(600));
+  DosHandle reader = open_file_rw("shared.bin");
+  DosHandle writer = open_file_rw("shared.bin");
+  ASSERT_NE(reader, kClosedHandle);
+  ASSERT_NE(writer, kClosedHandle);
+  set_read_buffer(reader, 256);
+  std::int32_t got = 0;
+  read_back(reader, 300, 4, got);  // holds the block 256..511
+  write_file_at(reader, 301, bytes_of("AB"));
+  EXPECT_EQ(read_back(reader, 300, 4, got).substr(1, 2), "AB") << "a write through the same handle";
+  write_file_at(writer, 302, bytes_of("CD"));
+  EXPECT_EQ(read_back(reader, 300, 4, got).substr(1, 3), "ACD") << "a write through another handle";
+  write_file_at(writer, 400, {});
+  read_back(reader, 390, 20, got);
+  EXPECT_EQ(got, 10) << "the file now ends at 400";
+  write_file_at(writer, 400, bytes_of("grown"));
+  EXPECT_EQ(read_back(reader, 398, 7, got).substr(2), "grown") << "and grows again";
+  // Another program may change the file: after it, nothing held is used.
+  dir.write("shared.bin", std::string(600, 'z'));
+  drop_read_buffers();
+  EXPECT_EQ(read_back(reader, 300, 3, got), "zzz");
+  close_file(reader);
+  close_file(writer);
 }
 
 TEST_F(DosFilesTest, FullDiskIsAShortWriteWithoutError) {

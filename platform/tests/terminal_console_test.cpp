@@ -12,100 +12,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/screen_dumps.h"
+#include "tests/tmux_pane.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using qta::test::eventually;
+using qta::test::have_tmux;
+using qta::test::output_of;
+using qta::test::shell_quoted;
+using qta::test::TmuxPane;
+using qta::test::without_trailing_blanks;
 
 const std::string kProbe = std::string(QTA_BIN_DIR) + "/console_probe";
-
-std::string quoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-// Runs a shell command; its standard output.
-std::string output_of(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
-
-std::string without_trailing_blanks(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-template <class Pred>
-bool eventually(Pred done, std::chrono::milliseconds limit = 20s) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done()) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return done();
-}
-
-bool have_tmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
-
-// A tmux server of its own (socket and configuration in a temporary
-// directory) holding one session "p"; killed when the test ends.
-class TmuxPane {
- public:
-  explicit TmuxPane(const fs::path& dir) {
-    fs::path conf = dir / "tmux.conf";
-    std::ofstream(conf) << "set -g status off\nset -g remain-on-exit on\n";
-    tmux_ = "env -u TMUX tmux -S " + quoted((dir / "sock").string()) + " -f " + quoted(conf.string());
-  }
-  ~TmuxPane() { output_of(tmux_ + " kill-server 2>/dev/null"); }
-
-  bool start(int width, int height, const std::string& command) {
-    return std::system((tmux_ + " new-session -d -s p -x " + std::to_string(width) + " -y " +
-                        std::to_string(height) + " " + quoted(command))
-                           .c_str()) == 0;
-  }
-  std::vector<std::string> capture() const { return lines_of(output_of(tmux_ + " capture-pane -p -t p")); }
-  std::string row(int r) const {
-    auto rows = capture();
-    return r >= 1 && r <= static_cast<int>(rows.size()) ? rows[r - 1] : std::string();
-  }
-  bool shows(const std::string& text) const {
-    for (const std::string& line : capture())
-      if (line.find(text) != std::string::npos) return true;
-    return false;
-  }
-  void send(const std::string& keys) const { output_of(tmux_ + " send-keys -t p " + keys); }
-  std::string format(const std::string& f) const {
-    return without_trailing_blanks(lines_of(output_of(tmux_ + " display-message -p -t p " + quoted(f))).at(0));
-  }
-  void resize(int width, int height) const {
-    output_of(tmux_ + " resize-window -t p -x " + std::to_string(width) + " -y " + std::to_string(height));
-  }
-
- private:
-  std::string tmux_;
-};
 
 class TerminalConsole : public testing::Test {
  protected:
@@ -124,9 +48,9 @@ class TerminalConsole : public testing::Test {
   // writes the probe's exit status to a file: tmux may be slow to reap it.
   std::string terminal_command(const std::string& term = "tmux-256color") const {
     return "env -u QTA_KEYS -u QTA_DISPLAY TERM=" + term + " LANG=C.UTF-8 LC_ALL=C.UTF-8 " +
-           "ASAN_OPTIONS=detect_leaks=0 " +
-           quoted(kProbe) + "; echo $? > " + quoted((dir_ / "status.tmp").string()) + "; mv " +
-           quoted((dir_ / "status.tmp").string()) + " " + quoted((dir_ / "status").string());
+           "ASAN_OPTIONS=detect_leaks=0 " + shell_quoted(kProbe) + "; echo $? > " +
+           shell_quoted((dir_ / "status.tmp").string()) + "; mv " + shell_quoted((dir_ / "status.tmp").string()) +
+           " " + shell_quoted((dir_ / "status").string());
   }
   // The probe's exit status once it has ended, else "".
   std::string exit_status() const {
@@ -180,8 +104,8 @@ TEST_P(TerminalKeys, ShowTheSameScreenAsTheScriptForTheSameKeys) {
   for (const Step& s : kSteps) script += s.script;
   script += "<dump><Esc>";
   std::ofstream(dir_ / "keys") << script;
-  std::string headless = "env QTA_KEYS=" + quoted((dir_ / "keys").string()) +
-                         " QTA_SCREEN=" + quoted((dir_ / "screen").string()) + " " + quoted(kProbe);
+  std::string headless = "env QTA_KEYS=" + shell_quoted((dir_ / "keys").string()) +
+                         " QTA_SCREEN=" + shell_quoted((dir_ / "screen").string()) + " " + shell_quoted(kProbe);
   ASSERT_EQ(std::system(headless.c_str()), 0);
   auto dumps = qta::test::read_screen_dumps((dir_ / "screen").string());
   ASSERT_GE(dumps.size(), 1u);  // the dump asked for, then the one at the end of the run

@@ -1,6 +1,7 @@
 // Whole runs of a module on the bare frame and of the main menu, headless.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/headless.h"
@@ -117,8 +118,31 @@ TEST(MainMenuRun, ListsTheProgramsAndMarksMissingOnes) {
   ASSERT_GE(r.dumps.size(), 2u);
   EXPECT_TRUE(r.dumps[0].contains("qta_nln  Nonlinear estimation"));
   EXPECT_TRUE(r.dumps[0].contains("qta_anl  Analytic diagrams"));
+  // The directory the programs run in, and the help line of the current item.
+  EXPECT_EQ(r.dumps[0].text(20, 10, 26 + static_cast<int>(dir.path().size())), "Data directory:  " + dir.path());
+  EXPECT_EQ(r.dumps[0].text(18, 10, 76), "qta_nln: logit, probit, growth, piecewise and user-specified models");
+  EXPECT_EQ(r.dumps[1].text(18, 10, 66), "qta_non: rank tests, 2x2 tables, fitting of distributions");
   EXPECT_TRUE(r.dumps[1].contains("qta_non is not available in this installation"));
   EXPECT_EQ(dir.read("conf_qta").size(), 6u * 81);
+}
+
+// A program's end in words: normal, interrupted, or an exit status that no
+// module program leaves.
+TEST(MainMenuRun, SaysHowAProgramEnded) {
+  struct Case {
+    const char* keys;
+    const char* text;
+  } table[] = {
+      {"1x<Ctrl-Break>y<dump><Esc>", "qta_nln was interrupted or stopped by an error"},
+      {"1", "qta_nln ended unexpectedly (exit status 3)"},  // its key script ran out
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.keys);
+    TempDir dir;
+    RunResult r = test::run_headless(test::built_program("qta"), {}, dir, c.keys, {{"PATH", "/usr/bin:/bin"}});
+    EXPECT_TRUE(std::any_of(r.dumps.begin(), r.dumps.end(), [&](const test::ScreenDump& d) { return d.contains(c.text); }))
+        << r.error_output;
+  }
 }
 
 TEST(MainMenuRun, StartsAProgramThatGoesOnWithTheSameScriptAndComesBack) {
@@ -130,7 +154,7 @@ TEST(MainMenuRun, StartsAProgramThatGoesOnWithTheSameScriptAndComesBack) {
   EXPECT_TRUE(r.dumps[0].contains("NONLINEAR ESTIMATION"));
   // The child's own dumps come first (the one asked for, the one at its end).
   ASSERT_GE(r.dumps.size(), 3u);
-  EXPECT_TRUE(r.dumps[2].contains("qta_nln ended: return code 211, next action 8"));
+  EXPECT_TRUE(r.dumps[2].contains("qta_nln ended normally"));
   EXPECT_EQ(field(dir.read("conf_qta"), 5, 61, 65), "8");
 }
 

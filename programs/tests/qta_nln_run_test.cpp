@@ -141,6 +141,47 @@ class QtaNlnModelScreen : public ::testing::Test {
   RunResult last;
 };
 
+// The model screen follows the panel at once: its status line after an open,
+// and the whole screen with its prompt after F1 dropped the file and the new
+// name was refused or the entry cancelled.
+TEST_F(QtaNlnModelScreen, StatusLineFollowsTheFileAtOnceAndTheScreenStaysDrawn) {
+  RunResult r = run("<dump>v1<Enter>p2<Enter>"
+                    "<F1><Ctrl-BS>nosuch<Enter><dump><Enter><dump>"  // not found, then the refusal's key
+                    "<F1><Esc><dump>");                             // the name entry cancelled
+  ASSERT_EQ(r.dumps.size(), 5u);  // and the exit screen
+  // Right after the open, while the panel still runs.
+  EXPECT_EQ(r.dumps[0].row(19).find("define DATA FILE"), std::string::npos) << r.dumps[0].row(19);
+  EXPECT_NE(r.dumps[0].row(19).find("define VARS., CODES (options v, p, o)"), std::string::npos) << r.dumps[0].row(19);
+  EXPECT_TRUE(r.dumps[1].contains("was not found on specified disk."));
+  for (std::size_t k = 2; k <= 3; ++k) {
+    SCOPED_TRACE(k);
+    const test::ScreenDump& d = r.dumps[k];
+    EXPECT_EQ(d.text(1, 60, 78), "MODEL SPECIFICATION");
+    EXPECT_EQ(option_value(d, "v - select independent Variables:"), "NONE");
+    EXPECT_EQ(option_value(d, "p - select dePendent variable:"), "NONE");
+    EXPECT_NE(d.row(19).find("define DATA FILE"), std::string::npos) << d.row(19);
+  }
+  if (::testing::Test::HasFailure()) print_dumps(r);
+}
+
+// A data area cut short opens with the cases it holds; the data pass then
+// reads them all and ends without a read error.
+TEST(QtaNlnRunShortFile, FileShorterThanItsHeaderSaysSoAndItsCasesAreRead) {
+  TempDir dir;
+  std::string bytes = test::raw_file_bytes(enzyme_fixture());
+  bytes.replace(8, 4, test::le32(1048576));
+  dir.write("enzyme.qta", bytes);
+  RunResult r = run_nln(dir, "<F1>enzyme.qta<Enter><dump><Enter>mmf" "V2=VM*V1/(K+V1)<Enter>y<Enter><Enter>y"
+                             "<Enter><dump><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 2u);
+  EXPECT_NE(r.dumps[0].row(25).find(" File shorter than its header: 6 of 1048576 cases present"), std::string::npos)
+      << r.dumps[0].row(25);
+  EXPECT_NE(r.dumps[1].row(13).find("Number of valid cases: 5"), std::string::npos) << r.dumps[1].row(13);
+  for (const auto& d : r.dumps) EXPECT_FALSE(d.contains(" Internal read error "));
+  if (::testing::Test::HasFailure()) print_dumps(r);
+}
+
 TEST_F(QtaNlnModelScreen, MethodCyclesTheModelTypesWithTheirOptions) {
   RunResult r = run("<dump>m<dump>m<dump>m<dump>m<dump>m<dump>");
   ASSERT_EQ(r.dumps.size(), 7u);  // and the exit screen

@@ -38,6 +38,10 @@ TEST(UtilityPanelRun, PanelLayoutAndOutputSwitchedRoundToOff) {
   EXPECT_EQ(panel.text(17, 50, 78), "<Ctrl+Home> - record macro   ");
   EXPECT_EQ(panel.text(21, 50, 77), "<Ctrl>C, <Ctrl+Break> - stop");
   EXPECT_EQ(panel.text(2, 50, 67), "F1  - Quick Editor");
+  // A single frame over columns 48 to 79; column 80 is the screen below.
+  EXPECT_EQ(panel.text(1, 48, 48) + panel.text(1, 79, 80), "┌┐ ");
+  EXPECT_EQ(panel.text(10, 48, 48) + panel.text(10, 79, 80), "├┤ ");
+  EXPECT_EQ(panel.text(24, 48, 48) + panel.text(24, 79, 80), "└┘ ");
   EXPECT_EQ(panel.text(4, 64, 70), "OFF    ");
   EXPECT_EQ(panel.text(5, 70, 76), " OFF   ");
   EXPECT_EQ(r.dumps[1].text(4, 64, 70), "DISK   ");
@@ -55,6 +59,21 @@ TEST(UtilityPanelRun, ReportStyleNeedsAnOutput) {
   ASSERT_GE(r.dumps.size(), 1u);
   EXPECT_EQ(r.dumps[0].text(5, 70, 76), " OFF   ");
   EXPECT_EQ(conf_field(dir, 5, 26, 30), "1");
+}
+
+TEST(UtilityPanelRun, ValuesStandWholeWhileAnOptionIsRefused) {
+  TempDir dir;
+  // The probe leaves F10 unavailable. Moving the highlight redraws the F4
+  // and F5 items, whose trailing blanks reach the first cell of each value.
+  RunResult r = run_probe(dir, "<F9><F4><F5><F5><F10><dump>x<dump><F4><F4><Enter><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) {  // during the message, and after it
+    const auto& d = r.dumps[k];
+    EXPECT_EQ(d.text(4, 50, 70), "F4  - output: DISK   ");
+    EXPECT_EQ(d.text(5, 50, 75), "F5  - report style: MEDIUM");
+  }
+  EXPECT_EQ(r.dumps[0].text(25, 1, 31), " This option not available now ");
 }
 
 TEST(UtilityPanelRun, DosCommandRunsTheTypedLine) {

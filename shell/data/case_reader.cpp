@@ -5,15 +5,15 @@
 #include <array>
 
 #include "platform/io_error.h"
-#include "shell/data/byte_codec.h"
+#include "shell/core/byte_codec.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/selection_condition.h"
-#include "shell/data/units.h"
-#include "shell/output/number_special.h"
-#include "shell/output/report_state.h"
+#include "shell/core/units.h"
+#include "shell/core/number_special.h"
+#include "shell/core/report_state.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/progress_bar.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

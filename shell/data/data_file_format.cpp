@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "shell/data/byte_codec.h"
+#include "shell/core/byte_codec.h"
 
 namespace qta {
 

@@ -3,16 +3,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/io_error.h"
 #include "platform/video_memory.h"
-#include "shell/data/byte_codec.h"
-#include "shell/output/report_line.h"
-#include "shell/output/report_pages.h"
+#include "shell/core/byte_codec.h"
 #include "shell/screen/messages.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/module_hooks.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {
@@ -83,41 +83,42 @@ int read_unit_at(int unit, std::int32_t offset, std::span<std::byte> buffer) {
   return read_unit_block(unit, buffer);
 }
 
-// Whether a raw file's label blocks and case names are of a size the layout
-// and the case reader can take, and lie inside the file.
-bool raw_sizes_fit(const DataFileInfo& info, int variables, int width, std::int64_t file_bytes) {
-  if (info.variable_label_bytes < 0 || info.variable_label_bytes > kMaxVariableLabelBlock) return false;
-  if (info.value_label_bytes < 0 || info.long_label_bytes < 0) return false;
-  if (info.case_name_length < 0 || info.case_name_length > kMaxCaseNameLength) return false;
+// The end of a raw file's header and label blocks, by the standard sizes.
+std::int64_t raw_labels_end(const DataFileInfo& info, int variables, int width) {
   const std::int64_t v = variables;
   std::int64_t header_end = 134 + (width + 10) * v;
   if (info.value_label_bytes > 0) {
     header_end += 6 * v + 4;
     if (info.long_label_bytes > 0) header_end += 4 * v + 6;
   }
-  const std::int64_t end = header_end + info.variable_label_bytes + info.value_label_bytes + info.long_label_bytes;
-  return end <= file_bytes;
+  return header_end + info.variable_label_bytes + info.value_label_bytes + info.long_label_bytes;
 }
 
-// The report lines of a file just written: "<description> saved in: <name>",
-// the header text, an empty line; only when a report is being written.
-void report_saved_file(std::string_view description, int description_length, const UnitName& name,
-                       std::span<const std::byte> header_text) {
-  const SharedSettings& s = shared_settings();
-  const int destination = s.word(kOutputDestination);
-  if (description_length <= 0 || s.word(kReportStyle) <= 1 || (destination != 2 && destination != 3)) return;
-  if (unit_table().handle_of(destination + 4) == kClosedHandle) return;
-  const int n = std::min<int>(description_length, static_cast<int>(description.size()));
-  clear_report_line();
-  put_text_in_line(1, n, description);
-  put_text_in_line(n + 1, 11, " saved in: ");
-  put_text_in_line(n + 12, 40, name.view());
-  end_report_line();
-  std::string text(79, ' ');
-  for (std::size_t k = 0; k < 79 && k < header_text.size(); ++k) text[k] = static_cast<char>(header_text[k]);
-  put_text_in_line(1, 79, text);
-  end_report_line();
-  skip_report_lines(1);
+// Whether a raw file's label blocks and case names are of a size the layout
+// and the case reader can take, and lie inside the file.
+bool raw_sizes_fit(const DataFileInfo& info, int variables, int width, std::int64_t file_bytes) {
+  if (info.variable_label_bytes < 0 || info.variable_label_bytes > kMaxVariableLabelBlock) return false;
+  if (info.value_label_bytes < 0 || info.long_label_bytes < 0) return false;
+  if (info.case_name_length < 0 || info.case_name_length > kMaxCaseNameLength) return false;
+  return raw_labels_end(info, variables, width) <= file_bytes;
+}
+
+// The whole case records that a raw file's data area holds.
+std::int64_t raw_cases_present(const DataFileInfo& info, int variables, int width, std::int64_t file_bytes) {
+  const std::int64_t end = raw_labels_end(info, variables, width);
+  const std::int64_t data_start = ((end - 1) / kDataAlignment + 1) * kDataAlignment;
+  const std::int64_t record = info.case_name_length + static_cast<std::int64_t>(width) * variables;
+  return file_bytes > data_start ? (file_bytes - data_start) / record : 0;
+}
+
+// A data area cut short (a copy or a write that did not finish): the cases
+// that are there stay usable, and the user is told how many they are.
+void report_short_data_area(std::int64_t present, std::int32_t claimed) {
+  char text[96];
+  std::snprintf(text, sizeof text, " File shorter than its header: %lld of %ld cases present ",
+                static_cast<long long>(present), static_cast<long>(claimed));
+  sound_beep();
+  show_message_text(static_cast<int>(std::strlen(text)), text);
 }
 
 }  // namespace
@@ -204,6 +205,21 @@ int open_data_file_header(bool header_only, int row, int column, int unit, std::
     // says otherwise would be read in the wrong places.
     if (!raw_section_lengths_are_standard(variables, width, info, n, stored)) return not_standard();
     if (!raw_sizes_fit(info, variables, width, file_bytes)) return not_standard();
+  }
+  // The case count is the records the file holds, never more: a data pass
+  // then ends at the last case instead of failing there with a read error.
+  if (h.kind == kRawDataKind && !header_only && cases > 0) {
+    const std::int64_t present = raw_cases_present(info, variables, width, file_bytes);
+    if (present < cases) {
+      report_short_data_area(present, cases);
+      cases = static_cast<std::int32_t>(present);
+      if (cases < 1 && info.empty_file_allowance < 3) {
+        show_message(4);
+        close_unit(unit);
+        sound_beep();
+        return kHeaderRefused;
+      }
+    }
   }
 
   lengths = stored;
@@ -314,7 +330,7 @@ int create_data_file_header(int unit, std::int32_t kind, std::int32_t cases, int
   }
   t.position_of(unit) = data_start;
   status = kStatusWritten;
-  report_saved_file(description, description_length, file_name, buffers[1]);
+  shell_hooks().report_saved_file(description, description_length, file_name, buffers[1]);
   return 0;
 }
 

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "shell/data/data_file_format.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 
 namespace qta {
 

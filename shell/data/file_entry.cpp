@@ -11,8 +11,8 @@
 #include "shell/data/data_file_header.h"
 #include "shell/data/selection_condition.h"
 #include "shell/data/selection_file.h"
-#include "shell/data/units.h"
-#include "shell/output/report_destination.h"
+#include "shell/core/units.h"
+#include "shell/data/report_file_dialog.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/line_editor.h"
 #include "shell/screen/messages.h"
@@ -20,14 +20,15 @@
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
-#include "shell/startup/module_frame.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/module_hooks.h"
+#include "shell/core/shared_settings.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
 
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
+using key_code::kEnter;
+using key_code::kEscape;
 
 FileKindEntry make_kind(std::int32_t code, std::string_view description, int length, std::string_view name,
                         char extension) {

@@ -13,14 +13,14 @@
 
 #include "platform/dos_files.h"
 #include "platform/video_memory.h"
-#include "shell/data/byte_codec.h"
+#include "shell/core/byte_codec.h"
 #include "shell/data/case_reader.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/data_file_header.h"
 #include "shell/data/file_entry.h"
 #include "shell/data/selection_condition.h"
 #include "shell/data/selection_panel.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/data/value_entry.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
@@ -29,7 +29,8 @@
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
@@ -59,27 +60,34 @@ InputFileSections& input_file_sections() {
 int data_unit() { return shared_settings().data_file_unit; }
 bool data_file_open() { return unit_table().handle_of(data_unit()) != kClosedHandle; }
 
-// Drops the open data file: no file, no weight, the selection off.
-void drop_data_file() {
+// What the panel keeps of a file that is no longer open: no weight, the
+// selection off, the case reader to start afresh.
+void forget_input_file() {
   SharedSettings& s = shared_settings();
-  // An unsaved condition is saved while the counts still describe the file
-  // it was made for: a selection file with no cases would not load again.
-  if (selection_active() == 1 && check_selection_unsaved() != 0) offer_to_save_selection();
   s.word(kInputFileState) = 1;
   s.case_count = 0;
   s.variable_count = 0;
+  s.input_file_header.clear();
   weight_state().on = false;
   clear_data_ready_flag();
-  close_unit(data_unit());
   input_context().variable_names = {};
   s.word(kSelectionState) = 2;
   selection_active() = 0;
 }
 
-// F1: the name of the data file; state 2 with a valid name.
-void enter_data_file_name(int row) {
+// Drops the open data file: no file, no weight, the selection off.
+void drop_data_file() {
+  // An unsaved condition is saved while the counts still describe the file
+  // it was made for: a selection file with no cases would not load again.
+  if (selection_active() == 1 && check_selection_unsaved() != 0) offer_to_save_selection();
+  forget_input_file();
+  close_unit(data_unit());
+}
+
+// F1: the name of the data file, from the current one; true with a valid name.
+bool enter_data_file_name(int row, FileName& name) {
   SharedSettings& s = shared_settings();
-  FileName name(s.input_file_name.view());
+  name = FileName(s.input_file_name.view());
   std::int16_t used_word = 1;
   InputContext& ic = input_context();
   ic.file_name_field = name.span();
@@ -94,16 +102,13 @@ void enter_data_file_name(int row) {
   ic.file_name_field = {};
   ic.file_name_used_length = nullptr;
   clear_span_at(row, 2, 79);
-  if (outcome != 0) return;
-  if (check_file_name(name) != 0) return;
-  s.input_file_name = name.view();
-  s.word(kInputFileState) = 2;
+  return outcome == 0 && check_file_name(name) == 0;
 }
 
-// Opens the named data file on the data unit: true when it passed.
-bool open_input_file(int first_row) {
-  SharedSettings& s = shared_settings();
-  InputFileSections& f = input_file_sections();
+// The header of the named file read on the data unit into the sections; the
+// reader reports a refusal in place, from the panel's first row + 4.
+bool read_input_header(int first_row, const UnitName& name, InputFileSections& f, std::int32_t& cases,
+                       std::int16_t& variables) {
   SectionBuffers buffers{};
   buffers[0] = f.info;
   buffers[1] = f.header;
@@ -111,16 +116,22 @@ bool open_input_file(int first_row) {
   buffers[3] = f.words;
   buffers[4] = f.missing;
   SectionLengths lengths{};
-  std::int32_t cases = 0;
-  std::int16_t variables = 0;
   int name_length = 0, sections = kPanelSections;
-  if (open_data_file_header(false, first_row + 4, 1, data_unit(), kRawDataKind, cases, variables,
-                            UnitName(s.input_file_name.view()), name_length, sections, lengths,
-                            buffers) != kHeaderAccepted)
-    return false;
+  return open_data_file_header(false, first_row + 4, 1, data_unit(), kRawDataKind, cases, variables, name,
+                               name_length, sections, lengths, buffers) == kHeaderAccepted;
+}
+
+// The file just read is the input file now: state 3 and its counts.
+void take_opened_file(std::int32_t cases, std::int16_t variables) {
+  SharedSettings& s = shared_settings();
   s.word(kInputFileState) = 3;
   s.case_count = cases;
   s.variable_count = variables;
+  // The report header and the proposed job header show the file's text.
+  for (std::size_t k = 0; k < s.input_file_header.bytes.size(); ++k) {
+    const char c = static_cast<char>(input_file_sections().header[k]);
+    s.input_file_header.bytes[k] = c == '\0' ? ' ' : c;
+  }
   WeightState& w = weight_state();
   if (w.on && w.variable >= 1 && w.variable <= variables) {
     w.name = std::string_view(data_file_variable_names().data() + static_cast<std::size_t>(w.variable - 1) * 8, 8);
@@ -130,6 +141,16 @@ bool open_input_file(int first_row) {
   if (s.word(kSelectionState) < 2) s.word(kSelectionState) = 2;
   // The F10 window and the utility panel show these names.
   input_context().variable_names = data_file_variable_names();
+}
+
+// Opens the named data file on the data unit (no file is open): true when it passed.
+bool open_input_file(int first_row) {
+  std::int32_t cases = 0;
+  std::int16_t variables = 0;
+  if (!read_input_header(first_row, UnitName(shared_settings().input_file_name.view()), input_file_sections(), cases,
+                         variables))
+    return false;
+  take_opened_file(cases, variables);
   return true;
 }
 
@@ -151,14 +172,16 @@ void load_pending_selection(int first_row) {
   }
 }
 
-void redraw_panel(int first_row, int current_row, bool& save_question, int& result) {
+// attempt: set to 1 when a file was opened, 0 when one was refused.
+void redraw_panel(int first_row, int current_row, bool& save_question, int& result, int& attempt) {
   SharedSettings& s = shared_settings();
   show_option_value(first_row + 2, kValueColumn, 4, s.word(kOutputDestination), kDestinationTexts, current_row);
 
   // The data file is opened before a pending selection is loaded, so that
   // the condition is checked against the file it will select from.
   if (s.word(kInputFileState) == 2) {
-    if (open_input_file(first_row)) {
+    attempt = open_input_file(first_row) ? 1 : 0;
+    if (attempt == 1) {
       result = 1;
     } else {
       s.word(kInputFileState) = 1;
@@ -248,15 +271,26 @@ int read_input_value_width(int& value_width) {
   return 0;
 }
 
-int run_input_file_panel(int first_row, std::uint16_t flags, bool up_leaves, int& ending_key) {
+int run_input_file_panel(int first_row, std::uint16_t flags, bool up_leaves, int& ending_key,
+                         const PanelRedrawHook& redraw_caller) {
   SharedSettings& s = shared_settings();
   // A state 3 from the exchange file names a file that is not open here.
   if (s.word(kInputFileState) == 3 && !data_file_open()) s.word(kInputFileState) = 2;
   int result = 0;
   bool save_question = false;
   int row = 1, item = 0, outcome = 0;
+  // An open or a refusal clears the rows below the panel (the refusal is
+  // shown there): the caller draws its screen again at once.
+  int attempt = -1;
+  bool dropped = false;
+  auto redraw = [&] {
+    redraw_panel(first_row, first_row + row - 1, save_question, result, attempt);
+    if ((attempt >= 0 || dropped) && redraw_caller) redraw_caller(attempt == 1 || dropped);
+    attempt = -1;
+    dropped = false;
+  };
   run_option_panel(first_row, flags, true, 0, row, item, outcome);
-  redraw_panel(first_row, first_row + row - 1, save_question, result);
+  redraw();
   for (;;) {
     std::uint8_t key = 0;
     const int kind = read_key_code(key);
@@ -267,7 +301,7 @@ int run_input_file_panel(int first_row, std::uint16_t flags, bool up_leaves, int
       break;
     }
     if (kind == 0) {
-      if (key == 13 || std::isalnum(key)) {
+      if (key == key_code::kEnter || std::isalnum(key)) {
         const char c = static_cast<char>(std::tolower(key));
         ending_key = static_cast<unsigned char>(c);
         last_key() = static_cast<unsigned char>(c);
@@ -276,33 +310,39 @@ int run_input_file_panel(int first_row, std::uint16_t flags, bool up_leaves, int
       if (key != ' ') continue;
       action = item;
     } else {
-      if (key == 0x49) {
-        ending_key = 0x4900;
+      if (key == scan_key::kPgUp) {
+        ending_key = key_code::kPgUp;
         last_key() = 0;
         break;
       }
       const int before = row;
       run_option_panel(first_row, flags, true, key, row, item, outcome);
-      if (key == 0x48 && up_leaves && outcome != kMenuKeyUsed) {
-        ending_key = 0x4800;
+      if (key == scan_key::kUp && up_leaves && outcome != kMenuKeyUsed) {
+        ending_key = key_code::kUp;
         last_key() = 0;
         break;
       }
       if (outcome != kMenuKeyUsed || key < 0x3B || key > 0x44) {
-        if (before != row) redraw_panel(first_row, first_row + row - 1, save_question, result);
+        if (before != row) redraw();
         continue;
       }
       action = item;
     }
     switch (action) {
-      case 1:
+      case 1: {
         if (s.word(kInputFileState) == 3) {
           drop_data_file();
           clear_rows(first_row + 4, 4);
           result = 1;
+          dropped = true;
         }
-        enter_data_file_name(first_row);
+        FileName name;
+        if (enter_data_file_name(first_row, name)) {
+          s.input_file_name = name.view();
+          s.word(kInputFileState) = 2;
+        }
         break;
+      }
       case 2:
         if (s.word(kInputFileState) != 3) {
           sound_beep();
@@ -330,7 +370,7 @@ int run_input_file_panel(int first_row, std::uint16_t flags, bool up_leaves, int
       default: break;
     }
     run_option_panel(first_row, flags, true, 0, row, item, outcome);
-    redraw_panel(first_row, first_row + row - 1, save_question, result);
+    redraw();
   }
   selection_active() = s.word(kSelectionState) == 3 ? 1 : 0;
   return result;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -16,12 +17,20 @@ constexpr std::uint16_t kPanelDataFile = 0x01;
 constexpr std::uint16_t kPanelWeight = 0x02;
 constexpr std::uint16_t kPanelSelect = 0x80;
 
+// Called while the panel runs, right after a data file was opened or dropped
+// (true) or a named file was refused (false): each clears the rows below the
+// panel, so the calling screen draws its own rows again (and, with true,
+// drops what it had chosen from the previous file).
+using PanelRedrawHook = std::function<void(bool file_changed)>;
+
 // Runs the panel at its first row until a leaving key: 1 when a data file
 // was opened or dropped (the caller re-reads its variable lists), else 0.
+// F1 drops an open file before the new name is entered.
 // up_leaves: Up also ends the panel when the menu does not use it. The
 // ending key is left in last_key() (letters in small letters) and in
 // ending_key (a character, or scan code x 256).
-int run_input_file_panel(int first_row, std::uint16_t flags, bool up_leaves, int& ending_key);
+int run_input_file_panel(int first_row, std::uint16_t flags, bool up_leaves, int& ending_key,
+                         const PanelRedrawHook& redraw_caller = {});
 
 // The variable names of the open data file (8 characters each).
 std::span<const char> data_file_variable_names();

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cctype>
 
-#include "shell/data/byte_codec.h"
+#include "shell/core/byte_codec.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/value_labels.h"
 

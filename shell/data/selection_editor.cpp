@@ -13,13 +13,18 @@
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
 
 constexpr int kHalf = 76;
-constexpr int kF1 = 0x3B00, kF8 = 0x4200, kF9 = 0x4300, kF10 = 0x4400;
-constexpr int kEnter = 13, kEscape = 27;
+using key_code::kEnter;
+using key_code::kEscape;
+using key_code::kF1;
+using key_code::kF8;
+using key_code::kF9;
+using key_code::kF10;
 
 constexpr std::array<std::string_view, 8> kHelpLines{
     "Type CASE SELECTION CONDITION.  <cr>-accept condition  <esc>-abandon",

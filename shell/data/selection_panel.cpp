@@ -12,11 +12,13 @@
 #include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/menus.h"
+#include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
@@ -49,7 +51,7 @@ char choose_selection_action(int row) {
     std::uint8_t key = 0;
     const int kind = read_key_code(key);
     if (kind == 2) break;
-    if (kind == 0 && key == 13) {
+    if (kind == 0 && key == key_code::kEnter) {
       action = item == 1 ? 'e' : 'l';
       break;
     }
@@ -113,6 +115,10 @@ void run_case_selection_panel(int row, std::span<const char> names, int variable
     }
     // Cancelled: from the top, which switches the selection off again.
   }
+}
+
+void offer_to_save_selection() {
+  if (ask_question(9)) save_file_as(kSelectionFileUnit, kSelectionFileKind);
 }
 
 }  // namespace qta

@@ -16,4 +16,7 @@ constexpr int kSelectionFileUnit = 5;
 void run_case_selection_panel(int row, std::span<const char> names, int variables, bool& changed,
                               bool& save_question);
 
+// Question 9; a yes saves the selection condition as a file.
+void offer_to_save_selection();
+
 }  // namespace qta

@@ -8,14 +8,14 @@
 
 #include "shell/data/case_reader.h"
 #include "shell/data/data_file_format.h"
-#include "shell/data/units.h"
-#include "shell/output/number_special.h"
+#include "shell/core/units.h"
+#include "shell/core/number_special.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/progress_bar.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 

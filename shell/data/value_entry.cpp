@@ -9,19 +9,20 @@
 
 #include "platform/fixed_text.h"
 #include "shell/data/case_reader.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/data/value_labels.h"
 #include "shell/data/values_picker.h"
-#include "shell/output/number_fields.h"
-#include "shell/output/number_parse.h"
-#include "shell/output/report_state.h"
+#include "shell/core/number_fields.h"
+#include "shell/core/number_parse.h"
+#include "shell/core/report_state.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/line_editor.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
@@ -106,8 +107,8 @@ int edit_value_field(const ValueFieldSpec& f, int& cursor, float& value, std::in
   for (;;) {
     int key = 0, used = 1;
     edit_line(-1, key, f.row, f.column, text, f.length, f.width, cursor, used);
-    if (key == 27) break;
-    if (key == 0x3B00 && f.variable > 0) {
+    if (key == key_code::kEscape) break;
+    if (key == key_code::kF1 && f.variable > 0) {
       float picked = 0.0f;
       if (pick_into_field(f, picked)) {
         // A code field holds whole numbers: a picked missing-data code or a
@@ -121,7 +122,7 @@ int edit_value_field(const ValueFieldSpec& f, int& cursor, float& value, std::in
       } else {
         continue;
       }
-    } else if (key != 13) {
+    } else if (key != key_code::kEnter) {
       continue;
     }
     clear_span_at(f.error_row, f.error_column, 12);

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "platform/io_error.h"
-#include "shell/data/byte_codec.h"
+#include "shell/core/byte_codec.h"
 #include "shell/data/data_file_format.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/screen/messages.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

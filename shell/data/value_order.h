@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "shell/output/number_special.h"
+#include "shell/core/number_special.h"
 
 namespace qta {
 

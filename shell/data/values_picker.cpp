@@ -16,15 +16,15 @@
 #include "platform/io_error.h"
 #include "platform/pc_keys.h"
 #include "platform/video_memory.h"
-#include "shell/data/byte_codec.h"
+#include "shell/core/byte_codec.h"
 #include "shell/data/case_reader.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/selection_condition.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/data/value_labels.h"
 #include "shell/data/value_order.h"
-#include "shell/output/number_fields.h"
-#include "shell/output/report_state.h"
+#include "shell/core/number_fields.h"
+#include "shell/core/report_state.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/progress_bar.h"
@@ -32,7 +32,8 @@
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
@@ -337,7 +338,7 @@ void pick_variable_value(int& result, LinearAddress block_address, std::int32_t 
     std::uint8_t key = 0;
     const int kind = read_key_code(key);
     if (kind == 2) break;
-    if (kind == 0 && key == 13) {
+    if (kind == 0 && key == key_code::kEnter) {
       value = collected_value(block, current);
       std::int16_t offset = -1;
       collected_label(block, collection, current, label, offset);
@@ -355,12 +356,12 @@ void pick_variable_value(int& result, LinearAddress block_address, std::int32_t 
     }
     if (kind != 1) continue;
     switch (key) {
-      case 0x48: current = std::max(1, current - 1); break;
-      case 0x50: current = std::min(count, current + 1); break;
-      case 0x49: current = std::max(1, current - rows); break;
-      case 0x51: current = std::min(count, current + rows); break;
-      case 0x47: current = 1; break;
-      case 0x4F: current = count; break;
+      case scan_key::kUp: current = std::max(1, current - 1); break;
+      case scan_key::kDown: current = std::min(count, current + 1); break;
+      case scan_key::kPgUp: current = std::max(1, current - rows); break;
+      case scan_key::kPgDn: current = std::min(count, current + rows); break;
+      case scan_key::kHome: current = 1; break;
+      case scan_key::kEnd: current = count; break;
       default: break;
     }
   }

@@ -11,7 +11,8 @@
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 
@@ -101,12 +102,12 @@ int parse_variable_list(int& cursor, int text_length, int row, int column, int w
   for (;;) {
     int key = 0, used = 1;
     edit_line(0, key, row, column, text.first(static_cast<std::size_t>(L)), L, width, cursor, used);
-    if (key == 0x4400) return kListNamesWanted;
-    if (key == 27) {
+    if (key == key_code::kF10) return kListNamesWanted;
+    if (key == key_code::kEscape) {
       count = 0;
       return kListEscape;
     }
-    if (key != 13) continue;
+    if (key != key_code::kEnter) continue;
     clear_span_at(message_row, kMessageColumn, 11);
     const VariableListScan r = scan_variable_list(std::string_view(text.data(), static_cast<std::size_t>(L)), room,
                                                   count, highest);

@@ -7,7 +7,7 @@
 
 #include "platform/video_memory.h"
 #include "shell/data/data_file_format.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/data/value_labels.h"
 #include "shell/data/values_picker.h"
 #include "shell/screen/key_reader.h"
@@ -15,7 +15,8 @@
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
@@ -151,7 +152,7 @@ void show_variable_list(int top_row, int height, std::span<const char> names, in
       details = false;
       continue;
     }
-    if (kind == 0 && key == 13) {
+    if (kind == 0 && key == key_code::kEnter) {
       if (!details) {
         details = true;
         first = current;
@@ -164,14 +165,14 @@ void show_variable_list(int top_row, int height, std::span<const char> names, in
     const int step = details ? 1 : kPerRow;
     const int page = details ? rows : rows * kPerRow;
     switch (key) {
-      case 0x48: current -= step; break;
-      case 0x50: current += step; break;
-      case 0x4B: current -= 1; break;
-      case 0x4D: current += 1; break;
-      case 0x49: current -= page; break;
-      case 0x51: current += page; break;
-      case 0x47: current = 1; break;
-      case 0x4F: current = variables; break;
+      case scan_key::kUp: current -= step; break;
+      case scan_key::kDown: current += step; break;
+      case scan_key::kLeft: current -= 1; break;
+      case scan_key::kRight: current += 1; break;
+      case scan_key::kPgUp: current -= page; break;
+      case scan_key::kPgDn: current += page; break;
+      case scan_key::kHome: current = 1; break;
+      case scan_key::kEnd: current = variables; break;
       default: break;
     }
     current = std::clamp(current, 1, variables);

@@ -58,7 +58,9 @@ FixedText<8> data_file_value_label(int variable, float value) {
 float normal_cdf_at(float x, float mean, float variance) {
   if (!(variance > 0)) return 0.0f;
   const double z = (static_cast<double>(x) - mean) / std::sqrt(static_cast<double>(variance));
-  return static_cast<float>(compute_normal_tail_unclamped(z, false));
+  double area = 0;
+  compute_normal_tail_area(z, false, area);
+  return static_cast<float>(area);
 }
 
 DistributionSheetTexts& distribution_sheet_texts() {

@@ -10,7 +10,7 @@
 #include "shell/graphs/frequency_table.h"
 #include "shell/graphs/graph_preparation.h"
 #include "shell/graphs/graph_records.h"
-#include "shell/output/number_special.h"
+#include "shell/core/number_special.h"
 #include "shell/output/scrollsheet.h"
 
 namespace qta {

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/graphs/byte_image.h"
+#include "shell/core/byte_codec.h"
 
 namespace qta {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "platform/dos_files.h"
 #include "platform/io_error.h"
-#include "shell/graphs/byte_image.h"
+#include "shell/core/byte_codec.h"
 #include "shell/screen/keyboard_macro_state.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

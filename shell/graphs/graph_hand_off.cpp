@@ -13,12 +13,12 @@
 #include "platform/dos_files.h"
 #include "platform/memory_arena.h"
 #include "platform/video_memory.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/graphs/graph_arena_image.h"
 #include "shell/graphs/graph_files.h"
 #include "shell/graphs/program_launcher.h"
-#include "shell/startup/module_frame.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/module_hooks.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

@@ -63,10 +63,34 @@ std::string xml_text(std::string_view cp437) {
   return out;
 }
 
-// Steps from the axis minimum that stay within its maximum (an axis need
-// not hold a whole number of steps).
-int tick_count(const PictureAxis& a) {
-  return static_cast<int>(std::floor((a.max - a.min) / a.step * (1.0f + 1e-5f)));
+// The next larger step of 1, 2 or 5 times a power of ten.
+double next_round_step(double step) {
+  const double power = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+  const double mantissa = step / power;
+  return (mantissa < 1.5 ? 2.0 : mantissa < 3.5 ? 5.0 : 10.0) * power;
+}
+
+// A step of 1, 2 or 5 times a power of ten, the one nearest the axis step
+// by ratio, widened while the axis would hold more than kMaxTicks of them.
+double round_step(const PictureAxis& a) {
+  const double wanted = a.step;
+  const double power = std::pow(10.0, std::floor(std::log10(wanted)));
+  double step = power;
+  for (const double m : {2.0, 5.0, 10.0})
+    if (std::fabs(std::log(m * power / wanted)) < std::fabs(std::log(step / wanted))) step = m * power;
+  while ((static_cast<double>(a.max) - a.min) / step > kMaxTicks) step = next_round_step(step);
+  return step;
+}
+
+// The tick values of an axis: the multiples of its round step within its
+// range, so that the labels read 0.2, 0.4, ... whatever the axis limits are.
+std::vector<float> axis_ticks(const PictureAxis& a) {
+  const double step = round_step(a);
+  constexpr double kSlack = 1e-5;  // limits that are a multiple within rounding
+  const double first = std::ceil(a.min / step - kSlack), last = std::floor(a.max / step + kSlack);
+  std::vector<float> ticks;
+  for (double k = first; k <= last; ++k) ticks.push_back(static_cast<float>(k * step + 0.0));  // no "-0"
+  return ticks;
 }
 
 bool is_bar(std::uint8_t kind) { return kind == 5 || kind == 8 || kind == 9; }
@@ -147,10 +171,8 @@ std::vector<std::string> draw_character_picture(const GraphPicture& p, int rows)
   for (int r = top; r <= bottom; ++r) put(r, axis_col, std::string(1, kVertical));
   put(axis_row, axis_col, std::string(1, kCorner));
   put(axis_row, left, std::string(static_cast<std::size_t>(right - left + 1), kHorizontal));
-  const int y_ticks = tick_count(p.y);
   int last_label_row = 1000;
-  for (int j = 0; j <= y_ticks; ++j) {
-    const float v = p.y.min + static_cast<float>(j) * p.y.step;
+  for (const float v : axis_ticks(p.y)) {
     const int r = row_of(v);
     if (r > last_label_row - 1) continue;
     std::string label = number(v).substr(0, 10);
@@ -170,8 +192,7 @@ std::vector<std::string> draw_character_picture(const GraphPicture& p, int rows)
   if (!p.x_labels.empty()) {
     for (const auto& [v, label] : p.x_labels) x_label(v, label);
   } else {
-    const int x_ticks = tick_count(p.x);
-    for (int j = 0; j <= x_ticks; ++j) x_label(p.x.min + static_cast<float>(j) * p.x.step, number(p.x.min + static_cast<float>(j) * p.x.step));
+    for (const float v : axis_ticks(p.x)) x_label(v, number(v));
   }
   centred(axis_row + 2, p.x_text);
   auto plot = [&](int r, int c, char ch) {
@@ -230,18 +251,14 @@ std::string graph_svg(const GraphPicture& p) {
   s += "<g stroke=\"black\" fill=\"none\"><line x1=\"" + f(L) + "\" y1=\"" + f(B) + "\" x2=\"" + f(R) + "\" y2=\"" + f(B) +
        "\"/><line x1=\"" + f(L) + "\" y1=\"" + f(T) + "\" x2=\"" + f(L) + "\" y2=\"" + f(B) + "\"/></g>\n";
   s += "<g font-size=\"12\">\n";
-  const int y_ticks = tick_count(p.y);
-  for (int j = 0; j <= y_ticks; ++j) {
-    const float v = p.y.min + static_cast<float>(j) * p.y.step;
+  for (const float v : axis_ticks(p.y)) {
     s += "<text x=\"" + f(L - 8) + "\" y=\"" + f(sy(v) + 4) + "\" text-anchor=\"end\">" + number(v) + "</text>\n";
   }
   if (!p.x_labels.empty()) {
     for (const auto& [v, label] : p.x_labels)
       s += "<text x=\"" + f(sx(v)) + "\" y=\"" + f(B + 18) + "\" text-anchor=\"middle\">" + xml_text(label) + "</text>\n";
   } else {
-    const int x_ticks = tick_count(p.x);
-    for (int j = 0; j <= x_ticks; ++j) {
-      const float v = p.x.min + static_cast<float>(j) * p.x.step;
+    for (const float v : axis_ticks(p.x)) {
       s += "<text x=\"" + f(sx(v)) + "\" y=\"" + f(B + 18) + "\" text-anchor=\"middle\">" + number(v) + "</text>\n";
     }
   }

@@ -20,9 +20,9 @@
 #include "shell/graphs/axis_scaling.h"
 #include "shell/graphs/frequency_table.h"
 #include "shell/graphs/graph_hand_off.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/output/report_pages.h"
-#include "shell/output/report_state.h"
+#include "shell/core/report_state.h"
 #include "shell/screen/keyboard_macro_state.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_save_stack.h"
@@ -30,7 +30,7 @@
 #include "shell/screen/windows.h"
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/messages.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

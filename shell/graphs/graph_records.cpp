@@ -1,7 +1,7 @@
 // The global graph record set and the byte images of its records.
 #include "shell/graphs/graph_records.h"
 
-#include "shell/graphs/byte_image.h"
+#include "shell/core/byte_codec.h"
 
 namespace qta {
 namespace {

@@ -18,6 +18,8 @@
 #include <span>
 #include <vector>
 
+#include "shell/stats/line_fit.h"
+
 namespace qta {
 
 using FarPointer = std::uint32_t;
@@ -163,10 +165,6 @@ struct GraphSeries {
   std::uint8_t at(int offset) const { return look.at(static_cast<std::size_t>(offset - 67)); }
 };
 
-struct GraphPoint {
-  float x = 0;
-  float y = 0;
-};
 inline GraphPoint unset_point() { return {unset_real(), unset_real()}; }
 inline bool is_unset_point(const GraphPoint& p) { return is_unset_bits(p.x) && is_unset_bits(p.y); }
 

@@ -10,7 +10,8 @@
 #include "platform/dos_system.h"
 #include "platform/memory_arena.h"
 #include "platform/video_memory.h"
-#include "shell/data/units.h"
+#include "shell/core/byte_codec.h"
+#include "shell/core/units.h"
 #include "shell/graphs/graph_arena_image.h"
 #include "shell/graphs/graph_files.h"
 #include "shell/graphs/program_launcher.h"
@@ -88,10 +89,7 @@ void put_state(LinearAddress record, std::uint8_t state, std::int16_t error_word
   auto s = parent_arena_span(record + kStateByteOffset, 1);
   if (!s.empty()) s[0] = std::byte{state};
   auto e = parent_arena_span(record + kErrorWordOffset, 2);
-  if (!e.empty()) {
-    e[0] = std::byte(static_cast<std::uint8_t>(error_word & 0xFF));
-    e[1] = std::byte(static_cast<std::uint8_t>((error_word >> 8) & 0xFF));
-  }
+  if (e.size() >= 2) put_i16le(e, 0, error_word);
 }
 
 std::string error_text(std::int16_t word) {

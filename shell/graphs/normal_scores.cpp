@@ -12,7 +12,7 @@
 
 #include "shell/graphs/axis_scaling.h"
 #include "shell/output/module_utilities.h"
-#include "shell/output/report_state.h"
+#include "shell/core/report_state.h"
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/messages.h"
 
@@ -20,47 +20,6 @@ namespace qta {
 namespace {
 
 constexpr float kBandZ = 1.96f;  // single precision
-constexpr float kExtremeStart = 3e32f;
-
-// Heap sort of values[0..n-1]; `move_tag(to, from)` and `set_tag(to, saved)`
-// let a parallel array follow.
-template <typename Tags>
-void heap_sort(std::span<float> a, int n, Tags* tags) {
-  if (n < 2) return;
-  auto v = [&](int i) -> float& { return a[static_cast<std::size_t>(i - 1)]; };
-  auto t = [&](int i) -> std::uint32_t& { return (*tags)[static_cast<std::size_t>(i - 1)]; };
-  int l = n / 2 + 1, ir = n;
-  for (;;) {
-    float rra;
-    std::uint32_t rrt = 0;
-    if (l > 1) {
-      --l;
-      rra = v(l);
-      if (tags) rrt = t(l);
-    } else {
-      rra = v(ir);
-      if (tags) rrt = t(ir);
-      v(ir) = v(1);
-      if (tags) t(ir) = t(1);
-      if (--ir == 1) {
-        v(1) = rra;
-        if (tags) t(1) = rrt;
-        return;
-      }
-    }
-    int i = l, j = l + l;
-    while (j <= ir) {
-      if (j < ir && v(j) < v(j + 1)) ++j;
-      if (!(rra < v(j))) break;
-      v(i) = v(j);
-      if (tags) t(i) = t(j);
-      i = j;
-      j += j;
-    }
-    v(i) = rra;
-    if (tags) t(i) = rrt;
-  }
-}
 
 void set_empty_names(GraphSeries& s) {
   s.name1.fill(' ');
@@ -80,90 +39,10 @@ bool is_positive_value(float v) { return is_graph_value(v); }
 
 }  // namespace
 
-void sort_reals(int n, std::span<float> values, char order_code) {
-  n = std::min<int>(n, static_cast<int>(values.size()));
-  heap_sort<std::span<std::uint32_t>>(values, n, nullptr);
-  if (order_code == 'D' || order_code == 'd') std::reverse(values.begin(), values.begin() + std::max(n, 0));
-}
-
-void sort_reals_with_tags(std::span<float> values, std::span<std::uint32_t> tags, int n) {
-  n = std::min<int>({n, static_cast<int>(values.size()), static_cast<int>(tags.size())});
-  heap_sort(values, n, &tags);
-}
-
-void average_tied_ranks(std::span<const float> sorted, std::span<float> ranks, int n) {
-  n = std::min<int>({n, static_cast<int>(sorted.size()), static_cast<int>(ranks.size())});
-  int i = 1;
-  while (i <= n) {
-    int j = i;
-    while (j < n && sorted[static_cast<std::size_t>(j)] == sorted[static_cast<std::size_t>(i - 1)]) ++j;
-    const float rank = static_cast<float>(i + j) / 2.0f;  // (i + ... + j) / (j - i + 1)
-    for (int k = i; k <= j; ++k) ranks[static_cast<std::size_t>(k - 1)] = rank;
-    i = j + 1;
-  }
-}
-
-double normal_quantile(double p, int& error_flag) {
-  constexpr double kSplit = 0.41999998688697815;
-  constexpr double a0 = 2.50662823884, a1 = -18.61500062529, a2 = 41.39119773534, a3 = -25.44106049637;
-  constexpr double b1 = -8.4735109309, b2 = 23.08336743743, b3 = -21.06224101826, b4 = 3.13082909833;
-  constexpr double c0 = -2.78718931138, c1 = -2.29796479134, c2 = 4.85014127135, c3 = 2.32121276858;
-  constexpr double d1 = 3.54388924762, d2 = 1.63706781897;
-  error_flag = 0;
-  const double q = p - 0.5;
-  if (std::fabs(q) <= kSplit) {
-    const double r = q * q;
-    return q * (((a3 * r + a2) * r + a1) * r + a0) / ((((b4 * r + b3) * r + b2) * r + b1) * r + 1.0);
-  }
-  double r = q > 0 ? 1.0 - p : p;
-  if (!(r > 0)) {
-    error_flag = 1;
-    return 0.0;
-  }
-  r = std::sqrt(-std::log(r));
-  double z = (((c3 * r + c2) * r + c1) * r + c0) / ((d2 * r + d1) * r + 1.0);
-  return q < 0 ? -z : z;
-}
-
 void fill_unset_pair(int n, std::span<float> first, std::span<float> second) {
   const std::size_t m = static_cast<std::size_t>(std::max(n, 0));
   std::fill_n(first.begin(), std::min(m, first.size()), unset_real());
   std::fill_n(second.begin(), std::min(m, second.size()), unset_real());
-}
-
-void line_fit_statistics(std::int32_t n, std::span<const GraphPoint> points, LineFit& fit) {
-  fit = LineFit{};
-  fit.x_min = fit.y_min = kExtremeStart;
-  fit.x_max = fit.y_max = -kExtremeStart;
-  float w = 0, y_mean = 0, syy = 0, sxy = 0;
-  const std::size_t m = std::min<std::size_t>(static_cast<std::size_t>(std::max(n, 0)), points.size());
-  for (std::size_t i = 0; i < m; ++i) {
-    const float x = points[i].x, y = points[i].y;
-    w += 1.0f;
-    const float dx = x - fit.x_mean;
-    fit.x_mean += dx / w;
-    fit.sxx += (x - fit.x_mean) * dx;
-    const float dy = y - y_mean;
-    y_mean += dy / w;
-    syy += (y - y_mean) * dy;
-    sxy += (x - fit.x_mean) * dy;
-    fit.x_min = std::min(fit.x_min, x);
-    fit.x_max = std::max(fit.x_max, x);
-    fit.y_min = std::min(fit.y_min, y);
-    fit.y_max = std::max(fit.y_max, y);
-  }
-  float b = fit.sxx > 0 ? sxy / fit.sxx : 0.0f;
-  float a = y_mean - b * fit.x_mean;
-  if (fit.sxx > 0 && syy > 0) {
-    fit.r = sxy / std::sqrt(fit.sxx * syy);
-    const float s2 = (1.0f - fit.r * fit.r) * syy;
-    if (s2 > 0 && n > 2) fit.s = std::sqrt(s2 / static_cast<float>(n - 2));
-  }
-  auto negligible = [](float v) { return v >= 0 ? std::fabs(v) < 1e-8f : std::fabs(v) < 1e-7f; };
-  if (negligible(b)) b = 0;
-  if (negligible(a)) a = 0;
-  fit.slope = b;
-  fit.intercept = a;
 }
 
 std::array<FixedText<8>, 2>& fitted_line_names() {

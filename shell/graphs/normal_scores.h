@@ -1,7 +1,6 @@
-// Normal scores and probability plots: sorting and ranking 4-byte reals,
-// the inverse standard normal distribution, a least-squares line with its
-// correlation and residual standard deviation, and the graph of points with
-// the fitted line and a band of +-1.96 standard errors of the fitted mean.
+// Normal scores and probability plots: the graph of points with the fitted
+// line and a band of +-1.96 standard errors of the fitted mean. The sorting,
+// ranks, normal quantile and line fit they use are in shell/stats.
 #pragma once
 
 #include <array>
@@ -12,32 +11,15 @@
 #include "platform/fixed_text.h"
 #include "shell/graphs/graph_preparation.h"
 #include "shell/graphs/graph_records.h"
+#include "shell/stats/line_fit.h"
+#include "shell/stats/normal_quantile.h"
+#include "shell/stats/ranks.h"
 
 namespace qta {
 
 constexpr int kBandPoints = 48;
 
-// Heap sort, ascending; order code 'D' or 'd' reverses the result.
-void sort_reals(int n, std::span<float> values, char order_code);
-// Ascending heap sort that moves the tag at the same position along.
-void sort_reals_with_tags(std::span<float> values, std::span<std::uint32_t> tags, int n);
-// Ranks 1..n of sorted values, ties averaged.
-void average_tied_ranks(std::span<const float> sorted, std::span<float> ranks, int n);
-// Inverse of the standard normal distribution (AS 111); p outside (0, 1)
-// sets the error flag to 1 and gives 0. Accurate to about 1e-7 in z.
-double normal_quantile(double p, int& error_flag);
 void fill_unset_pair(int n, std::span<float> first, std::span<float> second);
-
-// Outputs of line_fit_statistics, in its argument order.
-struct LineFit {
-  float x_min = 0, x_max = 0;
-  float slope = 0, intercept = 0;
-  float r = 0;
-  float x_mean = 0, sxx = 0;
-  float s = 0;
-  float y_min = 0, y_max = 0;
-};
-void line_fit_statistics(std::int32_t n, std::span<const GraphPoint> points, LineFit& fit);
 
 // The 8-character names of the fitted-line series (the second heading of the
 // module's sheet heading lines 1 and 2; the residual plots set "NORMAL" and

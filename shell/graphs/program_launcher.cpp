@@ -14,7 +14,7 @@
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
-#include "shell/startup/module_frame.h"
+#include "shell/core/module_hooks.h"
 
 namespace qta {
 namespace {
@@ -107,7 +107,8 @@ int run_dos_command_text(std::span<const char> record) {
   const char* interpreter = std::getenv("COMSPEC");
   if (!interpreter || !*interpreter) interpreter = std::getenv("SHELL");
   if (!interpreter || !*interpreter) interpreter = "/bin/sh";
-  return spawn_and_wait(interpreter, {"-c", command});
+  // What the command printed is for the user to read before the screen comes back.
+  return spawn_and_wait(interpreter, {"-c", command}, ChildOutput::kKeptUntilKey);
 }
 
 int trimmed_length(std::span<const char> text, int length) {

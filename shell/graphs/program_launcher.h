@@ -42,6 +42,7 @@ void start_graphics_module(int unused);
 // The text of a command record (byte 0 the record's length L, bytes 4 to
 // L - 1 the command) through the command interpreter: COMSPEC, else SHELL,
 // else /bin/sh. The typed line going to a shell is the point of this routine.
+// Its output stays on the terminal until the next key wait.
 int run_dos_command_text(std::span<const char> record);
 // The viewer for the file's extension (QTA data, SEL selection, else text).
 int view_file_by_type(std::string_view name);

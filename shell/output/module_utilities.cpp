@@ -8,17 +8,18 @@
 #include <string>
 
 #include "platform/video_memory.h"
+#include "shell/core/byte_codec.h"
 #include "shell/data/data_file_format.h"
-#include "shell/output/number_fields.h"
-#include "shell/output/number_special.h"
-#include "shell/output/report_state.h"
+#include "shell/core/number_fields.h"
+#include "shell/core/number_special.h"
+#include "shell/core/report_state.h"
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {
@@ -30,12 +31,12 @@ constexpr int kPointBytes = 8;
 std::int16_t read_int16(LinearAddress at) {
   std::array<std::byte, 2> b{};
   copy_from_linear(b, at, 2);
-  return static_cast<std::int16_t>(std::to_integer<int>(b[0]) | std::to_integer<int>(b[1]) << 8);
+  return get_i16le(b, 0);
 }
 
 void write_int16(LinearAddress at, std::int16_t v) {
-  const std::array<std::byte, 2> b{std::byte(static_cast<unsigned>(v) & 0xFF),
-                                   std::byte((static_cast<unsigned>(v) >> 8) & 0xFF)};
+  std::array<std::byte, 2> b{};
+  put_i16le(b, 0, v);
   copy_to_linear(b, at, 2);
 }
 
@@ -70,16 +71,6 @@ void copy_layout(const DataDescription& from, DataDescription& to) {
 }
 
 }  // namespace
-
-std::int32_t triangle_count(std::int32_t n) { return n * (n + 1) / 2; }
-std::int32_t triangle_count_strict(std::int32_t n) { return n * (n - 1) / 2; }
-std::int32_t matrix_index(std::int32_t i, std::int32_t j, std::int32_t n) { return (i - 1) * n + j; }
-
-std::int32_t packed_symmetric_index(std::int32_t i, std::int32_t j) {
-  const std::int32_t m = std::max(i, j);
-  const std::int32_t k = std::min(i, j);
-  return m * (m - 1) / 2 + k;
-}
 
 void clear_bytes(std::span<std::byte> buffer, int n) {
   std::fill_n(buffer.begin(), std::clamp<std::size_t>(static_cast<std::size_t>(std::max(n, 0)), 0, buffer.size()),

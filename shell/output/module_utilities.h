@@ -1,5 +1,5 @@
-// Small routines every analysis module carries: index arithmetic of square
-// and packed triangular matrices (1-based), byte and text helpers, the
+// Small routines every analysis module carries: the index arithmetic of
+// square and packed triangular matrices (shell/stats), byte and text helpers, the
 // 10-point chunk padding, number writers that choose their decimals or
 // stand in for the not-computed marker, a framed window with two rules, the
 // data-file description kept around a second data file, and a few screen
@@ -11,16 +11,9 @@
 #include <string_view>
 
 #include "platform/memory_arena.h"
+#include "shell/stats/packed_matrix.h"
 
 namespace qta {
-
-// n (n + 1) / 2 and n (n - 1) / 2.
-std::int32_t triangle_count(std::int32_t n);
-std::int32_t triangle_count_strict(std::int32_t n);
-// (i - 1) n + j: element (i, j) of a row-major table with n columns.
-std::int32_t matrix_index(std::int32_t i, std::int32_t j, std::int32_t n);
-// Element (i, j) of a packed lower triangle with its diagonal, by rows.
-std::int32_t packed_symmetric_index(std::int32_t i, std::int32_t j);
 
 void clear_bytes(std::span<std::byte> buffer, int n);
 // The first byte of each of n 2-byte logicals becomes 1.

@@ -5,14 +5,15 @@
 
 #include "platform/dos_files.h"
 #include "platform/io_error.h"
-#include "shell/data/units.h"
-#include "shell/output/report_state.h"
-#include "shell/startup/module_frame.h"
+#include "shell/core/units.h"
+#include "shell/core/report_state.h"
 #include "shell/screen/progress_bar.h"
 #include "shell/output/report_destination.h"
 #include "shell/output/report_line.h"
+#include "shell/output/report_pages.h"
 #include "shell/screen/messages.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
+#include "shell/core/module_hooks.h"
 
 namespace qta {
 namespace {
@@ -102,11 +103,11 @@ int write_line_to_destination(std::span<const char> text) {
   const int n = std::clamp<int>(unit_table().byte_count, 0, static_cast<int>(text.size()));
   const ReportPageState& r = report_page_state();
   if (d == 2) {
-    if (r.output_unit != kReportFileUnit || unit_table().handle_of(kReportFileUnit) <= 0) fail_with_system_error(1);
+    if (r.output_unit != kReportFileUnit || unit_table().handle_of(kReportFileUnit) <= 0) stop_with_system_error(1);
     unit_table().byte_count = n;
     return write_output_block(kReportFileUnit, std::as_bytes(text.first(static_cast<std::size_t>(n))));
   }
-  if (d != 3) fail_with_system_error(1);
+  if (d != 3) stop_with_system_error(1);
   const int printer = device_settings().printer_number;
   // A line the printer stopped in is resumed where it stopped, so that
   // nothing is printed twice.
@@ -160,6 +161,27 @@ int send_line_to_printer(int, std::span<const char> text, int n, int& sent) {
   if (sent >= n) return 0;
   printer_fault() = true;
   return 1;
+}
+
+// The report lines of a file just written: "<description> saved in: <name>",
+// the header text, an empty line; only when a report is being written.
+void report_saved_file(std::string_view description, int description_length, const FixedText<40>& name,
+                       std::span<const std::byte> header_text) {
+  const SharedSettings& s = shared_settings();
+  const int destination = s.word(kOutputDestination);
+  if (description_length <= 0 || s.word(kReportStyle) <= 1 || (destination != 2 && destination != 3)) return;
+  if (unit_table().handle_of(destination + 4) == kClosedHandle) return;
+  const int n = std::min<int>(description_length, static_cast<int>(description.size()));
+  clear_report_line();
+  put_text_in_line(1, n, description);
+  put_text_in_line(n + 1, 11, " saved in: ");
+  put_text_in_line(n + 12, 40, name.view());
+  end_report_line();
+  std::string text(79, ' ');
+  for (std::size_t k = 0; k < 79 && k < header_text.size(); ++k) text[k] = static_cast<char>(header_text[k]);
+  put_text_in_line(1, 79, text);
+  end_report_line();
+  skip_report_lines(1);
 }
 
 }  // namespace qta

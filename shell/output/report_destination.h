@@ -5,11 +5,13 @@
 // the stream takes what is written to it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 #include "platform/fixed_text.h"
+#include "shell/data/report_file_dialog.h"
 
 namespace qta {
 
@@ -33,14 +35,9 @@ int printer_ready(int status);
 // Sends text[sent..n) and advances `sent`; 1 as soon as the printer stops.
 int send_line_to_printer(int printer_number, std::span<const char> text, int n, int& sent);
 
-// Asks for the report file's name and its header text: 0 chosen (the caller
-// creates the file), 1 cancelled.
-int choose_output_file(FixedText<40>& name, FixedText<79>& header, std::string_view default_extension,
-                       std::string_view prompt, int prompt_length, int unit);
-// The header-text window at the row: 0 Enter, 1 Escape.
-int edit_job_header(int row, std::span<const char> default_text, FixedText<79>& text, const FixedText<40>& file_name);
-// 1 when the output goes to the printer or a disk file, after offering the
-// utility panel to choose one.
-int require_printed_output();
+// The report lines of a data file just written: "<description> saved in:
+// <name>", its header text, an empty line; only while a report is written.
+void report_saved_file(std::string_view description, int description_length, const FixedText<40>& name,
+                       std::span<const std::byte> header_text);
 
 }  // namespace qta

@@ -5,18 +5,18 @@
 #include <string_view>
 
 #include "platform/memory_arena.h"
-#include "shell/data/byte_codec.h"
+#include "shell/core/byte_codec.h"
 #include "shell/data/data_file_format.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/data/value_labels.h"
-#include "shell/output/number_fields.h"
+#include "shell/core/number_fields.h"
 #include "shell/output/report_line.h"
 #include "shell/output/report_pages.h"
-#include "shell/output/report_state.h"
+#include "shell/core/report_state.h"
 #include "shell/output/sheet_printing.h"
 #include "shell/screen/line_editor.h"
 #include "shell/screen/screen_save_stack.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

@@ -3,15 +3,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
-#include "platform/dos_clock.h"
 #include "platform/video_memory.h"
-#include "shell/data/units.h"
-#include "shell/output/number_fields.h"
+#include "shell/core/units.h"
+#include "shell/core/number_fields.h"
 #include "shell/output/report_pages.h"
-#include "shell/output/report_state.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/report_state.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {
@@ -162,25 +160,6 @@ void put_job_header_line() {
   } else {
     put_text_in_line(1, kJobHeaderColumns, s.job_header.view());
     fill_line_columns(kJobHeaderColumns + 1, kWorkLineColumns - kJobHeaderColumns, ' ');
-  }
-}
-
-void format_date_time(FixedText<8>& date, FixedText<8>& time) {
-  const int bits = shared_settings().word(kReportOptionBits);
-  char text[16];
-  date.clear();
-  time.clear();
-  if (!(bits & 1)) {
-    int weekday, year, month, day;
-    get_dos_date(weekday, year, month, day);
-    std::snprintf(text, sizeof text, "%02d-%02d-%02d", month % 100, day % 100, year % 100);
-    date.assign(text);
-  }
-  if (!(bits & 2)) {
-    int hour, minute, second, hundredths;
-    get_dos_time(hour, minute, second, hundredths);
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", hour % 100, minute % 100, second % 100);
-    time.assign(text);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/fixed_text.h"
+#include "shell/core/date_time_text.h"
 
 namespace qta {
 
@@ -60,9 +61,6 @@ void print_table_rule(int style, int n);
 // "[ " cases " cases with " variables " variables ]", then end_report_line.
 void print_case_count_line(std::int32_t cases, std::int16_t variables);
 void put_job_header_line();
-// "MM-DD-YY" and "HH:MM:SS" of the DOS clock; report option bit 0 blanks the
-// date, bit 1 the time.
-void format_date_time(FixedText<8>& date, FixedText<8>& time);
 // The code-page or the plain characters, by the printer character switch.
 void select_report_line_chars();
 

@@ -4,12 +4,12 @@
 #include <span>
 #include <string_view>
 
-#include "shell/data/units.h"
-#include "shell/output/number_fields.h"
+#include "shell/core/units.h"
+#include "shell/core/number_fields.h"
 #include "shell/output/report_destination.h"
 #include "shell/output/report_line.h"
-#include "shell/output/report_state.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/report_state.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

@@ -8,15 +8,14 @@
 #include <vector>
 
 #include "platform/video_memory.h"
-#include "shell/output/number_fields.h"
-#include "shell/output/number_format.h"
-#include "shell/output/number_special.h"
+#include "shell/core/number_fields.h"
+#include "shell/core/number_format.h"
+#include "shell/core/number_special.h"
 #include "shell/output/report_line.h"
 #include "shell/output/report_pages.h"
 #include "shell/output/report_destination.h"
-#include "shell/output/report_state.h"
+#include "shell/core/report_state.h"
 #include "shell/output/scrollsheet_format.h"
-#include "shell/graphs/gblook.h"
 #include "shell/output/sheet_printing.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
@@ -28,13 +27,15 @@
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
+#include "shell/core/module_hooks.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
 
 // Scan codes the sheet acts on itself.
-constexpr int kScanF1 = 0x3B, kScanF8 = 0x42, kScanF10 = 0x44, kScanPgDn = 0x51;
+constexpr int kScanF1 = scan_key::kF1, kScanF8 = scan_key::kF8, kScanF10 = scan_key::kF10, kScanPgDn = scan_key::kPgDn;
 
 constexpr char kCross = '\xCE';
 constexpr char kRuleLine = '\xC4';
@@ -79,6 +80,47 @@ void set_rows_bytes(int current, int preferred) {
   shared_settings().word(kScreenRowsWord) = static_cast<std::int16_t>((current & 0xFF) | ((preferred & 0xFF) << 8));
 }
 int preferred_rows() { return (shared_settings().word(kScreenRowsWord) >> 8) & 0xFF; }
+
+// ---------------------------------------------------------------- key lines
+
+using KeyLine = std::vector<std::string>;
+
+KeyLine navigation_items() {
+  KeyLine items;
+  if (long_screen_possible()) items.push_back(screen_rows() <= 25 ? " l-Lines:43/50 " : " l-Lines: 25   ");
+  items.push_back(std::string(" \x1B\x18\x19\x1A PgDn PgUp <") + "\x1B" + "Ctrl> <Ctrl" + "\x1A" + "> H E  ");
+  return items;
+}
+
+KeyLine action_items(const ScrollsheetParams& sheet) {
+  KeyLine items;
+  if (!(sheet.flags & sheet_flag::kNoGraphKey)) items.push_back(" g-Graph ");
+  if (!(sheet.flags & sheet_flag::kNoEditItem)) items.push_back(" e-Edit ");
+  if (sheet.flags & sheet_flag::kEightByteValues) items.push_back(" F8-width ");
+  if (sheet.flags & sheet_flag::kSelectionMode) {
+    items.push_back(" <cr> - OK ");
+  } else {
+    items.push_back(" p-Print ");
+    if (!(sheet.flags & (sheet_flag::kNoAutoFormat | sheet_flag::kFunctionKeysEnd | sheet_flag::kNoShowMode)))
+      items.push_back(" s-Show ");
+  }
+  items.push_back(" <esc> ");
+  return items;
+}
+
+KeyLine print_menu_items(int scroll_bits) {
+  KeyLine items{" PRINT:  s-Screen  "};
+  if (scroll_bits & 2) items.push_back(" c-Column ");
+  items.push_back(scroll_bits ? " a-All  <cr>-All " : " <cr>-Screen ");
+  items.push_back(" <esc> ");
+  return items;
+}
+
+int line_length(const KeyLine& items) {
+  int length = 0;
+  for (const auto& i : items) length += static_cast<int>(i.size());
+  return length;
+}
 
 // ---------------------------------------------------------------- layout
 
@@ -147,6 +189,17 @@ void lay_out(ScrollsheetParams& sheet, bool place_cursor) {
   l.top_row = static_cast<std::int16_t>(std::max(1, 8 - r / 2));
   l.left_column = static_cast<std::int16_t>(std::max(1, (77 - (l.pitch * c + w_lab)) / 2));
   l.right_edge = static_cast<std::int16_t>(l.left_column + w_lab + c * l.pitch + (l.narrow ? 1 : 0));
+  // A sheet narrower than its key lines gets a frame wide enough to hold
+  // them, centred as a sheet of that width: the lines keep the centring
+  // rule's columns and the frame's corners stay. The columns themselves,
+  // and so the printed table, keep their widths. The print menu is counted
+  // with its "All" item, which the Lines key can bring.
+  const int longest = std::max({line_length(navigation_items()), line_length(action_items(sheet)),
+                                line_length(print_menu_items(l.scroll_bits | 1))});
+  if (l.right_edge - l.left_column + 1 < longest + 2) {
+    l.left_column = static_cast<std::int16_t>(std::max(1, (78 - (longest + 2)) / 2));
+    l.right_edge = static_cast<std::int16_t>(l.left_column + longest + 1);
+  }
   const int area = c * l.pitch - 1;
   l.title_width = static_cast<std::int16_t>(std::min(wt, std::min(area, kSheetTitleLineBytes)));
   l.title_column = static_cast<std::int16_t>(cell_column(1) + std::max(0, (area - l.title_width) / 2));
@@ -322,10 +375,9 @@ void draw_show_line(const ScrollsheetParams& sheet) {
 
 // A key line centred on a frame row: each key name (the word just before a
 // '-', as "g" in "g-Graph" or "F8" in "F8-width") in the prompt colour.
-void put_key_line(int row, const std::vector<std::string>& items) {
+void put_key_line(int row, const KeyLine& items) {
   const SheetLayout& l = sheet_layout();
-  int length = 0;
-  for (const auto& i : items) length += static_cast<int>(i.size());
+  const int length = line_length(items);
   int column = std::max((78 - length) / 2, l.right_edge - length);
   for (const auto& item : items) {
     put_cells(row, column, item, colour_attribute(4));
@@ -427,7 +479,7 @@ void run_print_menu(const ScrollsheetParams& sheet) {
       print_scrollsheet_table(m.row_offset, m.column_offset, shown_rows, shown_columns, sheet);
     } else if (c == 'c') {
       print_scrollsheet_table(0, m.column_offset, sheet.rows, shown_columns, sheet);
-    } else if (c == 'a' || key == 13) {
+    } else if (c == 'a' || key == key_code::kEnter) {
       print_all(sheet);
     } else {
       continue;
@@ -496,7 +548,7 @@ int graph_key(ScrollsheetParams& sheet) {
       sheet.graph_hook(sheet.values, sheet.ld, sheet.second_dimension, row, column, m.graph_orientation, m.graph_type);
     return 0;
   }
-  return gblook(m.graph_orientation, m.graph_type, sheet.title, sheet.heading_line_1, sheet.heading_line_2,
+  return shell_hooks().graph_from_sheet(m.graph_orientation, m.graph_type, sheet.title, sheet.heading_line_1, sheet.heading_line_2,
                           sheet.row_labels, sheet.rows, sheet.columns, sheet.row_label_length, sheet.heading_length,
                           sheet.ld, sheet.second_dimension, sheet.values, sheet.cell_texts, sheet.flags)
              ? 1
@@ -537,34 +589,13 @@ void draw_scrollsheet_frame(const ScrollsheetParams& sheet, int mode) {
   // The frame rows alone first: the lines are drawn over them.
   draw_frame_row(l.top_row, f[kTopLeft], f[kTopJunction], f[kHorizontal], f[kTopRight]);
   draw_frame_row(bottom, f[kBottomLeft], f[kBottomJunction], f[kBottomJunction], f[kBottomRight]);
-  std::vector<std::string> navigation;
-  if (long_screen_possible()) navigation.push_back(screen_rows() <= 25 ? " l-Lines:43/50 " : " l-Lines: 25   ");
-  navigation.push_back(std::string(" \x1B\x18\x19\x1A PgDn PgUp <") + "\x1B" + "Ctrl> <Ctrl" + "\x1A" + "> H E  ");
-  put_key_line(l.top_row, navigation);
+  put_key_line(l.top_row, navigation_items());
   if (mode >= 0) {
     show_output_status(bottom, std::max((78 - 30) / 2, l.right_edge - 30), mode);
     return;
   }
   if (mode == kLineModeBusy) return;
-  std::vector<std::string> items;
-  if (mode == kLineModePrintMenu) {
-    items.push_back(" PRINT:  s-Screen  ");
-    if (l.scroll_bits & 2) items.push_back(" c-Column ");
-    items.push_back(l.scroll_bits ? " a-All  <cr>-All " : " <cr>-Screen ");
-  } else {
-    if (!(sheet.flags & sheet_flag::kNoGraphKey)) items.push_back(" g-Graph ");
-    if (!(sheet.flags & sheet_flag::kNoEditItem)) items.push_back(" e-Edit ");
-    if (sheet.flags & sheet_flag::kEightByteValues) items.push_back(" F8-width ");
-    if (sheet.flags & sheet_flag::kSelectionMode) {
-      items.push_back(" <cr> - OK ");
-    } else {
-      items.push_back(" p-Print ");
-      if (!(sheet.flags & (sheet_flag::kNoAutoFormat | sheet_flag::kFunctionKeysEnd | sheet_flag::kNoShowMode)))
-        items.push_back(" s-Show ");
-    }
-  }
-  items.push_back(" <esc> ");
-  put_key_line(bottom, items);
+  put_key_line(bottom, mode == kLineModePrintMenu ? print_menu_items(l.scroll_bits) : action_items(sheet));
 }
 
 int choose_graph_type(std::int16_t& orientation, std::int16_t& graph_type, int row, int column) {
@@ -591,7 +622,7 @@ int choose_graph_type(std::int16_t& orientation, std::int16_t& graph_type, int r
     const int kind = read_key_code(key);
     if (kind == 2) break;
     if (kind == 1) continue;
-    if (key == 13) {
+    if (key == key_code::kEnter) {
       orientation = static_cast<std::int16_t>(by_row ? -1 : 1);
       graph_type = kTypeCodes[static_cast<std::size_t>(type)];
       result = 0;
@@ -668,7 +699,7 @@ int view_scrollsheet(ScrollsheetParams& sheet) {
         }
         if (mouse_settings().came_from_mouse) {
           if (scan == kScanPgDn) scan = kScanF10;
-          else if (!selection && character == 13) {
+          else if (!selection && character == key_code::kEnter) {
             character = 'e';
             mouse_settings().came_from_mouse = 0;
           } else if (!selection && character == ' ') {
@@ -702,9 +733,9 @@ int view_scrollsheet(ScrollsheetParams& sheet) {
         if (character < 0) continue;
       }
       const char c = static_cast<char>(character >= 'A' && character <= 'Z' ? character | 0x20 : character);
-      if (character == 27) {
+      if (character == key_code::kEscape) {
         ending = Ending::kEscape;
-      } else if (character == 13 && selection) {
+      } else if (character == key_code::kEnter && selection) {
         ending = Ending::kSelect;
       } else if (character == ' ' && selection) {
         paint_selection(sheet);

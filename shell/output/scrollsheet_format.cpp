@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/output/number_format.h"
-#include "shell/output/number_special.h"
+#include "shell/core/number_format.h"
+#include "shell/core/number_special.h"
 #include "shell/screen/progress_bar.h"
 
 namespace qta {

@@ -7,13 +7,13 @@
 #include "shell/data/case_reader.h"
 #include "shell/data/selection_condition.h"
 #include "shell/data/value_entry.h"
-#include "shell/output/number_fields.h"
+#include "shell/core/number_fields.h"
 #include "shell/output/report_line.h"
 #include "shell/output/report_pages.h"
-#include "shell/output/report_state.h"
+#include "shell/core/report_state.h"
 #include "shell/screen/screen_colours.h"
-#include "shell/startup/module_frame.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/module_hooks.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

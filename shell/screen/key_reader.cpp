@@ -22,8 +22,8 @@
 #include "platform/dos_keyboard.h"
 #include "platform/io_error.h"
 #include "platform/video_memory.h"
-#include "shell/data/units.h"
-#include "shell/output/report_state.h"
+#include "shell/core/units.h"
+#include "shell/core/report_state.h"
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/keyboard_macro_state.h"
@@ -35,22 +35,20 @@
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
-#include "shell/startup/batch_link.h"
-#include "shell/startup/module_frame.h"
-#include "shell/startup/shared_settings.h"
-#include "shell/startup/utility_panel.h"
+#include "shell/core/shared_settings.h"
+#include "shell/core/module_hooks.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
 
-constexpr std::uint8_t kScanF1 = 0x3B;
-constexpr std::uint8_t kScanF9 = 0x43;
-constexpr std::uint8_t kScanF10 = 0x44;
-constexpr std::uint8_t kScanLeft = 0x4B;
-constexpr std::uint8_t kScanCtrlEnd = 0x75;
-constexpr std::uint8_t kScanCtrlHome = 0x77;
-constexpr std::uint8_t kScanAltF1 = 0x68;
-constexpr std::uint8_t kScanAltF10 = 0x71;
+constexpr std::uint8_t kScanF1 = key_code::scan_code(key_code::kF1);
+constexpr std::uint8_t kScanF9 = key_code::scan_code(key_code::kF9);
+constexpr std::uint8_t kScanF10 = key_code::scan_code(key_code::kF10);
+constexpr std::uint8_t kScanCtrlEnd = key_code::scan_code(key_code::kCtrlEnd);
+constexpr std::uint8_t kScanCtrlHome = key_code::scan_code(key_code::kCtrlHome);
+constexpr std::uint8_t kScanAltF1 = key_code::scan_code(key_code::kAltF1);
+constexpr std::uint8_t kScanAltF10 = key_code::scan_code(key_code::kAltF10);
 
 constexpr std::string_view kRecordingStrip = " RECORDING MACRO; {}-comments; <Ctrl+Home>-finish  ";
 constexpr std::string_view kSaveKeyText =
@@ -257,7 +255,7 @@ void handle_save_key(KeyboardMacroState& m, PcKey k) {
 // Comment typing: the keys go into the file, never to the screen.
 void handle_comment_key(KeyboardMacroState& m, PcKey k) {
   const std::uint8_t c = static_cast<std::uint8_t>(k & 0xFF);
-  const bool step_back = c == 8 || k == key::kLeft;
+  const bool step_back = c == key_code::kBackspace || k == key::kLeft;
   auto finish = [&](bool write_key, bool write_brace) {
     hide_cursor();
     m.typing_comment = 0;
@@ -267,7 +265,7 @@ void handle_comment_key(KeyboardMacroState& m, PcKey k) {
     m.comment_length = 0;
   };
   if (c == '}') return finish(true, false);
-  if (c == 13) return finish(false, true);
+  if (c == key_code::kEnter) return finish(false, true);
   if (step_back) {
     // Nothing to step back over in an empty comment: the brace stays.
     if (m.comment_length <= 0) return;
@@ -319,7 +317,7 @@ enum class HotKey { kNone, kConsumed, kHandOutZeroZero, kHandOutFF };
 HotKey handle_hot_key(KeyboardMacroState& m, std::uint8_t scan) {
   const InputContext& ic = input_context();
   if (scan == kScanF1 && !ic.file_name_field.empty()) {
-    const int outcome = browse_directory();
+    const int outcome = shell_hooks().browse_directory();
     // Outcome 0: F1 goes on as an ordinary key, recorded as such.
     if (outcome == 0) return HotKey::kNone;
     if (m.recording) {
@@ -340,7 +338,7 @@ HotKey handle_hot_key(KeyboardMacroState& m, std::uint8_t scan) {
       record_byte(m, 0);
       record_byte(m, scan);
     }
-    show_utility_panel();
+    shell_hooks().show_utility_panel();
     return HotKey::kConsumed;
   }
   if (scan == kScanCtrlHome && !m.playing) {
@@ -432,7 +430,7 @@ bool read_key_pass(std::uint8_t& key) {
 
   const bool no_mode = !m.recording && !m.playing && !m.waiting_for_save_key && !m.typing_comment;
   if (c == 0 && scan == kScanCtrlEnd && (no_mode || m.waiting_for_save_key)) {
-    if (input_context().entry_flag(2) != 0) show_macro_list();
+    if (input_context().entry_flag(2) != 0) shell_hooks().show_macro_list();
     else show_message_and_wait(static_cast<int>(message_text(9).size()), message_text(9), false);
     return false;
   }
@@ -490,7 +488,7 @@ void read_key(std::uint8_t& key) {
   for (;;) {
     if (alert_flag() == 1) {
       alert_flag() = 0;
-      report_batch_error();
+      shell_hooks().report_batch_error();
     }
     output_terminated() = false;
     m.status_window = (m.typing_comment || m.recording || m.playing || m.waiting_for_save_key) ? 1 : 0;
@@ -526,7 +524,7 @@ int read_raw_key(PcKey& key) {
     ms.came_from_mouse = 0;
     if (key == key::kCtrlBreak || key == key::kCtrlC) {
       if (processing_idle_flag() == 0) return 1;
-      ask_to_interrupt_program();
+      shell_hooks().ask_to_interrupt_program();
       continue;
     }
     return 0;
@@ -549,7 +547,7 @@ int read_key_code(std::uint8_t& key) {
     read_key(key);
     return 1;
   }
-  return key == 27 ? 2 : 0;
+  return key == key_code::kEscape ? 2 : 0;
 }
 
 void show_two_line_text(int length, std::string_view text) {

@@ -2,8 +2,10 @@
 //
 // Insert mode with the cursor at the last position stores the key there and
 // the cursor stays, as overwrite mode does. The copy kept for Esc holds the
-// whole field. In mode < 0 the first typed key replaces the text only when
-// no editing key came before it.
+// whole field. In mode < 0 the first typed key replaces the text when the
+// cursor stands at position 1 as it comes, whatever keys came before it (a
+// Backspace at position 1 changes nothing, so a refused text typed over is
+// replaced, not pushed right).
 #include "shell/screen/line_editor.h"
 
 #include <algorithm>
@@ -18,14 +20,15 @@
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
-#include "shell/startup/shared_settings.h"
-#include "shell/startup/utility_panel.h"
+#include "shell/core/shared_settings.h"
+#include "shell/core/module_hooks.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
 
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
+using key_code::kEnter;
+using key_code::kEscape;
 
 bool is_printable(int c) { return (c >= 1 && c <= 6) || (c >= 14 && c <= 25) || c >= 32; }
 
@@ -108,8 +111,6 @@ void edit_line(int mode, int& ending_key, int row, int column, std::span<char> t
       *ic.file_name_used_length = static_cast<std::int16_t>(used_length);
     std::uint8_t k = 0;
     read_key(k);
-    // Any editing key before the first typed one keeps the text.
-    if (!is_printable(k) || k == 0xFF) replace_pending = false;
     if (k == 0xFF) {
       redisplay();
       continue;
@@ -123,25 +124,25 @@ void edit_line(int mode, int& ending_key, int row, int column, std::span<char> t
         ending_key = kEnter;
         break;
       }
-      if (scan == 0x52) {
+      if (scan == scan_key::kIns) {
         insert_flag() = insert_flag() ? 0 : 1;
         set_cursor_for_mode(insert_flag());
-      } else if (scan == 0x47) {
+      } else if (scan == scan_key::kHome) {
         cursor = 1;
-      } else if (scan == 0x4F) {
+      } else if (scan == scan_key::kEnd) {
         cursor = std::min(used_length, L);
-      } else if (scan == 0x4B) {
+      } else if (scan == scan_key::kLeft) {
         cursor = std::max(1, cursor - 1);
-      } else if (scan == 0x4D) {
+      } else if (scan == scan_key::kRight) {
         cursor = std::min({cursor + 1, used_length, L});
-      } else if (scan == 0x53) {
+      } else if (scan == scan_key::kDel) {
         if (cursor < used_length) {
           for (int p = cursor; p < L; ++p) at(p) = at(p + 1);
           at(L) = ' ';
           used_length = text_end(text, L);
           redisplay();
         }
-      } else if (scan == 0x48 || scan == 0x50) {
+      } else if (scan == scan_key::kUp || scan == scan_key::kDown) {
         ending_key = kEnter;
         break;
       } else {
@@ -150,7 +151,7 @@ void edit_line(int mode, int& ending_key, int row, int column, std::span<char> t
       }
       continue;
     }
-    if (k == 8) {
+    if (k == key_code::kBackspace) {
       if (cursor > 1) {
         for (int p = cursor - 1; p < L; ++p) at(p) = at(p + 1);
         at(L) = ' ';
@@ -176,13 +177,13 @@ void edit_line(int mode, int& ending_key, int row, int column, std::span<char> t
       break;
     }
     if (k == 10) {
-      ending_key = 0x0A00;
+      ending_key = key_code::kCtrlEnterWord;
       break;
     }
     if (k == kEnter) {
       if (!ic.file_name_field.empty() && has_wildcard(text, L)) {
         if (ic.file_name_used_length != nullptr) *ic.file_name_used_length = static_cast<std::int16_t>(used_length);
-        if (browse_directory() == 1) {
+        if (shell_hooks().browse_directory() == 1) {
           used_length = text_end(text, L);
           redisplay();
           ending_key = kEnter;
@@ -195,11 +196,11 @@ void edit_line(int mode, int& ending_key, int row, int column, std::span<char> t
       break;
     }
     if (is_printable(k)) {
-      if (replace_pending) {
+      if (replace_pending && cursor == 1) {
         std::fill_n(text.begin(), L, ' ');
         used_length = 1;
-        replace_pending = false;
       }
+      replace_pending = false;
       if (cursor < L) {
         if (insert_flag()) {
           for (int p = L; p > cursor; --p) at(p) = at(p - 1);

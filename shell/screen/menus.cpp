@@ -9,18 +9,25 @@
 #include "platform/video_memory.h"
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/key_reader.h"
-#include "shell/data/file_entry.h"
-#include "shell/data/selection_panel.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
 
-constexpr int kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D, kEnd = 0x4F, kDown = 0x50,
-              kPgDn = 0x51, kCtrlLeft = 0x73, kCtrlRight = 0x74;
+using scan_key::kCtrlLeft;
+using scan_key::kCtrlRight;
+using scan_key::kDown;
+using scan_key::kEnd;
+using scan_key::kHome;
+using scan_key::kLeft;
+using scan_key::kPgDn;
+using scan_key::kPgUp;
+using scan_key::kRight;
+using scan_key::kUp;
 
 struct MenuItem {
   int row = 0;
@@ -296,7 +303,7 @@ void scroll_list(int top_row, int first_column, int width, int rows, std::span<c
     PcKey key = 0;
     read_raw_key(key);
     const int c = key & 0xFF, scan = key >> 8;
-    if (c == 13) {
+    if (c == key_code::kEnter) {
       choice = current;
       break;
     }
@@ -304,11 +311,11 @@ void scroll_list(int top_row, int first_column, int width, int rows, std::span<c
       choice = -current;
       break;
     }
-    if (c == 27) {
+    if (c == key_code::kEscape) {
       choice = 0;
       break;
     }
-    if (c == 0 && scan == 0x53 && delete_allowed) {
+    if (c == 0 && scan == scan_key::kDel && delete_allowed) {
       choice = kListDeleteChoice;
       break;
     }
@@ -364,10 +371,6 @@ void show_page_keys_hint(int row, bool up) {
   set_input_field_colour();
   put_text_at(row, 50, 30, up ? " PgUp; F9-help/options; <esc> " : " PgDn; F9-help/options; <esc> ");
   set_normal_colour();
-}
-
-void offer_to_save_selection() {
-  if (ask_question(9)) save_file_as(kSelectionFileUnit, kSelectionFileKind);
 }
 
 }  // namespace qta

@@ -49,6 +49,5 @@ void show_list_item(int row, int column, int current_row, int k, std::span<const
 void run_option_panel(int first_row, std::uint16_t flags, bool extended, int key, int& row, int& current_item,
                       int& outcome);
 void show_page_keys_hint(int row, bool up);
-void offer_to_save_selection();
 
 }  // namespace qta

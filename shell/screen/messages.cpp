@@ -1,16 +1,15 @@
-// The message, question and hint tables and the routines of the message
-// row. Texts stand exactly as the tables give them, blanks included.
+// The routines of the message row over the message, question and hint
+// tables of shell/core.
 #include "shell/screen/messages.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
-#include <vector>
 
 #include "platform/dos_keyboard.h"
 #include "platform/dos_system.h"
 #include "platform/video_memory.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
@@ -18,66 +17,12 @@
 #include "shell/screen/progress_bar.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
-#include "shell/startup/batch_link.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
+#include "shell/core/module_hooks.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
-
-constexpr std::array<std::string_view, 25> kShellMessages{
-    " Invalid file name ",
-    " File not found on specified disk ",
-    " This file is not a standard QTA data file",
-    " Empty file ",
-    " Internal read error ",
-    " Internal write error ",
-    " First select a data file  ",
-    " Out of DOS work space ",
-    " This option not available now ",
-    " NOT Executed ",
-    " Internal QTA error ",
-    " Set printer (or disk file) ",
-    " Unable to open work file ",
-    " No file to save ",
-    " Do not overwrite ",
-    " You will see the end of current output, press <ESC> to cont. ",
-    " File for print cannot be opened ",
-    " File HELP.INF was not found ",
-    " Insufficient space for next window ",
-    " No program selected ",
-    " File operation error",
-    " Disk full",
-    " Insufficient disk space for next file.  Save current file and try again ",
-    " NO CASES in this subset ",
-    " 25",
-};
-
-constexpr std::array<std::string_view, 11> kQuestions{
-    " OK",
-    " All input will be lost",
-    " All updates will be lost",
-    " \"Rename\" not executed. Copy",
-    " Break current action",
-    " Disk output file full, redirect output to a NEW file",
-    " Do you want to exit this program",
-    " All your output will be lost",
-    " Do you want to save the selection conditions",
-    " Printer is not available, redirect output to a disk file",
-    " Will you save correlation matrix",
-};
-
-// 60 characters each; 59 are shown.
-constexpr std::array<std::string_view, 4> kHints{
-    " Enter (global) file name (or press <F1> to select file)",
-    " Use F10 key to select variable by its name",
-    " Use F1 key to review ALL values of that variable",
-    " Type global file name and use F1 key to select file",
-};
-
-std::vector<std::string_view>& module_messages() {
-  static std::vector<std::string_view> texts;
-  return texts;
-}
 
 constexpr std::string_view kPressAnyKey = " Press any key...";
 constexpr std::string_view kKeyPrompt = "press any key to continue";
@@ -85,23 +30,6 @@ constexpr std::string_view kKeyPrompt = "press any key to continue";
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 }  // namespace
-
-std::string_view message_text(int n) {
-  if (n >= 1 && n <= 25) return kShellMessages[static_cast<std::size_t>(n - 1)];
-  const auto& m = module_messages();
-  if (n >= 26 && n - 26 < static_cast<int>(m.size())) return m[static_cast<std::size_t>(n - 26)];
-  return kShellMessages[24];
-}
-
-void set_module_messages(std::span<const std::string_view> texts) {
-  module_messages().assign(texts.begin(), texts.end());
-}
-
-std::string_view question_text(int n) {
-  return n >= 1 && n <= 11 ? kQuestions[static_cast<std::size_t>(n - 1)] : kQuestions[0];
-}
-
-std::string_view hint_text(int n) { return n >= 1 && n <= 4 ? kHints[static_cast<std::size_t>(n - 1)] : kHints[0]; }
 
 void show_message(int n) {
   std::string_view text = message_text(n);
@@ -160,7 +88,7 @@ void read_yes_no_answer(int& answer) {
       answer = 1;
       return;
     }
-    if (c == 'n' || c == 27) {
+    if (c == 'n' || c == key_code::kEscape) {
       answer = 0;
       return;
     }
@@ -175,7 +103,7 @@ void read_yes_no_direct(int& answer) {
       answer = 1;
       return;
     }
-    if (c == 'N' || c == 27) {
+    if (c == 'N' || c == key_code::kEscape) {
       answer = 0;
       return;
     }
@@ -194,7 +122,7 @@ int read_yes_no_escape() {
     }
     if (k == 'Y' || k == 'y' || k == '\r') return 0;
     if (k == 'N' || k == 'n') return 1;
-    if (k == 27) return 2;
+    if (k == key_code::kEscape) return 2;
   }
 }
 
@@ -230,7 +158,7 @@ void wait_key_with_prompt(int row, int column, bool through_reader) {
   if (column < 80) put_text_at(row, column, std::min(81 - column, 25), kKeyPrompt);
   if (alert_flag() == 1) {
     alert_flag() = 0;
-    report_batch_error();
+    shell_hooks().report_batch_error();
   }
   if (through_reader) wait_key();
   else wait_keyboard_key();

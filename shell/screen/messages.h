@@ -6,14 +6,10 @@
 #include <span>
 #include <string_view>
 
+#include "shell/core/message_tables.h"
+
 namespace qta {
 
-// Shell entries 1..25 (25 is the placeholder " 25"); a module registers its
-// own entries, which are numbered from 26.
-std::string_view message_text(int n);
-void set_module_messages(std::span<const std::string_view> texts);
-std::string_view question_text(int n);
-std::string_view hint_text(int n);
 
 void show_message(int n);
 void show_message_text(int length, std::string_view text);

@@ -2,7 +2,7 @@
 #include "shell/screen/screen_lines.h"
 
 #include "platform/video_memory.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 

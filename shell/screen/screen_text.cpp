@@ -7,9 +7,9 @@
 #include <string>
 
 #include "platform/video_memory.h"
-#include "shell/output/number_fields.h"
+#include "shell/core/number_fields.h"
 #include "shell/screen/screen_colours.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

@@ -7,8 +7,8 @@
 #include "platform/dos_system.h"
 #include "platform/io_error.h"
 #include "platform/video_memory.h"
-#include "shell/data/units.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/units.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 

@@ -7,11 +7,11 @@
 
 #include "platform/fixed_text.h"
 #include "platform/video_memory.h"
-#include "shell/output/report_line.h"
+#include "shell/core/date_time_text.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

@@ -7,11 +7,11 @@
 
 #include "platform/io_error.h"
 #include "platform/video_memory.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/screen/keyboard_macro_state.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/startup/module_frame.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

@@ -13,16 +13,16 @@
 #include "platform/io_error.h"
 #include "platform/video_memory.h"
 #include "shell/data/file_names.h"
-#include "shell/data/units.h"
-#include "shell/output/number_fields.h"
-#include "shell/output/report_state.h"
+#include "shell/core/units.h"
+#include "shell/core/number_fields.h"
+#include "shell/core/report_state.h"
 #include "shell/startup/batch_link.h"
 #include "shell/startup/module_frame.h"
 #include "shell/data/case_reader.h"
 #include "shell/output/report_line.h"
 #include "shell/screen/keyboard_macro_state.h"
 #include "shell/screen/mouse_settings.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

@@ -1,7 +1,6 @@
 // The help viewer.
 #include "shell/startup/help_viewer.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,7 +10,7 @@
 #include "platform/child_process.h"
 #include "platform/host_path.h"
 #include "platform/io_error.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
@@ -19,6 +18,7 @@
 #include "shell/screen/screen_text.h"
 #include "shell/startup/module_frame.h"
 #include "shell/startup/utility_panel.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
@@ -41,11 +41,6 @@ struct Viewer {
   int row = 1;
   std::array<char, 160> line{};
 };
-
-bool exists_as_file(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // One 82-byte window at the position: false when it cannot be read whole.
 bool read_window(std::int32_t position, std::array<char, kHelpLineBytes>& window) {
@@ -183,22 +178,10 @@ bool is_line_end(std::uint8_t byte) { return byte == 13 || byte == 10; }
 std::string find_help_file(const std::string& name) {
   // Help texts are read, never run: the current directory may hold them.
   HostPath here = host_path(name);
-  if (here.kind == HostPath::Kind::kFile && exists_as_file(here.path)) return here.path;
-  std::vector<std::string> dirs = {own_install_directory()};
-  if (const char* path = std::getenv("PATH")) {
-    std::string_view rest = path;
-    while (!rest.empty()) {
-      auto colon = rest.find(':');
-      std::string_view dir = rest.substr(0, colon);
-      if (!dir.empty() && dir.front() == '/') dirs.emplace_back(std::string(dir) + "/");
-      if (colon == std::string_view::npos) break;
-      rest.remove_prefix(colon + 1);
-    }
-  }
-  for (const std::string& dir : dirs) {
-    if (dir.empty()) continue;
+  if (here.kind == HostPath::Kind::kFile && is_regular_file(here.path)) return here.path;
+  for (const std::string& dir : program_search_directories()) {
     HostPath hp = host_path(dir + name);
-    if (hp.kind == HostPath::Kind::kFile && exists_as_file(hp.path)) return hp.path;
+    if (hp.kind == HostPath::Kind::kFile && is_regular_file(hp.path)) return hp.path;
   }
   return {};
 }
@@ -212,8 +195,8 @@ void help_viewer(std::int16_t& topic) {
   while (open) {
     std::uint8_t k = 0;
     read_key(k);
-    if (k == 27) break;
-    if (k == 13) {
+    if (k == key_code::kEscape) break;
+    if (k == key_code::kEnter) {
       if (v.mode == 0 && topic > 0) {
         v.mode = topic;
       } else {
@@ -237,13 +220,13 @@ void help_viewer(std::int16_t& topic) {
     if (scan >= 0x3B && scan <= 0x40 && v.mode == 0) {
       v.page = scan - 0x3B + 1;
       show_page(v);
-    } else if (scan == 0x49) {
+    } else if (scan == scan_key::kPgUp) {
       v.page = std::max(1, v.page - 1);
       show_page(v);
-    } else if (scan == 0x51) {
+    } else if (scan == scan_key::kPgDn) {
       v.page = std::max(1, std::min(v.page + 1, v.last_page));
       show_page(v);
-    } else if (scan == 0x42) {
+    } else if (scan == scan_key::kF8) {
       clear_to_bottom(1);
       std::int16_t cursor = 1, used = 1;
       std::fill(v.line.begin(), v.line.end(), ' ');

@@ -13,20 +13,19 @@
 #include "platform/io_error.h"
 #include "platform/pc_keys.h"
 #include "platform/video_memory.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/startup/conf_exchange.h"
+#include "shell/startup/shell_hooks.h"
 #include "shell/output/report_destination.h"
 #include "shell/screen/cursor_shapes.h"
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/mouse_keys.h"
 #include "shell/screen/mouse_settings.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {
-
-bool g_trap_armed = false;
 
 // A single-line frame filled with blanks, in the current attribute.
 void draw_plain_box(int row, int column, int width, int height, std::uint8_t attribute) {
@@ -52,37 +51,10 @@ void on_terminate_request() { leave_module(kNextActionMainMenu); }
 
 }  // namespace
 
-std::int16_t& module_number() {
-  static std::int16_t n = 0;
-  return n;
-}
-ModuleHooks& module_hooks() {
-  static ModuleHooks h;
-  return h;
-}
 SavedSystemState& saved_system_state() {
   static SavedSystemState s;
   return s;
 }
-std::int16_t& break_flag_word() {
-  static std::int16_t w = 0;
-  return w;
-}
-
-void install_break_trap(std::int16_t& flag) { install_break_handlers(&flag); }
-void remove_break_trap() { remove_break_handlers(); }
-
-void arm_break_trap() {
-  install_break_trap(break_flag_word());
-  g_trap_armed = true;
-}
-
-void disarm_break_trap() {
-  remove_break_trap();
-  g_trap_armed = false;
-}
-
-bool break_trap_armed() { return g_trap_armed; }
 
 int critical_error_handler(int drive, std::string_view device, int code) {
   constexpr int kRow = 11, kColumn = 24, kWidth = 26, kHeight = 4;
@@ -141,6 +113,7 @@ void measure_machine_speed(float divisor, float& factor) {
 }
 
 int module_startup() {
+  install_shell_hooks();
   SavedSystemState& saved = saved_system_state();
   // The console claims its display first (colour, monochrome, long screens)
   // and installs its own handlers before the break trap goes in.

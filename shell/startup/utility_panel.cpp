@@ -13,9 +13,9 @@
 #include "platform/io_error.h"
 #include "platform/video_memory.h"
 #include "shell/data/file_names.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/graphs/program_launcher.h"
-#include "shell/output/report_state.h"
+#include "shell/core/report_state.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/line_editor.h"
@@ -30,7 +30,8 @@
 #include "shell/output/report_destination.h"
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/messages.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
+#include "shell/core/key_codes.h"
 
 namespace qta {
 namespace {
@@ -149,9 +150,12 @@ void show_utility_panel() {
   for (;;) {
     std::uint8_t key = 0;
     const int kind = read_key_code(key);
-    if (kind == 2 || (kind == 0 && key == 13)) break;
+    if (kind == 2 || (kind == 0 && key == key_code::kEnter)) break;
     if (kind == 1) {
       run_menu(0, false, true, key, row, column, 8, 1, false, menu, grid, mask, current, outcome);
+      // A redrawn item's trailing blanks cover the first cell of its value;
+      // the values stand whole while the item's action or refusal waits.
+      show_panel_values(destination);
       if (outcome == kMenuKeyUsed && key >= 0x3B && key <= 0x44) run_panel_item(current, destination);
     } else if (key == ' ') {
       run_panel_item(current, destination);

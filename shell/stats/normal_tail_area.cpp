@@ -1,6 +1,9 @@
-// AS 66: a rational approximation up to |x| = 1.28, a continued fraction beyond.
+// AS 66 (Hill 1973): a rational approximation up to |x| = 1.28, a continued
+// fraction beyond. The constants are the published ones rounded to 4-byte
+// reals; the arithmetic is in 8-byte reals.
 #include "shell/stats/normal_tail_area.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qta {
@@ -8,10 +11,10 @@ namespace qta {
 namespace {
 constexpr double single(float v) { return static_cast<double>(v); }
 
-// The published constants, each at 4-byte precision.
 const double kSeriesLimit = single(1.28f);
-const double kNearLimit = single(7.0f);
-const double kFarLimit = single(18.66f);
+const double kLowerTailLimit = single(7.0f);
+const double kUpperTailLimit = single(18.66f);
+
 const double kP = single(0.398942280444f), kQ = single(0.39990348504f), kR = single(0.398942280385f);
 const double kA1 = single(5.75885480458f), kA2 = single(2.62433121679f), kA3 = single(5.92885724438f);
 const double kB1 = single(-29.8213557807f), kB2 = single(48.6959930692f);
@@ -28,17 +31,21 @@ double compute_normal_tail_unclamped(double x, bool upper) {
     up = !up;
     z = -z;
   }
-  double area = 0.0;
-  if (!(z > kNearLimit && (!up || z > kFarLimit))) {
+  double tail = 0.0;
+  if (z <= kLowerTailLimit || (up && z <= kUpperTailLimit)) {
     const double y = 0.5 * z * z;
     if (z > kSeriesLimit) {
-      area = kR * std::exp(-y) /
+      tail = kR * std::exp(-y) /
              (z + kC1 + kD1 / (z + kC2 + kD2 / (z + kC3 + kD3 / (z + kC4 + kD4 / (z + kC5 + kD5 / (z + kC6))))));
     } else {
-      area = 0.5 - z * (kP - kQ * y / (y + kA1 + kB1 / (y + kA2 + kB2 / (y + kA3))));
+      tail = 0.5 - z * (kP - kQ * y / (y + kA1 + kB1 / (y + kA2 + kB2 / (y + kA3))));
     }
   }
-  return up ? area : 1.0 - area;
+  return up ? tail : 1.0 - tail;
+}
+
+void compute_normal_tail_area(double x, bool upper, double& area) {
+  area = std::clamp(compute_normal_tail_unclamped(x, upper), 0.0, 1.0);
 }
 
 }  // namespace qta

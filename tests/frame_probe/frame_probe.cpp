@@ -13,7 +13,7 @@
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_save_stack.h"
 #include "shell/startup/module_frame.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 #include "shell/startup/utility_panel.h"
 
 int main(int argc, char** argv) {

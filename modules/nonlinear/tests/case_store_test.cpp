@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "modules/nonlinear/loss.h"
+#include "modules/nonlinear/nonlinear_model.h"
 #include "platform/memory_arena.h"
-#include "shell/data/units.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/units.h"
+#include "shell/core/shared_settings.h"
 #include "tests/headless.h"
 
 namespace qta {
@@ -98,6 +101,37 @@ TEST_F(CaseStoreTest, LoadingTheStartThroughTheSwapFile) {
   for (int k = 0; k < 200; ++k) start[static_cast<std::size_t>(k)] = k;
   load_store_start(200, start);
   for (int j = 0; j < 400; ++j) ASSERT_EQ(read_store_element(j), j < 200 ? j : -j) << j;
+}
+
+TEST_F(CaseStoreTest, LossThroughASmallWindowIsTheLossOfTheRowsInMemory) {
+  // Rows of x1, x2, y and the case number: 126 elements a window, so rows
+  // straddle its edges and the window moves through the swap file.
+  reset_memory_arena(1);
+  constexpr int kCases = 300, kRow = 4;
+  ASSERT_EQ(open_case_store(kCases * kRow), 0);
+  ASSERT_EQ(case_store_window().swap_unit, 2);
+  std::vector<double> rows;
+  for (int i = 1; i <= kCases; ++i) {
+    const double x1 = 0.01 * i, x2 = std::sin(i);
+    rows.insert(rows.end(), {x1, x2, 3.0 + std::exp(0.2 + 0.5 * x1 - 0.3 * x2) + 0.01 * std::cos(i), double(i)});
+  }
+  for (std::size_t j = 0; j < rows.size(); ++j) write_store_element(static_cast<std::int32_t>(j), rows[j]);
+  const std::vector<double> p{3.0, 0.2, 0.5, -0.3};
+  auto loss_with = [&](CaseMatrix matrix, std::int16_t in_memory) {
+    set_evaluation_context(kCases, kRow, 0, matrix, 4, kModelExponentialGrowth, 2, kLossLeastSquares,
+                           kInputCodesNoCounts, 1, 0.0, in_memory);
+    double loss = 0.0, ssr = 0.0;
+    compute_loss_over_cases(loss, {}, {}, p, ssr);
+    return loss;
+  };
+  const double in_memory = loss_with(CaseMatrix{rows, nullptr}, 1);
+  EXPECT_NEAR(in_memory, kCases * 1e-4 / 2, 1e-4 * kCases * 0.05);  // sum of (0.01 cos i)^2
+  // Twice: the second pass starts with the window at the end of the matrix.
+  for (int pass = 1; pass <= 2; ++pass) {
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(loss_with(CaseMatrix{{}, &case_store_elements()}, 0)),
+              std::bit_cast<std::uint64_t>(in_memory))
+        << pass;
+  }
 }
 
 TEST_F(CaseStoreTest, NoMemoryAtAllFails) {

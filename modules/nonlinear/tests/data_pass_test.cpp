@@ -16,9 +16,9 @@
 #include "shell/data/data_file_header.h"
 #include "shell/data/selection_condition.h"
 #include "shell/data/tests/data_test_console.h"
-#include "shell/data/units.h"
-#include "shell/output/number_special.h"
-#include "shell/output/report_state.h"
+#include "shell/core/number_special.h"
+#include "shell/core/report_state.h"
+#include "shell/core/units.h"
 #include "tests/data_file_fixture.h"
 
 namespace qta {

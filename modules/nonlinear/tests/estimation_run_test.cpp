@@ -21,9 +21,9 @@
 #include "modules/nonlinear/result_sheets.h"
 #include "modules/nonlinear/results_screen.h"
 #include "modules/nonlinear/tests/nonlinear_screen_test_support.h"
-#include "shell/data/units.h"
-#include "shell/output/number_special.h"
-#include "shell/output/report_state.h"
+#include "shell/core/units.h"
+#include "shell/core/number_special.h"
+#include "shell/core/report_state.h"
 
 namespace qta::test {
 namespace {

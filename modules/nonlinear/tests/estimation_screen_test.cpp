@@ -95,6 +95,45 @@ TEST_F(EstimationScreenTest, CriterionLimitsWithTheirMessage) {
   }
 }
 
+TEST_F(EstimationScreenTest, RefusedTextGetsItsMessageAndTheNewValueReplacesIt) {
+  struct Case {
+    char option;
+    int row, message_column;
+    const char* refused;
+    const char* message;
+    bool backspace;  // pressed before the new value (at position 1 it changes nothing)
+    const char* typed;
+  };
+  const Case cases[] = {
+      {'i', 15, 46, "xyz", " CORRECT IT ", false, "150"},
+      {'i', 15, 46, "xyz", " CORRECT IT ", true, "150"},
+      {'c', 16, 45, "1E39", " TOO  LARGE ", true, ".002"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.option) + c.refused + (c.backspace ? " <BS>" : ""));
+    waits.clear();
+    logit(1);
+    nonlinear_run_settings().maximum_iterations = 50;
+    nonlinear_run_settings().convergence_criterion = 1e-4f;
+    type(std::string(1, c.option) + c.refused);
+    press(key::kEnter);
+    if (c.backspace) press(key::kBackspace);
+    type(c.typed);
+    press(key::kEnter);
+    run("");
+    const auto message_at = [&](const WaitSnapshot& w) {
+      return w.rows.at(static_cast<std::size_t>(c.row - 1)).substr(static_cast<std::size_t>(c.message_column - 1), 12);
+    };
+    int shown = 0;
+    for (const auto& w : waits) shown += message_at(w) == c.message ? 1 : 0;
+    // At every key of the new entry, up to its Enter.
+    EXPECT_EQ(shown, static_cast<int>(std::string(c.typed).size()) + (c.backspace ? 2 : 1));
+    EXPECT_EQ(message_at(waits.back()), std::string(12, ' '));
+    if (c.option == 'i') EXPECT_EQ(nonlinear_run_settings().maximum_iterations, 150);
+    else EXPECT_EQ(nonlinear_run_settings().convergence_criterion, 0.002f);
+  }
+}
+
 TEST_F(EstimationScreenTest, RosenbrockRefusedAboveThirtyParameters) {
   for (int k : {30, 29}) {  // 31 and 30 parameters
     SCOPED_TRACE(k);

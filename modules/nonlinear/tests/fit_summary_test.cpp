@@ -1,12 +1,12 @@
-// Fit summary: the intercept-only log-likelihood, the chi-square p-level by
-// the F distribution, and the proportion of variance accounted for.
+// Fit summary: the intercept-only log-likelihood and the proportion of
+// variance accounted for.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "modules/nonlinear/fit_summary.h"
 #include "modules/nonlinear/nonlinear_model.h"
-#include "shell/output/number_special.h"
+#include "shell/core/number_special.h"
 
 namespace qta {
 namespace {
@@ -21,26 +21,6 @@ TEST(FitSummary, InterceptOnlyModelOfThirtyZerosAndSeventyOnes) {
   EXPECT_NEAR(2.0 * (g.intercept_only_loss() - 55.0), 12.17286, 1e-4);
   EXPECT_TRUE(is_marker(OutcomeGroups{0.0, 12.0}.intercept_only_loss()));
   EXPECT_TRUE(is_marker(OutcomeGroups{12.0, 0.0}.intercept_only_loss()));
-}
-
-TEST(FitSummary, ChiSquarePLevelThroughTheFDistribution) {
-  struct Case {
-    float chi;
-    std::int16_t df;
-    double p;  // the chi-square upper tail: erfc(sqrt(x / 2)) for 1 df, exp(-x / 2) for 2
-    double tolerance;
-  };
-  const Case cases[] = {
-      {12.173f, 1, 0.00048486260097536655, 2e-5},
-      {5.0f, 2, 0.0820849986238988, 1e-3},
-      {3.0f, 0, 1.0, 0.0},   // no degrees of freedom
-      {3.0f, -2, 1.0, 0.0},
-  };
-  for (const Case& c : cases) {
-    float p = -1.0f;
-    compute_chi_square_p(c.chi, c.df, p);
-    EXPECT_NEAR(p, c.p, c.tolerance) << c.chi << " " << c.df;
-  }
 }
 
 TEST(FitSummary, ProportionOfVarianceAccountedFor) {

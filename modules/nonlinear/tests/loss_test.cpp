@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <ostream>
 #include <vector>
@@ -236,6 +237,114 @@ TEST(StoreAccess, RowsThroughTheCaseStoreGiveTheSameLoss) {
   EXPECT_NEAR(loss_of(kGrowthParameters), kGrowthLoss, 1e-14);
   EXPECT_GT(store.reads, 0);
   EXPECT_NEAR(store.values_[3], 1 + std::exp(0.7), 1e-15);  // scores written through the store
+}
+
+// Pseudo-random rows of `row_length` values, the case number last: values
+// in 0..2, the dependent's column (row_length - 1 - tail) 0 or 1 when binary.
+Matrix random_rows(int cases, int row_length, bool binary = false, int tail = 0) {
+  Matrix m{{}, row_length};
+  std::uint64_t state = 12345;
+  auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(state >> 11) * 0x1.0p-53;
+  };
+  for (int i = 1; i <= cases; ++i) {
+    for (int c = 1; c < row_length; ++c) {
+      const bool dependent = c == row_length - 1 - tail;
+      m.values.push_back(binary && dependent ? (next() < 0.5 ? 0.0 : 1.0) : 2.0 * next());
+    }
+    m.values.push_back(i);
+  }
+  return m;
+}
+
+// The loss of the same rows read through the store's element access only,
+// as every pass read them before rows could be viewed in memory.
+double loss_by_elements(const Matrix& m, int parameters, std::int16_t model, std::int16_t loss_type,
+                        std::int16_t contents, double breakpoint, std::int16_t loss_variables,
+                        const std::vector<double>& p, const StackCode& model_code = {},
+                        const StackCode& loss_code = {}, double* ssr = nullptr) {
+  FakeStore store(m.values);
+  set_evaluation_context(m.cases(), static_cast<std::int16_t>(m.row_length), loss_variables, CaseMatrix{{}, &store},
+                         static_cast<std::int16_t>(parameters), model, 2, loss_type, contents, 1, breakpoint, 0);
+  const double loss = loss_of(p, model_code, loss_code, ssr);
+  EXPECT_GT(store.reads, 0);
+  return loss;
+}
+
+TEST(LossPass, WithoutFaultsTheLossIsTheCaseSumInCaseOrderToTheLastBit) {
+  // Exponential growth y = c + exp(b0 + b1 x), summed case by case here.
+  Matrix m = random_rows(2000, 3);
+  const std::vector<double> p{0.7, -0.3, 1.1};
+  double expected = 0.0;
+  for (int i = 0; i < m.cases(); ++i) {
+    const double x = m.values[static_cast<std::size_t>(3 * i)];
+    const double y = m.values[static_cast<std::size_t>(3 * i + 1)];
+    double l = p[1];
+    l += p[2] * x;
+    const double r = p[0] + std::exp(l) - y;
+    expected += r * r;
+  }
+  use_matrix(m, 3, kModelExponentialGrowth);
+  double ssr = 0.0;
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(loss_of(p, {}, {}, &ssr)), std::bit_cast<std::uint64_t>(expected));
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(ssr), std::bit_cast<std::uint64_t>(expected));
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(loss_by_elements(m, 3, kModelExponentialGrowth, kLossLeastSquares,
+                                                          kInputCodesNoCounts, 0.0, 0, p)),
+            std::bit_cast<std::uint64_t>(expected));
+}
+
+TEST(LossPass, RowsInMemoryGiveTheLossOfTheElementAccessForEveryModel) {
+  NonlinearModelSettings model;
+  NonlinearRunSettings run;
+  compile_pair("V3 = A*EXP(B*V1)/(1+V2**2)", "ABS(PRED-OBS)*V1", 3, model, run);
+  struct Case {
+    const char* what;
+    Matrix m;
+    int parameters;
+    std::int16_t model, loss_type, contents;
+    double breakpoint;
+    std::int16_t loss_variables;
+    std::vector<double> p;
+  } cases[] = {
+      {"growth, two variables", random_rows(700, 4), 4, kModelExponentialGrowth, kLossLeastSquares,
+       kInputCodesNoCounts, 0.0, 0, {0.5, -1.0, 0.4, 0.8}},
+      {"piecewise, breakpoint estimated", random_rows(700, 3), 5, kModelPiecewiseLinear, kLossLeastSquares,
+       kInputCodesNoCounts, static_cast<double>(kBreakpointEstimated), 0, {0.1, 1.0, 2.0, -0.5, 1.0}},
+      {"logit, likelihood with counts", random_rows(700, 4, true, 1), 2, kModelLogit, kLossMaximumLikelihood,
+       kInputCodesAndCounts, 0.0, 0, {-0.4, 0.9}},
+      {"probit, least squares", random_rows(700, 3, true), 2, kModelProbit, kLossLeastSquares, kInputCodesNoCounts,
+       0.0, 0, {0.2, -0.6}},
+      {"user model and loss", random_rows(700, 5), 2, kModelUser, kLossLeastSquares, kInputCodesNoCounts, 0.0, 1,
+       {1.5, 0.3}},
+  };
+  for (Case& c : cases) {
+    use_matrix(c.m, c.parameters, c.model, c.loss_type, c.contents, c.breakpoint, c.loss_variables);
+    double view_ssr = 0.0, elements_ssr = 0.0;
+    const double view = loss_of(c.p, run.model_code, run.loss_code, &view_ssr);
+    const double elements = loss_by_elements(c.m, c.parameters, c.model, c.loss_type, c.contents, c.breakpoint,
+                                             c.loss_variables, c.p, run.model_code, run.loss_code, &elements_ssr);
+    EXPECT_LT(view, 1e30) << c.what;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(view), std::bit_cast<std::uint64_t>(elements)) << c.what;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(view_ssr), std::bit_cast<std::uint64_t>(elements_ssr)) << c.what;
+  }
+}
+
+TEST(LossPass, OneFaultingCaseAmongManyGivesTheFaultyLossAndTheNextPassIsClean) {
+  NonlinearModelSettings model;
+  NonlinearRunSettings run;
+  compile_pair("V2 = B+LOG(V1)", "( PRED - OBS ) ** 2", 2, model, run);
+  Matrix m = random_rows(1001, 3);
+  for (int i = 0; i < m.cases(); ++i) m.values[static_cast<std::size_t>(3 * i)] += 0.5;
+  m.values[3 * 500] = -1.0;  // case 501: the logarithm of a negative value
+  use_matrix(m, 1, kModelUser);
+  EXPECT_EQ(loss_of({1.0}, run.model_code, run.loss_code), kFaultyLoss);
+  EXPECT_EQ(loss_by_elements(m, 1, kModelUser, kLossLeastSquares, kInputCodesNoCounts, 0.0, 0, {1.0},
+                             run.model_code, run.loss_code),
+            kFaultyLoss);
+  m.values[3 * 500] = 1.0;
+  use_matrix(m, 1, kModelUser);
+  EXPECT_LT(loss_of({1.0}, run.model_code, run.loss_code), 1e4);
 }
 
 TEST(EvaluateLoss, UsesTheModuleCodesAndKeepsTheSumOfSquares) {

@@ -10,9 +10,9 @@
 #include "modules/nonlinear/nonlinear_model.h"
 #include "shell/data/tests/data_test_console.h"
 #include "shell/data/data_file_header.h"
-#include "shell/data/units.h"
-#include "shell/output/report_state.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/units.h"
+#include "shell/core/report_state.h"
+#include "shell/core/shared_settings.h"
 #include "tests/data_file_fixture.h"
 
 namespace qta {

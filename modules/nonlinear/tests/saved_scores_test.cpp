@@ -7,7 +7,7 @@
 #include "modules/nonlinear/saved_scores.h"
 #include "modules/nonlinear/tests/nonlinear_screen_test_support.h"
 #include "shell/data/data_file_header.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "tests/data_file_fixture.h"
 
 namespace qta::test {
@@ -72,7 +72,11 @@ TEST_F(SavedScoresTest, ChosenVariablesKeepTheirTablesAndLabelsUnderNewNumbers) 
   EXPECT_NE(bytes.find(f32(2.0f) + padded("female", 8)), std::string::npos);
   EXPECT_NE(bytes.find("female, as stated"), std::string::npos);
 
-  // The shell's reader accepts it as a raw-data file of 4 variables.
+  // The shell's reader accepts it as a raw-data file of 4 variables, once
+  // the five records the header counts follow it.
+  std::string with_records = bytes;
+  with_records.resize((bytes.size() + 511) / 512 * 512 + 5 * 4 * 4, '\0');
+  dir.write("scores.qta", with_records);
   reset_data_description();
   std::array<std::vector<std::byte>, kSectionBuffers> storage;
   SectionBuffers buffers;

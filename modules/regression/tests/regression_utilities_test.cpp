@@ -1,15 +1,10 @@
-// The small shared routines: result-table markers to special codes, the
-// busy dots, and work files at exit.
+// Result-table markers become the special codes of the scrollsheet.
 #include <gtest/gtest.h>
 
 #include <array>
 
 #include "modules/regression/regression_utilities.h"
-#include "shell/data/tests/data_test_console.h"
-#include "shell/output/number_special.h"
-#include "shell/screen/screen_runs.h"
-#include "shell/screen/screen_text.h"
-#include "shell/startup/work_files.h"
+#include "shell/core/number_special.h"
 
 namespace qta {
 namespace {
@@ -30,41 +25,6 @@ TEST(CopyTableWithCodes, MarkersBecomeCodesAndFormatsZero) {
   EXPECT_EQ(target[7], -7.77e-35f);  // near a marker is a number
   EXPECT_EQ(target[2], 5.0f);        // outside the rows: untouched
   EXPECT_EQ(formats, (std::array<std::int8_t, 3>{0, 0, 0}));
-}
-
-class ScreenRoutinesTest : public test::DataFileTest {};
-
-TEST_F(ScreenRoutinesTest, TwoBusyToggleCallsRestoreTheCells) {
-  put_text_at(5, 10, 3, "abc");
-  std::int16_t row = 5, column = 10;
-  toggle_busy_dots(row, column);
-  const std::string first = test::screen_row(5).substr(9, 3);
-  toggle_busy_dots(row, column);
-  toggle_busy_dots(row, column);
-  EXPECT_EQ(test::screen_row(5).substr(9, 3), first);
-  EXPECT_TRUE(first == "..." || first == "   ");
-  toggle_busy_dots(row, column);
-  EXPECT_NE(test::screen_row(5).substr(9, 3), first);
-}
-
-TEST_F(ScreenRoutinesTest, WorkFilesAreDeletedButAUsersFileOnUnit4IsOnlyClosed) {
-  dir.write("scores.qta", "user data");
-  dir.write("~qta.2", "work");
-  open_unit(4, UnitName("scores.qta"));
-  open_unit(2, UnitName("~qta.2"));
-  ASSERT_NE(unit_table().handle_of(4), kClosedHandle);
-  work_file_flag_word() = 1;
-  delete_work_files();
-  EXPECT_EQ(unit_table().handle_of(4), kClosedHandle);
-  EXPECT_EQ(unit_table().handle_of(2), kClosedHandle);
-  EXPECT_TRUE(dir.exists("scores.qta"));
-  EXPECT_FALSE(dir.exists("~qta.2"));
-  EXPECT_EQ(work_file_flag_word(), 0);
-  // Nothing open: nothing deleted, the flag still cleared.
-  work_file_flag_word() = 1;
-  delete_work_files();
-  EXPECT_EQ(work_file_flag_word(), 0);
-  EXPECT_TRUE(dir.exists("scores.qta"));
 }
 
 }  // namespace

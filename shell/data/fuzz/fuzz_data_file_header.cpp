@@ -12,7 +12,7 @@
 #include "shell/data/case_reader.h"
 #include "shell/data/data_file_header.h"
 #include "shell/data/value_labels.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 using namespace qta;
 

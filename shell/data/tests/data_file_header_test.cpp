@@ -185,6 +185,53 @@ TEST_F(HeaderReaderTest, EmptyFilesPassOnlyWithTheAllowanceOrAsAMatrix) {
   EXPECT_TRUE(data_description().eight_byte_values);
 }
 
+// The worked example has its data at 512 and records of 4 + 3 x 4 bytes.
+TEST_F(HeaderReaderTest, DataAreaShorterThanTheCaseCountOpensWithTheCasesPresent) {
+  const std::string whole = test::raw_file_bytes(worked_example());
+  auto claiming = [&](std::int32_t count, std::size_t bytes) {
+    std::string f = whole.substr(0, bytes);
+    f.replace(8, 4, test::le32(count));
+    return f;
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+    int result;
+    std::int32_t cases;
+    std::string text;
+  } table[] = {
+      {"a million claimed, two there", claiming(1048576, whole.size()), kHeaderAccepted, 2,
+       " File shorter than its header: 2 of 1048576 cases present"},
+      {"the last record cut in half", claiming(2, 512 + 16 + 8), kHeaderAccepted, 1,
+       " File shorter than its header: 1 of 2 cases present"},
+      {"no whole record", claiming(2, 512 + 15), kHeaderRefused, 0,
+       " File shorter than its header: 0 of 2 cases present"},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    waits.clear();
+    dir.write("short.qta", c.file);
+    EXPECT_EQ(open("short.qta"), c.result);
+    EXPECT_EQ(cases, c.cases);
+    EXPECT_TRUE(shown(c.text, 25));
+  }
+  EXPECT_TRUE(shown(" Empty file ", 25));
+  EXPECT_EQ(unit_table().handle_of(3), kClosedHandle);
+
+  // A header-only read looks at no data: the count stands as stored.
+  waits.clear();
+  dir.write("short.qta", claiming(5, whole.size()));
+  ASSERT_EQ(open("short.qta", kRawDataKind, true), kHeaderAccepted);
+  EXPECT_EQ(cases, 5);
+  EXPECT_TRUE(waits.empty());
+
+  // A whole file passes without a word.
+  dir.write("whole.qta", whole);
+  ASSERT_EQ(open("whole.qta"), kHeaderAccepted);
+  EXPECT_EQ(cases, 2);
+  EXPECT_TRUE(waits.empty());
+}
+
 TEST_F(HeaderReaderTest, ThreeHundredVariablesPassAndMoreAreRefused) {
   dir.write("v300.qta", test::raw_file_bytes(plain_file(300, 1, 8)));
   ASSERT_EQ(open("v300.qta"), kHeaderAccepted);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <string>
@@ -14,8 +16,8 @@
 #include "platform/console.h"
 #include "platform/video_memory.h"
 #include "shell/data/data_file_format.h"
-#include "shell/data/units.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/units.h"
+#include "shell/core/shared_settings.h"
 #include "tests/headless.h"
 
 namespace qta::test {
@@ -47,7 +49,15 @@ class RecordingConsole final : public Console {
     s.cursor_row = cursor_state().row;
     s.cursor_column = cursor_state().column;
     waits_->push_back(std::move(s));
-    if (keys_->empty()) return 0x1C0D;  // Enter
+    if (keys_->empty()) {
+      // A screen that refuses every Enter would wait for ever: end the test.
+      if (++unanswered_ > kMostUnansweredWaits) {
+        std::fputs("RecordingConsole: the keys ran out and the screen keeps waiting\n", stderr);
+        std::abort();
+      }
+      return 0x1C0D;  // Enter
+    }
+    unanswered_ = 0;
     PcKey k = keys_->front();
     keys_->pop_front();
     return k;
@@ -64,8 +74,10 @@ class RecordingConsole final : public Console {
   bool headless() const override { return true; }
 
  private:
+  static constexpr int kMostUnansweredWaits = 10000;
   std::vector<WaitSnapshot>* waits_;
   std::deque<PcKey>* keys_;
+  int unanswered_ = 0;
 };
 
 class DataFileTest : public ::testing::Test {

@@ -8,7 +8,7 @@
 #include "shell/data/selection_condition.h"
 #include "shell/data/tests/panel_bench.h"
 #include "shell/startup/module_frame.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

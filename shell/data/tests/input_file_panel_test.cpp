@@ -3,10 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/core/byte_codec.h"
 #include "shell/data/case_reader.h"
 #include "shell/data/selection_condition.h"
 #include "shell/data/tests/panel_bench.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {
@@ -107,6 +108,76 @@ TEST_F(InputFilePanelTest, OpenedFileShowsItsHeaderCountsAndWidth) {
   shared_settings().word(kInputFileState) = 1;
   show_input_file_line(22, 1, 1);
   EXPECT_EQ(test::screen_row(22).substr(0, 14), "UNDEFINED FILE");
+}
+
+// F1 drops the open file before the name is entered: a refused name and a
+// cancelled entry both leave no file. The caller is asked to draw its rows
+// again after each open, drop and refusal, while the panel still runs.
+TEST_F(InputFilePanelTest, RefusedOrCancelledNameLeavesNoFileAndTheCallerRedraws) {
+  std::vector<bool> redraws;
+  const PanelRedrawHook hook = [&](bool file_changed) { redraws.push_back(file_changed); };
+  int ending = 0;
+  open_lab();
+  press(key::kEscape);
+  ASSERT_EQ(run_input_file_panel(kFirst, kAll, false, ending, hook), 1);
+  EXPECT_EQ(redraws, std::vector<bool>{true});
+
+  redraws.clear();
+  press(key::kF1);
+  press(key::kCtrlBackspace);
+  type("nofile");
+  press(key::kEnter);
+  press(key::kEnter);  // the refusal's key
+  press(key::kEscape);
+  EXPECT_EQ(run_input_file_panel(kFirst, kAll, false, ending, hook), 1);
+  EXPECT_TRUE(shown("was not found on specified disk."));
+  EXPECT_EQ(redraws, std::vector<bool>{true});  // the drop and the refusal, one redraw
+  const SharedSettings& s = shared_settings();
+  EXPECT_EQ(s.word(kInputFileState), 1);
+  EXPECT_EQ(s.case_count, 0);
+  EXPECT_FALSE(shown(" Internal read error "));
+
+  open_lab();
+  press(key::kEscape);
+  ASSERT_EQ(run_input_file_panel(kFirst, kAll, false, ending, hook), 1);
+  redraws.clear();
+  press(key::kF1);
+  press(key::kEscape);  // the name entry cancelled
+  press(key::kEscape);
+  EXPECT_EQ(run_input_file_panel(kFirst, kAll, false, ending, hook), 1);
+  EXPECT_EQ(redraws, std::vector<bool>{true});
+  EXPECT_EQ(s.word(kInputFileState), 1);
+  EXPECT_EQ(s.variable_count, 0);
+}
+
+// Another file takes the open one's place.
+TEST_F(InputFilePanelTest, AcceptedNameReplacesTheOpenFile) {
+  test::RawFixture other;
+  other.names = {"X", "Y"};
+  other.text = "other data";
+  other.rows = {{7.0, 8.0}, {9.0, 10.0}};
+  write_raw("other.QTA", other);
+  weight_state().on = true;
+  weight_state().variable = 3;
+  open_lab();
+  press(key::kF1);
+  press(key::kCtrlBackspace);
+  type("other");
+  press(key::kEnter);
+  press(key::kEscape);
+  EXPECT_EQ(run(), 1);
+  const SharedSettings& s = shared_settings();
+  EXPECT_EQ(s.input_file_name.trimmed(), "other.QTA");
+  EXPECT_EQ(s.case_count, 2);
+  EXPECT_EQ(s.variable_count, 2);
+  EXPECT_FALSE(weight_state().on) << "the weight variable is not in the new file";
+  EXPECT_EQ(std::string(data_file_variable_names().data(), 16), "X       Y       ");
+  EXPECT_EQ(data_description().names_address, reinterpret_cast<const std::byte*>(data_file_variable_names().data()));
+  EXPECT_EQ(at(waits.size() - 1, 8, 2, 10), "other data");
+  std::vector<std::byte> record(8 + 8);
+  ASSERT_EQ(read_next_case(1, record), kCaseUsed);
+  ASSERT_EQ(read_next_case(2, record), kCaseUsed);
+  EXPECT_EQ(get_f32le(record, 8), 9.0f);
 }
 
 TEST_F(InputFilePanelTest, FileChosenFromTheListOfMatchingNames) {

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstring>
 
-#include "shell/data/byte_codec.h"
+#include "shell/core/byte_codec.h"
 #include "shell/data/data_file_header.h"
 #include "shell/data/selection_condition.h"
 #include "shell/data/tests/data_test_console.h"

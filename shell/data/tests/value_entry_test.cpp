@@ -13,9 +13,9 @@
 #include "shell/data/values_picker.h"
 #include "shell/data/variable_lists.h"
 #include "shell/data/variable_window.h"
-#include "shell/output/report_state.h"
+#include "shell/core/report_state.h"
 #include "shell/screen/input_context.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace qta {
 namespace {

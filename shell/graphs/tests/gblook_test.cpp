@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/output/number_special.h"
+#include "shell/core/number_special.h"
 #include "shell/output/scrollsheet.h"
 
 namespace qta {

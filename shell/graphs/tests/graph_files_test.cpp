@@ -9,7 +9,7 @@
 #include "shell/graphs/graph_files.h"
 #include "shell/graphs/graph_preparation.h"
 #include "shell/screen/keyboard_macro_state.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 #include "tests/headless.h"
 
 namespace qta {

@@ -5,22 +5,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/graphs/graph_arena_image.h"
 #include "shell/graphs/graph_files.h"
 #include "shell/graphs/graph_hand_off.h"
 #include "shell/graphs/graph_picture.h"
 #include "shell/graphs/graph_preparation.h"
 #include "shell/graphs/program_launcher.h"
-#include "shell/output/report_state.h"
+#include "shell/core/report_state.h"
 #include "shell/screen/keyboard_macro_state.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 #include "tests/headless.h"
 
 namespace qta {
@@ -86,6 +87,37 @@ TEST(GraphViewer, TicksStayWithinTheirAxis) {
   EXPECT_EQ(svg.find(">17</text>"), std::string::npos);
   EXPECT_NE(svg.find(">16</text>"), std::string::npos);
   EXPECT_NE(svg.find(">3</text>"), std::string::npos);
+}
+
+// The labels are multiples of 1, 2 or 5 times a power of ten, whatever
+// limits and step the graph record gives its axis.
+TEST(GraphViewer, TickLabelsAreRoundValues) {
+  struct Case {
+    PictureAxis y;
+    std::vector<std::string> labels;
+  } table[] = {
+      {{0.0773f, 1.37f, 0.2587f}, {"0.2", "0.4", "0.6", "0.8", "1", "1.2"}},  // step nearest 0.2587: 0.2
+      {{-3.17f, 4.9f, 1.0f}, {"-3", "-2", "-1", "0", "1", "2", "3", "4"}},
+      {{0.3f, 1.3f, 0.25f}, {"0.4", "0.6", "0.8", "1", "1.2"}},
+      {{0.0f, 1000.0f, 1.0f}, {"0", "20", "40", "980", "1000"}},  // 1000 steps of 1 widen to 50 of 20
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.labels.front());
+    GraphPicture p;
+    p.y = c.y;
+    p.x = {100.0f, 300.0f, 100.0f};
+    PictureSeries s;
+    s.points = {{150, c.y.min}, {250, c.y.max}};
+    p.series.push_back(s);
+    const std::string svg = graph_svg(p);
+    for (const std::string& label : c.labels) EXPECT_NE(svg.find("\">" + label + "</text>"), std::string::npos) << label;
+    const int expected = c.labels.back() == "1000" ? 51 : static_cast<int>(c.labels.size());
+    EXPECT_EQ(count(svg, "text-anchor=\"end\""), expected);
+    const auto rows = draw_character_picture(p, 25);
+    const std::string lowest = c.labels.front() + " " + "\xB4";
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const std::string& r) { return r.find(lowest) != std::string::npos; }))
+        << lowest;
+  }
 }
 
 TEST(GraphViewer, ACutFileIsAnErrorNotAGraph) {

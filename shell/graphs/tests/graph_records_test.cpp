@@ -8,7 +8,7 @@
 #include "shell/graphs/graph_preparation.h"
 #include "shell/graphs/graph_records.h"
 #include "platform/console.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 #include "tests/headless.h"
 
 namespace qta {

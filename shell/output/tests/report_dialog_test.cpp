@@ -5,12 +5,12 @@
 #include <string>
 
 #include "platform/memory_arena.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/output/report_destination.h"
-#include "shell/output/report_state.h"
+#include "shell/core/report_state.h"
 #include "shell/screen/screen_save_stack.h"
 #include "shell/startup/module_frame.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 #include "tests/headless.h"
 
 namespace qta {

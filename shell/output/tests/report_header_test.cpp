@@ -14,7 +14,7 @@
 #include "shell/output/report_header.h"
 #include "shell/output/report_line.h"
 #include "shell/output/report_pages.h"
-#include "shell/output/report_state.h"
+#include "shell/core/report_state.h"
 #include "tests/report_lines.h"
 #include "tests/data_file_fixture.h"
 

@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/output/report_destination.h"
 #include "shell/output/report_line.h"
 #include "shell/output/report_pages.h"
-#include "shell/output/report_state.h"
+#include "shell/core/report_state.h"
 #include "shell/startup/conf_exchange.h"
 #include "shell/startup/module_frame.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 #include "tests/headless.h"
 
 namespace qta {

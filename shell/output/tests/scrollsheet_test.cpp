@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/pc_keys.h"
-#include "shell/output/number_special.h"
+#include "shell/core/number_special.h"
 #include "shell/graphs/graph_hand_off.h"
 #include "shell/output/scrollsheet.h"
 #include "shell/screen/mouse_keys.h"
@@ -382,11 +382,14 @@ TEST_F(ScrollsheetTest, OneCellAndFiftyColumns) {
   // The column widens to carry the title: (20 + 2) div 1 = 22.
   EXPECT_EQ(sheet_layout().column_width, 22);
   const test::ScreenDump s = dumps().at(0);
-  const int x = (77 - (23 + 10)) / 2;  // 22
-  // One row: the frame's top at row 8 - 1 div 2 = 8 (under the key line,
-  // which is wider than this frame), the row at 16.
+  // The frame holds the widest key line, the navigation line of 52: it is
+  // 54 columns from (78 - 54) div 2 = 12; the body keeps its own widths.
+  const int x = (78 - 54) / 2;
+  // One row: the frame's top at row 8 - 1 div 2 = 8, the row at 16.
+  EXPECT_EQ(s.text(8, x, x), "╔");
+  EXPECT_EQ(s.text(8, x + 53, x + 53), "╗");
   EXPECT_EQ(s.text(9, x, x), "║");
-  EXPECT_EQ(s.text(9, x + 33, x + 33), "║");
+  EXPECT_EQ(s.text(9, x + 53, x + 53), "║");
   EXPECT_EQ(s.text(12, x, x), "╠");
   EXPECT_EQ(s.text(16, x + 2, x + 9), "row 1   ");
   EXPECT_EQ(s.text(16, x + 11 + 13, x + 11 + 20), "7.000000");

@@ -12,11 +12,11 @@
 
 #include "shell/data/case_reader.h"
 #include "shell/data/selection_condition.h"
-#include "shell/data/units.h"
-#include "shell/output/number_special.h"
+#include "shell/core/units.h"
+#include "shell/core/number_special.h"
 #include "shell/output/report_line.h"
 #include "shell/output/report_pages.h"
-#include "shell/output/report_state.h"
+#include "shell/core/report_state.h"
 #include "shell/output/scrollsheet.h"
 #include "shell/output/sheet_printing.h"
 #include "shell/screen/tests/screen_fixture.h"
@@ -236,6 +236,44 @@ TEST_F(SheetPrintingTest, PrintMenuOffersWhatTheTableHoldsAndPrintsTheScreenBloc
   EXPECT_EQ(print_end_calls, 1);
 }
 
+// A sheet narrower than its key lines: every line lies inside a whole frame,
+// centred by its rule, and the print menu shows its own items alone.
+TEST_F(SheetPrintingTest, NarrowSheetKeepsItsFrameWholeUnderItsKeyLines) {
+  Sheet t(2, 1);
+  keys("<dump>p<dump><Esc><Esc>");
+  view_scrollsheet(t.p);
+  const std::vector<test::ScreenDump> shown = dumps();
+  ASSERT_GE(shown.size(), 2u);
+  const SheetLayout& l = sheet_layout();
+  const int x = l.left_column, right = l.right_edge;
+  // The widest line is the navigation line of 52: a frame of 54.
+  EXPECT_EQ(x, 12);
+  EXPECT_EQ(right, 65);
+  const int top = l.top_row, bottom = l.top_row + l.visible_rows + 8;
+  struct Line {
+    std::size_t dump;
+    int row;
+    std::string text;
+    int n;  // its cells
+  } lines[] = {
+      {0, top, " l-Lines:43/50  ←↑↓→ PgDn PgUp <←Ctrl> <Ctrl→> H E  ", 52},
+      {0, bottom, " g-Graph  e-Edit  p-Print  s-Show  <esc> ", 41},
+      {1, bottom, " PRINT:  s-Screen   <cr>-Screen  <esc> ", 39},
+  };
+  for (const Line& line : lines) {
+    SCOPED_TRACE(line.text);
+    const test::ScreenDump& d = shown.at(line.dump);
+    EXPECT_EQ(d.text(line.row, 1, x - 1), std::string(static_cast<std::size_t>(x - 1), ' '));
+    EXPECT_EQ(d.text(line.row, right + 1, 80), std::string(static_cast<std::size_t>(80 - right), ' '));
+    EXPECT_EQ(d.text(line.row, x, x), line.row == top ? "╔" : "╚");
+    EXPECT_EQ(d.text(line.row, right, right), line.row == top ? "╗" : "╝");
+    // The line where the centring rule puts it: max((78 - n) div 2, right - n).
+    const int at = std::max((78 - line.n) / 2, right - line.n);
+    EXPECT_EQ(d.text(line.row, at, at + line.n - 1), line.text);
+  }
+  EXPECT_FALSE(shown.at(1).contains("g-Graph")) << "nothing of the action line stays beside the print menu";
+}
+
 TEST_F(SheetPrintingTest, PrintCellKeyWritesTheCellAtFullPrecision) {
   Sheet t(2, 3);
   keys("<Down><Right>sr<Esc>");
@@ -260,11 +298,12 @@ TEST_F(SheetPrintingTest, RowAndColumnNumberModesOnScreenAndInPrint) {
   // Ending as after Escape clears both modes.
   EXPECT_EQ(l.row_number_mode, 0);
   EXPECT_EQ(l.column_number_mode, 0);
-  // On screen: the frame at column 19, rows from 15; numbers 3 wide, headings 6 wide.
-  EXPECT_EQ(cells(15, 21, 23), "101");
-  EXPECT_EQ(cells(16, 21, 23), "102");
-  EXPECT_EQ(cells(12, 39, 44), "   101");
-  EXPECT_EQ(cells(13, 50, 55), "   102");
+  // On screen: the frame at column 12 (it holds the navigation line of 52),
+  // rows from 15; numbers 3 wide, headings 6 wide.
+  EXPECT_EQ(cells(15, 14, 16), "101");
+  EXPECT_EQ(cells(16, 14, 16), "102");
+  EXPECT_EQ(cells(12, 32, 37), "   101");
+  EXPECT_EQ(cells(13, 43, 48), "   102");
   // In print: "POINT" and the number 8 wide, the caption over the column numbers.
   const std::vector<std::string> lines = report();
   ASSERT_GE(lines.size(), 12u);

@@ -1,7 +1,7 @@
 // The key reader: the byte protocol, macro recording, saving and playback.
 #include <gtest/gtest.h>
 
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/screen/line_editor.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/tests/screen_fixture.h"

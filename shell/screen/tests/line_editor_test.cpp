@@ -45,6 +45,9 @@ TEST_F(LineEditorTest, KeysTable) {
       {"abcd", 8, -1, 1, "Z<Enter>", "Z", 2, 2, 13},         // the first key replaces the text
       {"abcd", 8, -1, 3, "Z<Enter>", "abZcd", 4, 6, 13},     // only from position 1
       {"abcd", 8, -1, 1, "<End>Z<Enter>", "abcdZ", 6, 6, 13},
+      {"xyz", 8, -1, 1, "<BS>150<Enter>", "150", 4, 4, 13},      // Backspace at 1 leaves it pending
+      {"abcd", 8, -1, 1, "<Right><Left>Z<Enter>", "Z", 2, 2, 13},  // the cursor is at 1 as Z comes
+      {"abcd", 8, -1, 1, "<Right>Z<Home>Q<Enter>", "QaZbcd", 2, 7, 13},  // Z used the request up
       {"abcd", 8, 0, 3, "<Home>Q<End><Left>R<Enter>", "QabcRd", 6, 7, 13},
       {"ab", 8, 0, 1, "<Right><Right><Right><Right>X<Enter>", "abX", 4, 4, 13},
       {"ab", 8, 0, 1, "<Up>", "ab", 1, 3, 13},

@@ -22,7 +22,7 @@
 #include "shell/screen/progress_bar.h"
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 #include "tests/headless.h"
 #include "tests/screen_dumps.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/video_memory.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/screen/keyboard_macro_state.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 #include "tests/headless.h"
 
 namespace qta {

@@ -13,13 +13,13 @@
 
 #include "platform/io_error.h"
 #include "platform/video_memory.h"
-#include "shell/data/units.h"
-#include "shell/output/report_state.h"
+#include "shell/core/units.h"
+#include "shell/core/report_state.h"
 #include "shell/startup/module_frame.h"
 #include "shell/data/case_reader.h"
 #include "shell/screen/keyboard_macro_state.h"
 #include "shell/screen/mouse_settings.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 #include "tests/headless.h"
 
 namespace qta {

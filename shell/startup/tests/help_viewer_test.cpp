@@ -11,7 +11,7 @@
 #include "platform/console.h"
 #include "platform/memory_arena.h"
 #include "shell/screen/screen_save_stack.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/startup/module_frame.h"
 #include "tests/headless.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/memory_arena.h"
-#include "shell/data/units.h"
+#include "shell/core/units.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/line_editor.h"
 #include "shell/screen/menus.h"
@@ -15,7 +15,7 @@
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
 #include "shell/startup/module_frame.h"
-#include "shell/startup/shared_settings.h"
+#include "shell/core/shared_settings.h"
 
 namespace {
 

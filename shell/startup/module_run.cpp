@@ -1,0 +1,52 @@
+// Running a module from its description.
+#include "shell/startup/module_run.h"
+
+#include "platform/memory_arena.h"
+#include "shell/core/units.h"
+#include "shell/graphs/graph_preparation.h"
+#include "shell/output/report_line.h"
+#include "shell/screen/input_context.h"
+#include "shell/screen/messages.h"
+#include "shell/screen/screen_save_stack.h"
+#include "shell/startup/module_frame.h"
+
+namespace qta {
+namespace {
+
+void set_up_screen_save_stack() {
+  const LinearAddress area = allocate_dos_block(static_cast<std::uint32_t>(kScreenSaveAreaBytes / 16));
+  if (area == 0) fail_with_system_error(1);
+  screen_save_block_address() = area;
+  set_screen_save_area(area, kScreenSaveAreaBytes);
+}
+
+void set_module_titles(const ModuleDescription& module) {
+  SharedSettings& s = shared_settings();
+  s.module_title = FixedText<50>(module.title);
+  s.module_title_length = static_cast<std::int16_t>(module.title.size());
+  s.short_module_title = FixedText<50>(module.short_title);
+  s.short_module_title_length = static_cast<std::int16_t>(module.short_title.size());
+  s.name_words = module.name_words;
+}
+
+}  // namespace
+
+void run_module(const ModuleDescription& module) {
+  set_up_screen_save_stack();
+  option_key_flags().help_topic = module.help_topic;
+  module_number() = module.number;
+  set_module_messages(module.messages);
+  module_hooks() = module.hooks;
+  module.after_startup(module_startup());
+  set_module_titles(module);
+  set_graph_defaults();
+  select_report_line_chars();
+  set_option_keys(module.option_keys);
+  module.set_up();
+  while (module.run_once() == 0) {
+  }
+  module.finish();
+  leave_module(module.number);
+}
+
+}  // namespace qta
