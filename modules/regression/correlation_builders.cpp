@@ -120,17 +120,21 @@ struct CompletePrefix {
   bool on = true;
   std::int32_t n = 0;
   std::int32_t cases = 0;
-  std::vector<Real> mean, ss, d, cross;
+  std::vector<Real> mean, ss, e, cross;
   CompletePrefix(std::size_t variables, std::size_t pairs)
-      : mean(variables), ss(variables), d(variables), cross(pairs) {}
+      : mean(variables), ss(variables), e(variables), cross(pairs) {}
   void add(std::span<const double> x) {
     const Real c = static_cast<Real>(++n);
     std::size_t p = 0;
     for (std::size_t i = 0; i < x.size(); ++i) {
-      d[i] = static_cast<Real>(x[i] - static_cast<double>(mean[i]));
-      mean[i] += d[i] / c;
-      ss[i] += static_cast<Real>(x[i] - static_cast<double>(mean[i])) * d[i];
-      for (std::size_t j = 0; j < i; ++j) cross[p++] += static_cast<Real>(x[j] - static_cast<double>(mean[j])) * d[i];
+      const Real d = static_cast<Real>(x[i] - static_cast<double>(mean[i]));
+      mean[i] += d / c;
+      // x - the updated mean, once per variable: the variables after it use it.
+      e[i] = static_cast<Real>(x[i] - static_cast<double>(mean[i]));
+      ss[i] += e[i] * d;
+      Real* const row = cross.data() + p;
+      for (std::size_t j = 0; j < i; ++j) row[j] += e[j] * d;
+      p += i;
     }
   }
   void hand_over(PairSums<Real>& sums, int variables) {
@@ -293,7 +297,7 @@ int correlations_casewise(int& status, CorrelationCaseSource& source, bool means
   const int n = matrix_order();
   const auto un = static_cast<std::size_t>(n);
   std::vector<double> x(un), mean(un, 0.0), ss(un, 0.0), cross(std::max<std::size_t>(1, un * (un - 1) / 2), 0.0);
-  std::vector<double> d(un);
+  std::vector<double> e(un);
   std::vector<std::uint8_t> state(un);
   // The means mode puts the means pass's mean in the place of a missing value.
   const std::vector<double> substitute(b.means.begin(), b.means.begin() + static_cast<std::ptrdiff_t>(un));
@@ -321,11 +325,14 @@ int correlations_casewise(int& status, CorrelationCaseSource& source, bool means
       const double c = count;
       std::size_t p = 0;
       for (std::size_t i = 0; i < un; ++i) {
-        d[i] = x[i] - mean[i];
-        mean[i] += d[i] / c;
-        ss[i] += (x[i] - mean[i]) * d[i];
-        const double di = d[i];
-        for (std::size_t j = 0; j < i; ++j) cross[p++] += (x[j] - mean[j]) * di;
+        const double di = x[i] - mean[i];
+        mean[i] += di / c;
+        // x - the updated mean, once per variable: the variables after it use it.
+        e[i] = x[i] - mean[i];
+        ss[i] += e[i] * di;
+        double* const row = cross.data() + p;
+        for (std::size_t j = 0; j < i; ++j) row[j] += e[j] * di;
+        p += i;
       }
     }
   }
