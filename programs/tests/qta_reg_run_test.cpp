@@ -279,5 +279,62 @@ TEST(QtaRegRun, PrintedRunHeader) {
   }
 }
 
+// g on a correlation: the scatterplot of the row's variable (across) against
+// the column's, from the data file through the case reader. A case of
+// weight 3 is handed to the graph program three times; the line is fitted
+// to the six points, and the sheet comes back as it was. A fixed non-linear
+// component has no values in the file to plot.
+TEST(QtaRegRun, ReviewScatterplotRepeatsAWeightedCase) {
+  TempDir dir;
+  test::RawFixture f;
+  f.names = {"X", "Y", "Z", "W"};
+  f.rows = {{1, 2, 9, 1}, {2, 5, 7, 3}, {3, 4, 8, 1}, {4, 8, 1, 1}};
+  dir.write("w.qta", test::raw_file_bytes(f));
+  RunResult r = test::run_headless(test::built_program("qta_reg"), {}, dir,
+                                   "<F1>w.qta<Enter><F2>4<Enter>v1-3<Enter><Enter>r<Down><dump>g<dump>x<dump>"
+                                   "<Esc><Esc><Esc>",
+                                   {{"QTA_GRAPH_DIR", dir.path()}});
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  // The sheet, the graph, and the sheet again after the graph's key.
+  ASSERT_GE(r.dumps.size(), 3u);
+  const test::ScreenDump* graph = find_dump(r, "Correlation: r = ");
+  ASSERT_NE(graph, nullptr);
+  // The points (X, Y) are (1, 2), (2, 5) three times, (3, 4) and (4, 8):
+  // X = a + b Y with b = Sxy / Syy = 0.4424779, a = 0.1946903, and
+  // r = Sxy / sqrt(Sxx Syy) = 0.8314876.
+  EXPECT_TRUE(graph->contains("X = .1946905 + .4424779 * Y") || graph->contains("X = .1946903 + .4424779 * Y"));
+  EXPECT_TRUE(graph->contains("Correlation: r = .831487"));
+  const std::string svg = dir.read("graph0001.svg");
+  const std::size_t first = svg.find("<g class=\"series\"");
+  const std::size_t second = svg.find("<g class=\"series\"", first + 1);
+  ASSERT_NE(second, std::string::npos);
+  const std::string points = svg.substr(first, second - first);
+  const auto count = [&points](const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t at = points.find(text); at != std::string::npos; at = points.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<title>"), 6u);
+  EXPECT_EQ(count("<title>5, 2</title>"), 3u);
+  EXPECT_EQ(count("<title>2, 1</title>"), 1u);
+  const test::ScreenDump* after = find_dump(r, "Correlations", static_cast<std::size_t>(graph - r.dumps.data()) + 1);
+  ASSERT_NE(after, nullptr);
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(after->row(row), r.dumps[0].row(row)) << row;
+
+  RunResult derived = test::run_headless(test::built_program("qta_reg"), {}, dir,
+                                         "<F1>w.qta<Enter>v1-2<Enter>m<Enter>1<Enter>r<Down><Down><dump>g<dump>"
+                                         "<Enter><Esc><Esc><Esc>",
+                                         {{"QTA_GRAPH_DIR", dir.path()}});
+  ASSERT_EQ(derived.exit_code, 211) << derived.error_output;
+  ASSERT_GE(derived.dumps.size(), 2u);
+  EXPECT_TRUE(derived.dumps[0].contains("V1**2"));
+  EXPECT_TRUE(derived.dumps[1].contains("This plot not available with non-linear regression"));
+  EXPECT_FALSE(dir.exists("graph0002.svg"));
+  if (::testing::Test::HasFailure()) {
+    print_dumps(r);
+    print_dumps(derived);
+  }
+}
+
 }  // namespace
 }  // namespace qta
