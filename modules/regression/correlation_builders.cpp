@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "modules/regression/regression_records.h"
@@ -64,15 +65,25 @@ struct PairSums {
   std::vector<Real> mean_i, mean_j, ss_i, ss_j, cross;
   explicit PairSums(std::size_t pairs)
       : n(pairs), cases(pairs), mean_i(pairs), mean_j(pairs), ss_i(pairs), ss_j(pairs), cross(pairs) {}
-  void add(std::size_t p, double xi, double xj) {
-    const Real count = static_cast<Real>(++n[p]);
-    const Real di = static_cast<Real>(xi - static_cast<double>(mean_i[p]));
-    mean_i[p] += di / count;
-    ss_i[p] += static_cast<Real>(xi - static_cast<double>(mean_i[p])) * di;
-    const Real dj = static_cast<Real>(xj - static_cast<double>(mean_j[p]));
-    mean_j[p] += dj / count;
-    ss_j[p] += static_cast<Real>(xj - static_cast<double>(mean_j[p])) * dj;
-    cross[p] += static_cast<Real>(xj - static_cast<double>(mean_j[p])) * di;
+  // Adds (xi, xj[k]) to pair first + k for k < count: pairs of one variable
+  // with a run of the variables before it, in a loop the compiler vectorises.
+  void add_run(std::size_t first, double xi, const double* xj, std::size_t count) {
+    std::int32_t* const np = n.data() + first;
+    Real* const mi = mean_i.data() + first;
+    Real* const mj = mean_j.data() + first;
+    Real* const si = ss_i.data() + first;
+    Real* const sj = ss_j.data() + first;
+    Real* const cr = cross.data() + first;
+    for (std::size_t k = 0; k < count; ++k) {
+      const Real c = static_cast<Real>(++np[k]);
+      const Real di = static_cast<Real>(xi - static_cast<double>(mi[k]));
+      mi[k] += di / c;
+      si[k] += static_cast<Real>(xi - static_cast<double>(mi[k])) * di;
+      const Real dj = static_cast<Real>(xj[k] - static_cast<double>(mj[k]));
+      mj[k] += dj / c;
+      sj[k] += static_cast<Real>(xj[k] - static_cast<double>(mj[k])) * dj;
+      cr[k] += static_cast<Real>(xj[k] - static_cast<double>(mj[k])) * di;
+    }
   }
 };
 
@@ -100,17 +111,61 @@ void store_pair(int i, int j, const PairSums<Real>& sums, std::size_t p, std::in
   b.correlation(i, j) = (static_cast<double>(sums.cross[p]) / n) / (sd_i * sd_j);
 }
 
+// While every case so far was complete, each pair's sums of its variable i
+// are those of i over all cases: one set per variable then stands for all the
+// pairs, with the same operations in the same order, so the pair sums taken
+// from it at the first incomplete case are the ones the pairs would hold.
+template <typename Real>
+struct CompletePrefix {
+  bool on = true;
+  std::int32_t n = 0;
+  std::int32_t cases = 0;
+  std::vector<Real> mean, ss, e, cross;
+  CompletePrefix(std::size_t variables, std::size_t pairs)
+      : mean(variables), ss(variables), e(variables), cross(pairs) {}
+  void add(std::span<const double> x) {
+    const Real c = static_cast<Real>(++n);
+    std::size_t p = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      const Real d = static_cast<Real>(x[i] - static_cast<double>(mean[i]));
+      mean[i] += d / c;
+      // x - the updated mean, once per variable: the variables after it use it.
+      e[i] = static_cast<Real>(x[i] - static_cast<double>(mean[i]));
+      ss[i] += e[i] * d;
+      Real* const row = cross.data() + p;
+      for (std::size_t j = 0; j < i; ++j) row[j] += e[j] * d;
+      p += i;
+    }
+  }
+  void hand_over(PairSums<Real>& sums, int variables) {
+    on = false;
+    for (int i = 2; i <= variables; ++i)
+      for (int j = 1; j < i; ++j) {
+        const std::size_t p = strict_index(i, j);
+        const auto ui = static_cast<std::size_t>(i - 1), uj = static_cast<std::size_t>(j - 1);
+        sums.n[p] = n;
+        sums.cases[p] = cases;
+        sums.mean_i[p] = mean[ui];
+        sums.mean_j[p] = mean[uj];
+        sums.ss_i[p] = ss[ui];
+        sums.ss_j[p] = ss[uj];
+        sums.cross[p] = cross[p];
+      }
+  }
+};
+
 template <typename Real>
 int pairwise(int& status, CorrelationCaseSource& source) {
   RegressionSettings& s = regression_settings();
   RegressionMatrixBlock& b = regression_matrix_block();
   const int n = matrix_order();
-  std::vector<double> x(static_cast<std::size_t>(n));
-  std::vector<std::uint8_t> state(static_cast<std::size_t>(n));
-  std::vector<Running> single(static_cast<std::size_t>(n));
-  PairSums<Real> sums(static_cast<std::size_t>(std::max(1, n * (n - 1) / 2)));
-  std::vector<int> present;
-  present.reserve(static_cast<std::size_t>(n));
+  const auto un = static_cast<std::size_t>(n);
+  const std::size_t pairs = std::max<std::size_t>(1, un * (un - 1) / 2);
+  std::vector<double> x(un);
+  std::vector<std::uint8_t> state(un);
+  std::vector<Running> single(un);
+  PairSums<Real> sums(pairs);
+  CompletePrefix<Real> prefix(un, pairs);
   source.rewind();
   for (;;) {
     std::int32_t uses = 1;
@@ -118,23 +173,43 @@ int pairwise(int& status, CorrelationCaseSource& source) {
     if (r == kSourceCancelled) return 2;
     if (r != kSourceCase) break;
     count_case(uses);
-    present.clear();
-    for (int i = 1; i <= n; ++i)
-      if (state[static_cast<std::size_t>(i - 1)] == kValuePresent) present.push_back(i);
+    const bool complete = std::all_of(state.begin(), state.end(), [](std::uint8_t v) { return v == kValuePresent; });
+    if (prefix.on) {
+      if (complete) {
+        for (std::int32_t u = 0; u < uses; ++u) {
+          prefix.add(x);
+          for (std::size_t i = 0; i < un; ++i) single[i].add(x[i]);
+        }
+        ++prefix.cases;
+        continue;
+      }
+      prefix.hand_over(sums, n);
+    }
+    // The pairs of variable i with the present variables before it, run by
+    // run of consecutive present ones: a run's pair indices are consecutive.
     for (std::int32_t u = 0; u < uses; ++u) {
-      for (std::size_t a = 0; a < present.size(); ++a) {
-        const int i = present[a];
+      for (int i = 1; i <= n; ++i) {
+        if (state[static_cast<std::size_t>(i - 1)] != kValuePresent) continue;
         const double xi = x[static_cast<std::size_t>(i - 1)];
         single[static_cast<std::size_t>(i - 1)].add(xi);
-        for (std::size_t c = 0; c < a; ++c) {
-          const int j = present[c];
-          const std::size_t p = strict_index(i, j);
-          sums.add(p, xi, x[static_cast<std::size_t>(j - 1)]);
-          if (u == 0) ++sums.cases[p];
+        for (int j = 1; j < i;) {
+          if (state[static_cast<std::size_t>(j - 1)] != kValuePresent) {
+            ++j;
+            continue;
+          }
+          int end = j;
+          while (end < i && state[static_cast<std::size_t>(end - 1)] == kValuePresent) ++end;
+          const std::size_t first = strict_index(i, j);
+          const auto length = static_cast<std::size_t>(end - j);
+          sums.add_run(first, xi, x.data() + (j - 1), length);
+          if (u == 0)
+            for (std::size_t k = 0; k < length; ++k) ++sums.cases[first + k];
+          j = end;
         }
       }
     }
   }
+  if (prefix.on) prefix.hand_over(sums, n);
   source.end_pass();
   status = kStatusFine;
   std::int32_t least = s.cases_processed;
@@ -222,7 +297,7 @@ int correlations_casewise(int& status, CorrelationCaseSource& source, bool means
   const int n = matrix_order();
   const auto un = static_cast<std::size_t>(n);
   std::vector<double> x(un), mean(un, 0.0), ss(un, 0.0), cross(std::max<std::size_t>(1, un * (un - 1) / 2), 0.0);
-  std::vector<double> d(un);
+  std::vector<double> e(un);
   std::vector<std::uint8_t> state(un);
   // The means mode puts the means pass's mean in the place of a missing value.
   const std::vector<double> substitute(b.means.begin(), b.means.begin() + static_cast<std::ptrdiff_t>(un));
@@ -250,11 +325,14 @@ int correlations_casewise(int& status, CorrelationCaseSource& source, bool means
       const double c = count;
       std::size_t p = 0;
       for (std::size_t i = 0; i < un; ++i) {
-        d[i] = x[i] - mean[i];
-        mean[i] += d[i] / c;
-        ss[i] += (x[i] - mean[i]) * d[i];
-        const double di = d[i];
-        for (std::size_t j = 0; j < i; ++j) cross[p++] += (x[j] - mean[j]) * di;
+        const double di = x[i] - mean[i];
+        mean[i] += di / c;
+        // x - the updated mean, once per variable: the variables after it use it.
+        e[i] = x[i] - mean[i];
+        ss[i] += e[i] * di;
+        double* const row = cross.data() + p;
+        for (std::size_t j = 0; j < i; ++j) row[j] += e[j] * di;
+        p += i;
       }
     }
   }
@@ -340,7 +418,7 @@ int correlations_pairwise_long(int& status, CorrelationCaseSource& source) {
         for (std::int32_t u = 0; u < uses; ++u) {
           if (has_i && first_pass_of_i) single[static_cast<std::size_t>(i - 1)].add(x[static_cast<std::size_t>(i - 1)]);
           if (i > j && has_i && has_j) {
-            sums.add(p, x[static_cast<std::size_t>(i - 1)], x[static_cast<std::size_t>(j - 1)]);
+            sums.add_run(p, x[static_cast<std::size_t>(i - 1)], &x[static_cast<std::size_t>(j - 1)], 1);
             if (u == 0) ++sums.cases[p];
           }
         }

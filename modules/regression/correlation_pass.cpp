@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "modules/regression/regression_records.h"
 #include "shell/data/case_reader.h"
 #include "shell/data/data_file_format.h"
+#include "shell/core/byte_codec.h"
 #include "shell/core/units.h"
 #include "shell/core/number_special.h"
 #include "shell/screen/messages.h"
@@ -30,8 +32,17 @@ const double kLargestValue = static_cast<double>(1.0e15f);
 int file_width() { return data_description().value_width == 8 ? 8 : 4; }
 
 std::uint8_t value_state(double x, double code) {
-  if (real8_bits(x) == real8_bits(code) || x == code || std::isnan(x)) return kValueMissing;
+  if (std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(code) || x == code || std::isnan(x))
+    return kValueMissing;
   return std::fabs(x) > kLargestValue ? kValueLarge : kValuePresent;
+}
+
+// A 4-byte value widened; only the special codes (high half FFFFh) need the
+// shell's conversion.
+double widen_value4(std::span<const std::byte> bytes, std::size_t at) {
+  const std::uint32_t bits = get_u32le(bytes, at);
+  const float value = std::bit_cast<float>(bits);
+  return (bits >> 16) != 0xFFFFu ? static_cast<double>(value) : widen_real4(value);
 }
 
 }  // namespace
@@ -98,8 +109,7 @@ int DataFileCaseSource::next_case(std::span<double> values, std::span<std::uint8
       const auto at = static_cast<std::size_t>(positions_[static_cast<std::size_t>(i)]);
       double x = 0.0;
       if (at + static_cast<std::size_t>(w) <= record_.size()) {
-        x = w == 8 ? real8_from_bytes(std::span<const std::byte, 8>(record_.data() + at, 8))
-                   : widen_real4(real4_from_bytes(std::span<const std::byte, 4>(record_.data() + at, 4)));
+        x = w == 8 ? get_f64le(record_, at) : widen_value4(record_, at);
       } else {
         x = special_value8(-1);
       }

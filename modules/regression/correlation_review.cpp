@@ -10,6 +10,7 @@
 #include "modules/regression/regression_records.h"
 #include "modules/regression/regression_screen_parts.h"
 #include "modules/regression/review_sheets.h"
+#include "shell/core/key_codes.h"
 #include "shell/data/case_reader.h"
 #include "shell/output/report_destination.h"
 #include "shell/screen/key_reader.h"
@@ -140,7 +141,7 @@ int correlation_review(bool first_call, const SheetGraphHook& scatterplot_hook, 
     const int kind = read_key_code(key);
     if (kind == 2) return 1;
     if (kind != 0) continue;
-    if (key == 13) return 0;
+    if (key == key_code::kEnter) return 0;
     const char letter = static_cast<char>(std::tolower(key));
     if (letters(first_call).find(letter) == std::string::npos) continue;
     current = letter;

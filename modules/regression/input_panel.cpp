@@ -12,6 +12,7 @@
 #include "modules/regression/regression_messages.h"
 #include "modules/regression/regression_records.h"
 #include "modules/regression/regression_screen_parts.h"
+#include "shell/core/key_codes.h"
 #include "shell/data/case_reader.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/file_entry.h"
@@ -300,7 +301,7 @@ int define_input_panel() {
       }
     }
     reopening = false;
-    if (key == 27) {
+    if (key == key_code::kEscape) {
       if (selection_active() != 0 && check_selection_unsaved() != 0) offer_to_save_selection();
       if (settings.word(kSelectionState) == 3) settings.word(kSelectionState) = 2;
       set_highlight_colour();
@@ -308,7 +309,7 @@ int define_input_panel() {
       set_normal_colour();
       return 1;
     }
-    if (key == 13) {
+    if (key == key_code::kEnter) {
       if (!input_defined()) {
         refuse_with(" First define input file.");
       } else if (s.variable_count < 1 || (s.variable_count < 2 && !nonlinear_mode())) {

@@ -6,6 +6,7 @@
 #include "modules/regression/nonlinear_components.h"
 #include "modules/regression/regression_records.h"
 #include "modules/regression/regression_screen_parts.h"
+#include "shell/core/key_codes.h"
 #include "shell/data/data_file_format.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/screen_colours.h"
@@ -60,12 +61,12 @@ int nonlinear_components_setup() {
     }
     int toggle = 0;
     if (kind == 1) {
-      if (key == 0x48) current = current == 1 ? kTransformationCount : current - 1;
-      else if (key == 0x50) current = current % kTransformationCount + 1;
-      else if (key == 0x52) toggle = current;  // Ins
-      else if (key == 0x47) current = 1;
-      else if (key == 0x4F) current = kTransformationCount;
-    } else if (key == 13) {
+      if (key == scan_key::kUp) current = current == 1 ? kTransformationCount : current - 1;
+      else if (key == scan_key::kDown) current = current % kTransformationCount + 1;
+      else if (key == scan_key::kIns) toggle = current;
+      else if (key == scan_key::kHome) current = 1;
+      else if (key == scan_key::kEnd) current = kTransformationCount;
+    } else if (key == key_code::kEnter) {
       extend_variable_set(data_description().value_width == 8 ? 8 : 4);
       return 0;
     } else if (key == ' ') {

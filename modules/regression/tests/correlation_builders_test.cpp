@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "modules/regression/correlation_pass.h"
@@ -148,6 +149,89 @@ TEST_F(CorrelationBuildersTest, PairwiseNormalisesEveryValidPairAndTakesTheSmall
     EXPECT_EQ(b.pair_mark(3, 2), 0);
     EXPECT_EQ(b.pair_mark(4, 1), 1);
     expect_r(4, 1, 0.0);
+  }
+}
+
+// Cases from a table: NaN stands for a missing value.
+class TableSource : public CorrelationCaseSource {
+ public:
+  struct Row {
+    std::vector<double> x;
+    std::int32_t uses = 1;
+  };
+  explicit TableSource(std::vector<Row> rows) : rows_(std::move(rows)) {}
+  void rewind() override { next_ = 0; }
+  int next_case(std::span<double> values, std::span<std::uint8_t> states, std::int32_t& uses) override {
+    if (next_ >= rows_.size()) return kSourceEnd;
+    const Row& row = rows_[next_++];
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      values[i] = std::isnan(row.x[i]) ? 0.0 : row.x[i];
+      states[i] = std::isnan(row.x[i]) ? kValueMissing : kValuePresent;
+    }
+    uses = row.uses;
+    return kSourceCase;
+  }
+
+ private:
+  std::vector<Row> rows_;
+  std::size_t next_ = 0;
+};
+
+// Each pair of a pairwise run must hold, bit for bit, what the same builder
+// gives on the pair's two columns over the cases where both are present
+// (and, with 8-byte sums, what casewise deletion gives there): the cases
+// before the first incomplete one, the complete cases after it and the
+// incomplete ones are summed by different loops.
+TEST(PairwiseBuilders, EachPairHoldsWhatItsOwnCompleteCasesGive) {
+  const double m = std::nan("");
+  std::vector<TableSource::Row> rows;
+  for (int k = 0; k < 40; ++k) {
+    TableSource::Row row;
+    for (int j = 0; j < 6; ++j) row.x.push_back(std::sin(1.7 * k + 0.9 * j) * 10.0 + j * j + 0.01 * k * k);
+    row.uses = k % 7 == 3 ? 3 : 1;
+    // Complete for the first 9 cases; then gaps at the ends, in the middle
+    // and in runs, and complete cases between them.
+    if (k >= 9 && k % 3 == 0) row.x[static_cast<std::size_t>(k % 6)] = m;
+    if (k >= 9 && k % 5 == 1) row.x[2] = row.x[3] = m;
+    if (k == 20) row.x[0] = row.x[5] = m;
+    rows.push_back(row);
+  }
+  for (const bool compact : {false, true}) {
+    SCOPED_TRACE(compact ? "4-byte accumulators" : "8-byte accumulators");
+    const auto run = [compact](int n, std::vector<TableSource::Row> table, RegressionMatrixBlock& out) {
+      reset_regression_records();
+      regression_settings().variable_count = static_cast<std::int16_t>(n);
+      clear_matrix_statistics(n);
+      TableSource source(std::move(table));
+      int status = 0;
+      if (compact) correlations_pairwise_compact(status, source);
+      else correlations_pairwise(status, source);
+      out = regression_matrix_block();
+    };
+    RegressionMatrixBlock all;
+    run(6, rows, all);
+    for (int i = 2; i <= 6; ++i) {
+      for (int j = 1; j < i; ++j) {
+        std::vector<TableSource::Row> pair_rows;
+        for (const TableSource::Row& row : rows) {
+          const double xi = row.x[static_cast<std::size_t>(i - 1)], xj = row.x[static_cast<std::size_t>(j - 1)];
+          if (!std::isnan(xi) && !std::isnan(xj)) pair_rows.push_back({{xj, xi}, row.uses});
+        }
+        RegressionMatrixBlock own;
+        run(2, pair_rows, own);
+        EXPECT_EQ(all.pairs(i, j), own.pairs(2, 1)) << i << "," << j;
+        EXPECT_EQ(all.correlation(i, j), own.correlation(2, 1)) << i << "," << j;
+        if (!compact) {
+          reset_regression_records();
+          regression_settings().variable_count = 2;
+          clear_matrix_statistics(2);
+          TableSource source(pair_rows);
+          int status = 0;
+          correlations_casewise(status, source, false);
+          EXPECT_EQ(all.correlation(i, j), regression_matrix_block().correlation(2, 1)) << i << "," << j;
+        }
+      }
+    }
   }
 }
 
