@@ -141,7 +141,7 @@ void draw_window(const Screen& s) {
     put_at(r, 2, std::string(at(l.label_width), ' '));
     blank_cells(r);
   }
-  put_at(7, 2, right(format_count_text(n.total, n.count_width), l.label_width - 1));
+  put_at(7, 2, right(std::to_string(n.total), l.label_width - 1));
   for (int k = 1; k <= l.visible_columns; ++k) {
     const int j = s.first_column + k - 2;
     if (j >= n.columns) break;
@@ -236,7 +236,11 @@ CrosstabLayout lay_out_crosstab(int rows, int columns, int category_width, int c
   return l;
 }
 
-std::string format_count_text(std::int32_t count, int width) { return right(std::to_string(count), width); }
+std::string format_count_text(std::int32_t count, int width) {
+  const std::string number = std::to_string(count);
+  if (static_cast<int>(number.size()) > width) return std::string(at(width), '*');
+  return right(number, width);
+}
 
 std::string format_percent_text(double percent, int width, bool row_percent) {
   const double first_limit = row_percent ? 99.9 : 99.5;
