@@ -137,11 +137,13 @@ void draw_window(const Screen& s) {
   };
   blank_cells(6);
   blank_cells(7);
+  put_at(7, 8, std::string(at(std::max(0, l.label_width - 6)), ' '));
   for (int r = 9; r < 9 + l.visible_rows; ++r) {
     put_at(r, 2, std::string(at(l.label_width), ' '));
     blank_cells(r);
   }
-  put_at(7, 2, right(std::to_string(n.total), l.label_width - 1));
+  const std::string total = std::to_string(n.total);
+  put_at(7, l.label_width + 1 - static_cast<int>(total.size()), total);
   for (int k = 1; k <= l.visible_columns; ++k) {
     const int j = s.first_column + k - 2;
     if (j >= n.columns) break;
