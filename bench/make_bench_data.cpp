@@ -6,6 +6,10 @@
 // y = 5 + exp(0.5 + 1.2 x) plus noise (a sum of three uniforms, sd about
 // 0.17); the rest are uniform on [0, 100). The values come from a fixed
 // splitmix64 sequence, so every run writes the same bytes.
+//
+// make_bench_data <file> <cases> <variables> codes
+// Every variable j (1-based) holds integer codes 1..2 + (j - 1) mod 19: 2 to
+// 20 categories, as the tables program counts them.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -40,7 +44,7 @@ struct Sequence {
   }
 };
 
-bool write_bench_file(const std::string& path, std::int32_t cases, int v) {
+bool write_bench_file(const std::string& path, std::int32_t cases, int v, bool codes) {
   DataDescription& d = data_description();
   reset_data_description();
   std::array<std::vector<std::byte>, kSectionBuffers> bytes;
@@ -79,6 +83,14 @@ bool write_bench_file(const std::string& path, std::int32_t cases, int v) {
     const std::int32_t n = std::min<std::int32_t>(kCasesPerBlock, cases - first);
     for (std::int32_t i = 0; i < n; ++i) {
       const std::size_t row = static_cast<std::size_t>(4 * v * i);
+      if (codes) {
+        for (int j = 0; j < v; ++j) {
+          const int categories = 2 + j % 19;
+          const double code = 1.0 + std::floor(categories * random.next());
+          put_f32le(block, row + static_cast<std::size_t>(4 * j), static_cast<float>(code));
+        }
+        continue;
+      }
       const double x = 2.0 * random.next();
       const double noise = (random.next() + random.next() + random.next() - 1.5) * 0.3;
       put_f32le(block, row, static_cast<float>(x));
@@ -99,8 +111,9 @@ bool write_bench_file(const std::string& path, std::int32_t cases, int v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: make_bench_data <file> <cases> <variables>\n");
+  const bool codes = argc == 5 && std::string(argv[4]) == "codes";
+  if (argc != 4 && !codes) {
+    std::fprintf(stderr, "usage: make_bench_data <file> <cases> <variables> [codes]\n");
     return 2;
   }
   const long cases = std::strtol(argv[2], nullptr, 10);
@@ -111,5 +124,5 @@ int main(int argc, char** argv) {
   }
   // No terminal: a message that waits for a key ends the program instead.
   qta::set_console(qta::make_script_console("/dev/null", ""));
-  return write_bench_file(argv[1], static_cast<std::int32_t>(cases), static_cast<int>(v)) ? 0 : 1;
+  return write_bench_file(argv[1], static_cast<std::int32_t>(cases), static_cast<int>(v), codes) ? 0 : 1;
 }

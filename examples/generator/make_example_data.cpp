@@ -89,6 +89,18 @@ const std::vector<ExampleFile>& example_files() {
         {"Temp", "TEMP", {}},
         {"Month", "MONTH", {}},
         {"Day", "DAY", {}}}},
+      {"mtcars.csv",
+       "CARS.QTA",
+       "Motor cars 1973-74: cylinders, gears, transmission (0 automatic, 1 manual)",
+       {{"cyl", "CYL", {}}, {"gear", "GEAR", {}}, {"am", "AM", {}}, {"vs", "VS", {}}, {"carb", "CARB", {}},
+        {"mpg", "MPG", {}}}},
+      {"ucbadmissions.csv",
+       "UCBADMIT.QTA",
+       "Graduate admissions 1973 by sex and department: one row per cell, FREQ its count",
+       {{"Admit", "ADMIT", {{"Admitted", "ADMITTED"}, {"Rejected", "REJECTED"}}},
+        {"Gender", "GENDER", {{"Male", "MALE"}, {"Female", "FEMALE"}}},
+        {"Dept", "DEPT", {{"A", "A"}, {"B", "B"}, {"C", "C"}, {"D", "D"}, {"E", "E"}, {"F", "F"}}},
+        {"Freq", "FREQ", {}}}},
   };
   return files;
 }

@@ -394,8 +394,7 @@ void put_key_line(int row, const KeyLine& items) {
 
 void draw_full(const ScrollsheetParams& sheet) {
   clear_rows(1, screen_rows());
-  draw_frame();
-  draw_titles(sheet);
+  draw_title_grid(sheet);
   if ((sheet.flags & sheet_flag::kFunctionKeysEnd) && sheet.shown_hook) sheet.shown_hook(true);
   draw_show_line(sheet);
   draw_headings(sheet);
@@ -548,6 +547,7 @@ int graph_key(ScrollsheetParams& sheet) {
       sheet.graph_hook(sheet.values, sheet.ld, sheet.second_dimension, row, column, m.graph_orientation, m.graph_type);
     return 0;
   }
+  if (sheet.block_graph) return sheet.block_graph(m.graph_orientation, m.graph_type) ? 1 : 0;
   return shell_hooks().graph_from_sheet(m.graph_orientation, m.graph_type, sheet.title, sheet.heading_line_1, sheet.heading_line_2,
                           sheet.row_labels, sheet.rows, sheet.columns, sheet.row_label_length, sheet.heading_length,
                           sheet.ld, sheet.second_dimension, sheet.values, sheet.cell_texts, sheet.flags)
@@ -580,6 +580,11 @@ SheetLayout& sheet_layout() {
 SheetMemory& sheet_memory() {
   static SheetMemory memory;
   return memory;
+}
+
+void draw_title_grid(const ScrollsheetParams& sheet) {
+  draw_frame();
+  draw_titles(sheet);
 }
 
 void draw_scrollsheet_frame(const ScrollsheetParams& sheet, int mode) {

@@ -89,6 +89,10 @@ struct ScrollsheetParams {
   SheetGraphHook graph_hook;
   SheetShownHook shown_hook;
   SheetCellColourHook cell_colour_hook;
+  // The series at the cursor to a graph when the graph hook does not take
+  // it; empty: gblook over the sheet's arrays. True when the sheet must be
+  // set up again.
+  std::function<bool(std::int16_t orientation, std::int16_t graph_type)> block_graph;
   std::int16_t ending_key = 0;       // out
   std::int16_t current_row = 1;      // in/out; 0 keeps the previous call's place
   std::int16_t current_column = 1;   // in/out; negated on return in the bottom-right area
@@ -152,6 +156,11 @@ int choose_graph_type(std::int16_t& orientation, std::int16_t& graph_type, int r
 // action line at its bottom. Mode -1: normal; -2: the print menu; -3 busy
 // (the frame alone); 0 or more: busy with the output status of the destination.
 void draw_scrollsheet_frame(const ScrollsheetParams& sheet, int mode);
+
+// The sheet's window as the last layout placed it: the double-line frame
+// with its rules and the divider between the row labels and the columns, the
+// module's three-line short title, the title lines and the note lines.
+void draw_title_grid(const ScrollsheetParams& sheet);
 
 // Value (r, c) of the matrix widened to 8 bytes (codes keep their code).
 double sheet_value(const ScrollsheetParams& sheet, int row, int column);

@@ -13,7 +13,22 @@
 namespace qta {
 namespace {
 
-void set_up_screen_save_stack() {
+bool& short_flag() {
+  static bool flag = false;
+  return flag;
+}
+
+void set_up_screen_save_stack(std::uint32_t cap) {
+  if (cap != 0) {
+    if (screen_save_block_address() != 0) return;
+    const std::uint32_t paragraphs = screen_save_paragraphs_for(get_largest_free_block(), cap);
+    const LinearAddress area = paragraphs ? allocate_dos_block(paragraphs) : 0;
+    short_flag() = paragraphs < cap || area == 0;
+    if (area == 0) return;
+    screen_save_block_address() = area;
+    set_screen_save_area(area, static_cast<std::int32_t>(paragraphs * 16));
+    return;
+  }
   const LinearAddress area = allocate_dos_block(static_cast<std::uint32_t>(kScreenSaveAreaBytes / 16));
   if (area == 0) fail_with_system_error(1);
   screen_save_block_address() = area;
@@ -31,8 +46,14 @@ void set_module_titles(const ModuleDescription& module) {
 
 }  // namespace
 
+std::uint32_t screen_save_paragraphs_for(std::uint32_t largest_free, std::uint32_t cap) {
+  return largest_free < cap ? largest_free : cap;
+}
+
+bool work_space_short() { return short_flag(); }
+
 void run_module(const ModuleDescription& module) {
-  set_up_screen_save_stack();
+  set_up_screen_save_stack(module.screen_save_paragraphs);
   option_key_flags().help_topic = module.help_topic;
   module_number() = module.number;
   set_module_messages(module.messages);

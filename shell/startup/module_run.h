@@ -24,6 +24,10 @@ struct ModuleDescription {
   std::int16_t help_topic = 1;      // help code of the option-key flags
   // Right after module start-up, with its result (1: no exchange file read).
   void (*after_startup)(int startup_result) = [](int) {};
+  // 0: the fixed screen-save area. Else the area takes the largest free
+  // block up to this many paragraphs, and work_space_short() tells whether
+  // it got less.
+  std::uint32_t screen_save_paragraphs = 0;
   // After start-up and the shell's defaults: the module's own settings.
   void (*set_up)() = [] {};
   // One pass of the main loop: 1 leaves the module, anything else goes on.
@@ -37,5 +41,10 @@ struct ModuleDescription {
 // defaults and the option keys, then the module's set-up and its main loop;
 // ends through leave_module with the module's number.
 [[noreturn]] void run_module(const ModuleDescription& module);
+
+// Paragraphs a sized screen-save area takes: the largest free block, at most the cap.
+std::uint32_t screen_save_paragraphs_for(std::uint32_t largest_free, std::uint32_t cap);
+// True when a sized screen-save area got fewer paragraphs than its cap.
+bool work_space_short();
 
 }  // namespace qta

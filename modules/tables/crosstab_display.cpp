@@ -1,0 +1,334 @@
+// The crosstabulation display.
+#include "modules/tables/crosstab_display.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/video_memory.h"
+#include "shell/core/key_codes.h"
+#include "shell/core/shared_settings.h"
+#include "shell/screen/key_reader.h"
+#include "shell/screen/messages.h"
+#include "shell/screen/screen_colours.h"
+#include "shell/screen/screen_lines.h"
+#include "shell/screen/screen_text.h"
+#include "shell/screen/windows.h"
+
+namespace qta {
+namespace {
+
+std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+constexpr char kDoubleHorizontal = '\xCD', kDoubleVertical = '\xBA';
+constexpr char kDoubleLeftT = '\xCC', kDoubleRightT = '\xB9', kDoubleTopT = '\xCB', kDoubleBottomT = '\xCA';
+constexpr char kDoubleCross = '\xCE';
+constexpr char kSingleHorizontal = '\xC4', kSingleVertical = '\xB3';
+constexpr char kSingleOnDoubleLeft = '\xC7', kSingleOnDoubleRight = '\xB6';
+constexpr char kSingleTopT = '\xC2', kSingleOnDoubleBottom = '\xCF', kSingleCrossDouble = '\xD8';
+
+constexpr std::array<std::string_view, 4> kContentHeadings{"(count)", "(% total)", "(% column)", "(% row)"};
+
+void put_at(int row, int column, std::string_view text) {
+  if (row < 1 || row > screen_rows() || column < 1 || column > 80) return;
+  text = text.substr(0, std::min<std::size_t>(text.size(), at(81 - column)));
+  put_text_at(row, column, static_cast<int>(text.size()), text);
+}
+
+void put_char(int row, int column, char c) { put_at(row, column, std::string_view(&c, 1)); }
+
+std::string right(std::string text, int width) {
+  if (static_cast<int>(text.size()) >= width) return text.substr(0, at(width));
+  return std::string(at(width) - text.size(), ' ') + text;
+}
+
+struct Screen {
+  const CrosstabSlice& slice;
+  const SliceCounts& n;
+  CrosstabLayout layout;
+  int first_row = 1, first_column = 1;  // first visible row and column
+  int cursor_row = 1, cursor_column = 1;  // within the window
+  int text_width() const {
+    return crosstab_view().content == 1 ? n.count_width : n.percent_width;
+  }
+};
+
+std::string cell_text(const Screen& s, int i, int j) {
+  const SliceCounts& n = s.n;
+  const std::int32_t count = n.counts[at(j * n.rows + i)];
+  switch (crosstab_view().content) {
+    case 2: return format_percent_text(100.0 * count / std::max(n.total, 1), n.percent_width, false);
+    case 3: return format_percent_text(100.0 * count / std::max(n.column_totals[at(j)], 1), n.percent_width, false);
+    case 4: return format_percent_text(100.0 * count / std::max(n.row_totals[at(i)], 1), n.percent_width, true);
+    default: return format_count_text(count, n.count_width);
+  }
+}
+
+std::string margin_text(const Screen& s, std::int32_t total) {
+  if (crosstab_view().content == 1) return format_count_text(total, s.n.count_width);
+  return format_percent_text(100.0 * total / std::max(s.n.total, 1), s.n.percent_width, false);
+}
+
+int column_x(const Screen& s, int k) {  // text start of visible column k (1-based)
+  const CrosstabLayout& l = s.layout;
+  const int x1 = l.label_width + 3 + (l.column_width - s.n.count_width) / 2 + (l.column_rules ? 0 : 1);
+  return x1 + (k - 1) * l.column_width;
+}
+
+void draw_frame_lines(const Screen& s) {
+  const CrosstabLayout& l = s.layout;
+  const int height = l.visible_rows + 9;
+  const int width = l.grid_width;
+  draw_frame(1, 1, width, height, 2);
+  const int bottom = height;
+  const int divider = l.label_width + 2;
+  set_frame_colour();
+  put_at(8, 1, std::string(1, kDoubleLeftT) + std::string(at(width - 2), kDoubleHorizontal) + kDoubleRightT);
+  for (int r = 2; r < bottom; ++r) put_char(r, divider, kDoubleVertical);
+  put_char(1, divider, kDoubleTopT);
+  put_char(bottom, divider, kDoubleBottomT);
+  put_char(8, divider, kDoubleCross);
+  put_at(5, divider, std::string(1, kSingleOnDoubleLeft) + std::string(at(width - divider - 1), kSingleHorizontal) +
+                         kSingleOnDoubleRight);
+  if (l.column_rules)
+    for (int k = 1; k < l.visible_columns; ++k) {
+      const int x = divider + k * l.column_width;
+      for (int r = 6; r < bottom; ++r) put_char(r, x, kSingleVertical);
+      put_char(5, x, kSingleTopT);
+      put_char(8, x, kSingleCrossDouble);
+      put_char(bottom, x, kSingleOnDoubleBottom);
+    }
+  set_normal_colour();
+}
+
+void draw_title(const Screen& s) {
+  const CrosstabLayout& l = s.layout;
+  const SharedSettings& settings = shared_settings();
+  put_at(2, 3, settings.name_words.tag_lower.view());
+  put_at(3, 3, settings.name_words.first_lower.view());
+  put_at(4, 3, settings.name_words.second_lower.view());
+  const std::string& column_name = s.slice.column_name;
+  const std::string& row_name = s.slice.row_name;
+  put_at(5, std::max(2, l.label_width - 3), column_name.substr(0, 4));
+  put_at(6, std::max(2, l.label_width - 3), column_name.substr(4, 4));
+  put_at(6, 3, row_name.substr(0, 4));
+  put_at(7, 3, row_name.substr(4, 4));
+  const int width = std::max(26, std::min(62, l.grid_width - l.label_width - 5));
+  std::string line1 = "Crosstabulation";
+  line1.resize(16, ' ');
+  line1 += kContentHeadings[at(crosstab_view().content - 1)];
+  line1.resize(62, ' ');
+  set_highlight_colour();
+  put_at(2, l.label_width + 4, line1.substr(0, at(width)));
+  set_normal_colour();
+  put_at(3, l.label_width + 4, s.slice.title2.substr(0, at(width)));
+  put_at(4, l.label_width + 4, s.slice.title3.substr(0, at(width)));
+}
+
+void draw_window(const Screen& s) {
+  const CrosstabLayout& l = s.layout;
+  const SliceCounts& n = s.n;
+  const int w = s.slice.category_width;
+  const int tw = s.text_width();
+  // Blank the window's texts first, between the rules.
+  auto blank_cells = [&](int r) {
+    for (int k = 1; k <= l.visible_columns; ++k)
+      put_at(r, l.label_width + 3 + (k - 1) * l.column_width,
+             std::string(at(l.column_width - (l.column_rules || k == l.visible_columns ? 1 : 0)), ' '));
+  };
+  blank_cells(6);
+  blank_cells(7);
+  put_at(7, 8, std::string(at(std::max(0, l.label_width - 6)), ' '));
+  for (int r = 9; r < 9 + l.visible_rows; ++r) {
+    put_at(r, 2, std::string(at(l.label_width), ' '));
+    blank_cells(r);
+  }
+  const std::string total = std::to_string(n.total);
+  put_at(7, l.label_width + 1 - static_cast<int>(total.size()), total);
+  for (int k = 1; k <= l.visible_columns; ++k) {
+    const int j = s.first_column + k - 2;
+    if (j >= n.columns) break;
+    const std::string& label = s.slice.labels[at(n.rows + j)];
+    const std::uint8_t attribute = k == s.cursor_column ? colour_attribute(6) : colour_attribute(1);
+    set_text_attribute(attribute);
+    put_at(6, column_x(s, k) + (tw - w - 1) / 2, label + (w < 5 ? ":" : ""));
+    set_normal_colour();
+    put_at(7, column_x(s, k), margin_text(s, n.column_totals[at(j)]));
+  }
+  for (int r = 1; r <= l.visible_rows; ++r) {
+    const int i = s.first_row + r - 2;
+    if (i >= n.rows) break;
+    const int y = 8 + r;
+    set_text_attribute(r == s.cursor_row ? colour_attribute(6) : colour_attribute(1));
+    put_at(y, w < 3 ? 6 - w : 3, s.slice.labels[at(i)] + (w < 5 ? ":" : ""));
+    set_normal_colour();
+    const std::string total = margin_text(s, n.row_totals[at(i)]);
+    put_at(y, l.label_width + 1 - static_cast<int>(total.size()), total);
+    for (int k = 1; k <= l.visible_columns; ++k) {
+      const int j = s.first_column + k - 2;
+      if (j >= n.columns) break;
+      put_at(y, column_x(s, k), cell_text(s, i, j));
+    }
+  }
+}
+
+void draw_hints(const Screen& s) {
+  const CrosstabView& view = crosstab_view();
+  const int bottom = screen_rows();
+  clear_rows(bottom - 1, 2);
+  int on = 0;
+  for (int k = 0; k < 4; ++k) on += view.contents[at(k)] ? 1 : 0;
+  static constexpr std::array<std::string_view, 4> kKeys{"F1 - N; ", "F2 - % tot; ", "F3 - % col; ", "F4 - % row; "};
+  static constexpr std::array<int, 4> kAt{20, 28, 40, 52};
+  if (on > 1)
+    for (int k = 0; k < 4; ++k)
+      if (view.contents[at(k)]) put_hot_key_text_at(bottom - 1, kAt[at(k)], 2, static_cast<int>(kKeys[at(k)].size()), kKeys[at(k)]);
+  if (view.slice_mode) put_hot_key_text_at(bottom - 1, 4, 4, 11, "<cr> - NEXT");
+  set_prompt_colour();
+  put_at(bottom, 2, " \x18\x19\x1B\x1A PgDn PgUp <Ctrl \x1B\x1A> H E ");
+  put_at(bottom, 34, " s-PrSc  c-PrCol  a-PrAll");
+  if (display_adapter() == DisplayAdapter::kEga || display_adapter() == DisplayAdapter::kVga)
+    put_at(bottom, 61, screen_rows() <= 25 ? "l-Lines:43/50" : "l-Lines:25   ");
+  put_at(bottom, 76, "<esc>");
+  set_normal_colour();
+  (void)s;
+}
+
+void draw_all(Screen& s) {
+  clear_rows(1, screen_rows());
+  s.layout = lay_out_crosstab(s.n.rows, s.n.columns, s.slice.category_width, s.n.count_width, 26, screen_rows());
+  draw_frame_lines(s);
+  draw_title(s);
+  draw_window(s);
+  draw_hints(s);
+  set_cursor_position(1, screen_rows() + 1);
+}
+
+// Moves one axis: absolute cursor a (1-based) in a window of `window` over `total`.
+void move_axis(int& first, int& cursor, int window, int total, int delta, bool to_end) {
+  int absolute = first + cursor - 1;
+  absolute = to_end ? total : std::clamp(absolute + delta, 1, total);
+  if (absolute < first) first = absolute;
+  if (absolute > first + window - 1) first = absolute - window + 1;
+  first = std::clamp(first, 1, std::max(1, total - window + 1));
+  cursor = absolute - first + 1;
+}
+
+}  // namespace
+
+CrosstabView& crosstab_view() {
+  static CrosstabView view;
+  return view;
+}
+
+CrosstabLayout lay_out_crosstab(int rows, int columns, int category_width, int count_width, int title_width,
+                                int screen) {
+  CrosstabLayout l;
+  columns = std::max(columns, 1);
+  l.label_width = std::max(13, category_width + count_width + 3);
+  l.visible_rows = std::max(1, std::min(rows, screen - 10));
+  const int w1 = std::max({count_width, category_width, (std::max(title_width, 26) + 3) / columns}) + 1;
+  const int w2 = std::min((75 - l.label_width) / columns, count_width + 3);
+  l.column_width = std::max(w1, w2);
+  l.column_rules = l.column_width - count_width >= 3;
+  const int margin = l.column_rules ? 0 : 2;
+  const int available = l.column_rules ? 65 : 63;
+  l.visible_columns = std::max(1, std::min(available / l.column_width, columns));
+  l.grid_width = l.column_width * l.visible_columns + margin + l.label_width + 2;
+  l.right_edge = l.grid_width;
+  return l;
+}
+
+std::string format_count_text(std::int32_t count, int width) {
+  const std::string number = std::to_string(count);
+  if (static_cast<int>(number.size()) > width) return std::string(at(width), '*');
+  return right(number, width);
+}
+
+std::string format_percent_text(double percent, int width, bool row_percent) {
+  const double first_limit = row_percent ? 99.9 : 99.5;
+  if ((percent > first_limit && width < 4) || (percent > 99.95 && width <= 4))
+    return std::string("100.0").substr(0, at(width));
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(static_cast<float>(percent)));
+  return right(text, width);
+}
+
+int show_crosstabulation(const CrosstabSlice& slice) {
+  Screen s{slice, *slice.counts, {}, 1, 1, 1, 1};
+  CrosstabView& view = crosstab_view();
+  if (view.content < 1 || view.content > 4 || !view.contents[at(view.content - 1)]) {
+    view.content = 1;
+    for (int k = 0; k < 4; ++k)
+      if (view.contents[at(k)]) {
+        view.content = k + 1;
+        break;
+      }
+  }
+  draw_all(s);
+  if (slice.counts->adjusted_units > 0) {
+    set_prompt_colour();
+    put_at(screen_rows(), 53, " WARNING: counters adjusted ");
+    set_normal_colour();
+  }
+  for (;;) {
+    std::uint8_t byte = 0;
+    read_key(byte);
+    int key = byte;
+    if (byte == 0) {
+      read_key(byte);
+      key = byte << 8;
+    }
+    const CrosstabLayout& l = s.layout;
+    const int old_first_row = s.first_row, old_first_column = s.first_column;
+    switch (key) {
+      case key_code::kUp: move_axis(s.first_row, s.cursor_row, l.visible_rows, s.n.rows, -1, false); break;
+      case key_code::kDown: move_axis(s.first_row, s.cursor_row, l.visible_rows, s.n.rows, 1, false); break;
+      case key_code::kLeft: move_axis(s.first_column, s.cursor_column, l.visible_columns, s.n.columns, -1, false); break;
+      case key_code::kRight: move_axis(s.first_column, s.cursor_column, l.visible_columns, s.n.columns, 1, false); break;
+      case key_code::kPgUp: move_axis(s.first_row, s.cursor_row, l.visible_rows, s.n.rows, -l.visible_rows, false); break;
+      case key_code::kPgDn: move_axis(s.first_row, s.cursor_row, l.visible_rows, s.n.rows, l.visible_rows, false); break;
+      case key_code::kCtrlLeft:
+        move_axis(s.first_column, s.cursor_column, l.visible_columns, s.n.columns, -l.visible_columns, false);
+        break;
+      case key_code::kCtrlRight:
+        move_axis(s.first_column, s.cursor_column, l.visible_columns, s.n.columns, l.visible_columns, false);
+        break;
+      case key_code::kHome: s.first_row = s.first_column = s.cursor_row = s.cursor_column = 1; break;
+      case key_code::kEnd:
+        move_axis(s.first_row, s.cursor_row, l.visible_rows, s.n.rows, 0, true);
+        move_axis(s.first_column, s.cursor_column, l.visible_columns, s.n.columns, 0, true);
+        break;
+      case key_code::kEscape:
+        set_screen_lines(false);
+        return 2;
+      case key_code::kEnter:
+        if (view.slice_mode) return 0;
+        continue;
+      default:
+        if (key >= key_code::kF1 && key <= key_code::kF1 + 0x300) {
+          const int kind = ((key - key_code::kF1) >> 8) + 1;
+          if (view.contents[at(kind - 1)] && kind != view.content) {
+            view.content = kind;
+            draw_all(s);
+          }
+          continue;
+        }
+        if (key < 256) {
+          const char c = static_cast<char>(key | 0x20);
+          if (c == 'l' && (display_adapter() == DisplayAdapter::kEga || display_adapter() == DisplayAdapter::kVga)) {
+            set_screen_lines(screen_rows() <= 25);
+            s.first_row = std::clamp(s.first_row, 1, std::max(1, s.n.rows - std::min(s.n.rows, screen_rows() - 10) + 1));
+            draw_all(s);
+          } else if (c == 'a' || c == 'c' || c == 's') {
+            sound_beeps(1);  // printing of the tables is not built yet
+          }
+        }
+        continue;
+    }
+    if (s.first_row != old_first_row || s.first_column != old_first_column) draw_window(s);
+    else draw_window(s);
+    set_cursor_position(1, screen_rows() + 1);
+  }
+}
+
+}  // namespace qta

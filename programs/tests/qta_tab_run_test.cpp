@@ -1,0 +1,148 @@
+// Whole runs of the tables program, headless: a fixture file chosen on F1,
+// tables defined by lists, the passes, the banner and the slices on screen.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+
+#include "tests/data_file_fixture.h"
+#include "tests/headless.h"
+
+namespace qta {
+namespace {
+
+using test::RunResult;
+using test::TempDir;
+
+RunResult run_tab(const TempDir& dir, const std::string& keys, const std::map<std::string, std::string>& env = {}) {
+  return test::run_headless(test::built_program("qta_tab"), {}, dir, keys, env);
+}
+
+const test::ScreenDump* find_dump(const RunResult& r, const std::string& text, int from = 0) {
+  for (std::size_t k = static_cast<std::size_t>(from); k < r.dumps.size(); ++k)
+    if (r.dumps[k].contains(text)) return &r.dumps[k];
+  return nullptr;
+}
+
+std::string conf_field(const std::string& file, int line_number, int first, int last) {
+  std::string f = file.substr(static_cast<std::size_t>((line_number - 1) * 81 + first - 1),
+                              static_cast<std::size_t>(last - first + 1));
+  auto b = f.find_first_not_of(' ');
+  auto e = f.find_last_not_of(' ');
+  return b == std::string::npos ? "" : f.substr(b, e - b + 1);
+}
+
+// A (1..3), B (1..4) and a weight W: the counts of A by B are worked by hand.
+test::RawFixture three_by_four() {
+  test::RawFixture f;
+  f.names = {"A", "B", "W", "WIDE"};
+  f.rows = {{1, 1, 1, 0}, {1, 2, 2, 1250}, {2, 2, 1, 5}, {2, 3, 1, 7}, {3, 4, 3, 9},
+            {3, 4, 1, 2}, {1, 4, 1, 3},    {2, 1, 1, 4}, {-9999, 1, 1, 1}};
+  return f;
+}
+
+TEST(QtaTabRun, TooLittleWorkSpaceShowsMessageEightAndLeavesWithFive) {
+  TempDir dir;
+  RunResult r = run_tab(dir, "<dump><Enter>", {{"QTA_MEMORY_KB", "20"}});
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_FALSE(r.dumps.empty());
+  EXPECT_TRUE(r.dumps[0].contains(" Out of DOS work space ")) << r.dumps[0].row(25);
+  EXPECT_EQ(conf_field(dir.read("conf_qta"), 5, 61, 65), "5");
+}
+
+TEST(QtaTabRun, AnItemBeforeTheFileAsksForItAndEscLeaves) {
+  TempDir dir;
+  RunResult r = run_tab(dir, "<dump>c<dump><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 2u);
+  EXPECT_TRUE(r.dumps[0].contains(" select FILE "));
+  EXPECT_TRUE(r.dumps[1].contains("first DEFINE INPUT file"));
+  EXPECT_EQ(conf_field(dir.read("conf_qta"), 5, 61, 65), "5");
+}
+
+TEST(QtaTabRun, CrosstabulationInEachContentWithItsMargins) {
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(three_by_four()));
+  // Table B by A (COLUMN B, ROW A), unweighted; the case missing on A is left out.
+  const std::string keys = "<F1>t.qta<Enter>cl2<Enter>1<Enter><Enter><dump><Enter><dump><F2><dump><F3><dump><F4><dump>"
+                           "<Esc><Esc>";
+  RunResult r = run_tab(dir, keys);
+  EXPECT_EQ(r.exit_code, 211);
+  const test::ScreenDump* menu = find_dump(r, " <cr> - execute ");
+  ASSERT_NE(menu, nullptr);
+  const test::ScreenDump* counts = find_dump(r, "Crosstabulation (count)");
+  ASSERT_NE(counts, nullptr);
+  // Rows A = 1, 2, 3; columns B = 1..4. By hand: A1 (1, 1, 0, 1), A2 (1, 1, 1, 0), A3 (0, 0, 0, 2).
+  // Label column max(13, 1 + 3 + 3) = 13; cell columns max(max(3, 1, 29 / 4) + 1, min(62 / 4, 6)) = 8,
+  // texts of 3 from column 13 + 3 + (8 - 3) / 2 = 18.
+  EXPECT_EQ(counts->text(7, 2, 13), "           8");  // N
+  EXPECT_NE(counts->row(9).find("  1:      3 ║    1  │    1  │    0  │    1  ║"), std::string::npos) << counts->row(9);
+  EXPECT_NE(counts->row(11).find("  3:      2 ║    0  │    0  │    0  │    2  ║"), std::string::npos) << counts->row(11);
+  EXPECT_NE(counts->row(7).find("    2  │    2  │    1  │    3  ║"), std::string::npos) << counts->row(7);
+  EXPECT_TRUE(counts->contains("[1 MD case]"));
+  const test::ScreenDump* total = find_dump(r, "Crosstabulation (% total)");
+  ASSERT_NE(total, nullptr);
+  // 1 / 8 = 12.5 %, in a field of 3: "12."; the margin 3 / 8 = 37.5 %.
+  EXPECT_NE(total->row(9).find("  1:    37. ║  12.  │  12.  │  0.0  │  12.  ║"), std::string::npos) << total->row(9);
+  const test::ScreenDump* column = find_dump(r, "Crosstabulation (% column)");
+  ASSERT_NE(column, nullptr);
+  // Column B = 4 holds 1, 0, 2: 33.3 %, 0 %, 66.7 %.
+  EXPECT_NE(column->row(11).find("║  0.0  │  0.0  │  0.0  │  66.  ║"), std::string::npos) << column->row(11);
+  const test::ScreenDump* row = find_dump(r, "Crosstabulation (% row)");
+  ASSERT_NE(row, nullptr);
+  // A = 3 has both its cases in B = 4: the guard writes "100.0" cut to 3.
+  EXPECT_NE(row->row(11).find("║  0.0  │  0.0  │  0.0  │  100  ║"), std::string::npos) << row->row(11);
+}
+
+TEST(QtaTabRun, ThreeWaySlicesComeInOdometerOrderWithTheirForLine) {
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(three_by_four()));
+  // A by B by W: W takes 1..3, so three slices.
+  const std::string keys = "<F1>t.qta<Enter>cl1<Enter>2<Enter>3<Enter><Enter><Enter><dump><Enter><dump><Enter><dump>"
+                           "<Enter><Esc>";
+  RunResult r = run_tab(dir, keys);
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 3u);
+  EXPECT_TRUE(r.dumps[0].contains("For:  W=       1")) << r.dumps[0].row(3);
+  EXPECT_TRUE(r.dumps[1].contains("For:  W=       2")) << r.dumps[1].row(3);
+  EXPECT_TRUE(r.dumps[2].contains("For:  W=       3")) << r.dumps[2].row(3);
+}
+
+TEST(QtaTabRun, AWideVariableIsRemovedWithItsMessageAndTheReviewSheet) {
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(three_by_four()));
+  // WIDE holds 0..1250: 1,251 categories.
+  const std::string keys = "<F1>t.qta<Enter>cl1<Enter>4<Enter><Enter><Enter><dump>y<dump><Esc><dump><Esc><Esc>";
+  RunResult r = run_tab(dir, keys);
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 2u);
+  EXPECT_EQ(r.dumps[0].text(24, 1, 16), " Some variables ");
+  EXPECT_TRUE(r.dumps[0].contains(" Some variables with ranges wider than 1250, deleted "));
+  EXPECT_TRUE(r.dumps[0].contains("review ranges of variables? (Y/N)"));
+  EXPECT_TRUE(r.dumps[1].contains("VARIABLES in TABLES"));
+  EXPECT_TRUE(r.dumps[1].contains("min.val."));
+  EXPECT_TRUE(r.dumps[1].contains("1250"));
+  EXPECT_TRUE(find_dump(r, " select TABLES ") != nullptr);
+}
+
+TEST(QtaTabRun, BannerInBothFormats) {
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(three_by_four()));
+  const std::string keys = "<F1>t.qta<Enter>b2<Enter>1<Enter><Enter><dump><Esc><dump>r<dump><Esc><F8><Enter><dump>"
+                           "<Esc><Esc><Esc><Esc>";
+  RunResult r = run_tab(dir, keys);
+  EXPECT_EQ(r.exit_code, 211);
+  const test::ScreenDump* spread = find_dump(r, "Banner Crosstabulation");
+  ASSERT_NE(spread, nullptr);
+  EXPECT_TRUE(spread->contains("(count)"));
+  EXPECT_TRUE(spread->contains("A       :       1"));
+  const test::ScreenDump* menu = find_dump(r, "F8 - format:");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->contains("SPREAD  "));
+  const test::ScreenDump* compressed = find_dump(r, "(labels compressed)");
+  ASSERT_NE(compressed, nullptr);
+  EXPECT_TRUE(compressed->contains("V001:   1"));
+}
+
+}  // namespace
+}  // namespace qta

@@ -1,0 +1,77 @@
+// The framed scrollsheet: its argument list onto the scrollsheet.
+#include "shell/output/framed_scrollsheet.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "shell/screen/messages.h"
+
+namespace qta {
+namespace {
+
+// The scrollsheet's flags for the framed sheet's; bits of the same meaning
+// pass through.
+std::int16_t sheet_flags(std::int16_t framed) {
+  using namespace framed_flag;
+  constexpr std::int16_t kSame = kCellMarks | kNoGraphKey | kChooser | kPrintAllAtOnce | kOneStep | kEightByteValues |
+                                 kNoKeyHint | kColumnFormats | kFunctionKeysEnd | kUnhandledKeysEnd;
+  std::int16_t flags = static_cast<std::int16_t>(framed & kSame);
+  if (framed & kTextCells) flags |= sheet_flag::kNoAutoFormat;
+  if (framed & kNoCellValue) flags |= sheet_flag::kNoShowMode;
+  return flags;
+}
+
+}  // namespace
+
+int view_framed_scrollsheet(FramedSheetParams& framed) {
+  const std::size_t heading_bytes =
+      static_cast<std::size_t>(std::max<int>(0, framed.columns)) * static_cast<std::size_t>(framed.heading_length);
+  ScrollsheetParams sheet;
+  sheet.values = framed.matrix;
+  sheet.cell_texts = framed.cell_texts;
+  sheet.column_formats = framed.column_formats;
+  sheet.heading_line_1 = framed.column_headings.first(std::min(heading_bytes, framed.column_headings.size()));
+  sheet.heading_line_2 = framed.column_headings.size() >= 2 * heading_bytes
+                             ? framed.column_headings.subspan(heading_bytes, heading_bytes)
+                             : sheet.heading_line_1;
+  sheet.row_labels = framed.row_labels;
+  sheet.title = framed.title;
+  sheet.ld = framed.ld;
+  sheet.second_dimension = framed.matrix_columns;
+  sheet.rows = framed.rows;
+  sheet.columns = framed.columns;
+  sheet.visible_rows = framed.visible_rows;
+  sheet.visible_columns = framed.visible_columns;
+  sheet.label_width = std::max<std::int16_t>(framed.label_width, kTitleGridLabelWidth + 2);
+  sheet.column_width = std::max<std::int16_t>(
+      {framed.column_width, static_cast<std::int16_t>(framed.heading_length + 1),
+       static_cast<std::int16_t>(kTitleGridColumnWidth + 1)});
+  sheet.title_width = framed.title_width;
+  sheet.label_heading = framed.note_line_mode;
+  sheet.output_destination = framed.output_destination;
+  sheet.row_label_length = framed.label_length;
+  sheet.cell_length = framed.text_length;
+  sheet.heading_length = framed.heading_length;
+  sheet.flags = sheet_flags(framed.flags);
+  sheet.graph_mode = framed.graph_mode;
+  sheet.graph_hook = framed.graph_hook;
+  if (framed.before_graph_or_print)
+    sheet.shown_hook = [&framed](bool shown) {
+      if (!shown) framed.before_graph_or_print();
+    };
+  sheet.cell_colour_hook = framed.cell_mark;
+  // The block-to-graph routine of the framed sheet is not built yet.
+  sheet.block_graph = [](std::int16_t, std::int16_t) {
+    sound_beeps(1);
+    return false;
+  };
+  sheet.current_row = framed.current_row == 0 ? 1 : framed.current_row;
+  sheet.current_column = static_cast<std::int16_t>(framed.current_column == 0 ? 1 : std::abs(framed.current_column));
+  const int result = view_scrollsheet(sheet);
+  framed.ending_key = sheet.ending_key;
+  framed.current_row = sheet.current_row;
+  framed.current_column = sheet.current_column;
+  return result;
+}
+
+}  // namespace qta
