@@ -58,7 +58,7 @@ void run_module(const ModuleDescription& module) {
   module_number() = module.number;
   set_module_messages(module.messages);
   module_hooks() = module.hooks;
-  module_startup();
+  module.after_startup(module_startup());
   set_module_titles(module);
   set_graph_defaults();
   select_report_line_chars();
