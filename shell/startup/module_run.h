@@ -22,12 +22,12 @@ struct ModuleDescription {
   ModuleHooks hooks;                // the shell's calls back into the module
   std::uint16_t option_keys = 0;    // option-key mask of set_option_keys
   std::int16_t help_topic = 1;      // help code of the option-key flags
-  // Right after module start-up, with its result (1: no exchange file read).
-  void (*after_startup)(int startup_result) = [](int) {};
   // 0: the fixed screen-save area. Else the area takes the largest free
   // block up to this many paragraphs, and work_space_short() tells whether
   // it got less.
   std::uint32_t screen_save_paragraphs = 0;
+  // Right after module start-up, with its result (1: no exchange file read).
+  void (*after_startup)(int startup_result) = [](int) {};
   // After start-up and the shell's defaults: the module's own settings.
   void (*set_up)() = [] {};
   // One pass of the main loop: 1 leaves the module, anything else goes on.
