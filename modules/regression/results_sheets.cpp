@@ -1,0 +1,134 @@
+// The result tables on the scrollsheet.
+#include "modules/regression/results_sheets.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "modules/regression/estimation_steps.h"
+#include "modules/regression/regression_records.h"
+#include "modules/regression/regression_utilities.h"
+#include "modules/regression/result_tables.h"
+#include "modules/regression/review_sheets.h"
+#include "shell/core/key_codes.h"
+#include "shell/core/shared_settings.h"
+#include "shell/data/value_list_editor.h"
+#include "shell/output/scrollsheet.h"
+
+namespace qta {
+
+ResultsPrintState& results_print_state() {
+  static ResultsPrintState state;
+  return state;
+}
+
+int show_result_sheet(bool eight_byte, std::int16_t cell_length) {
+  ResultTableBuffer& b = result_table_buffer();
+  ResultSheetTexts& t = result_sheet_texts();
+  const int cells = static_cast<int>(b.ld) * std::max<int>(1, b.columns);
+  std::vector<std::byte> values;
+  std::array<std::int8_t, 20> formats = t.column_formats;
+  if (eight_byte) {
+    values.resize(static_cast<std::size_t>(cells) * 8);
+    std::memcpy(values.data(), b.real8.data(), values.size());
+  } else {
+    std::vector<float> coded(static_cast<std::size_t>(cells));
+    copy_table_with_codes(b.real4, coded, b.ld, b.columns, b.rows, b.columns, formats);
+    formats = t.column_formats;
+    values.resize(coded.size() * 4);
+    std::memcpy(values.data(), coded.data(), values.size());
+  }
+  std::vector<char> cell_texts(static_cast<std::size_t>(cells) * static_cast<std::size_t>(cell_length), ' ');
+  ScrollsheetParams p;
+  p.values = values;
+  p.cell_texts = cell_texts;
+  p.column_formats = formats;
+  p.heading_line_1 = t.heading_1;
+  p.heading_line_2 = t.heading_2;
+  p.row_labels = t.row_labels;
+  p.title = t.title;
+  p.ld = b.ld;
+  p.second_dimension = std::max<std::int16_t>(1, b.columns);
+  p.rows = std::max<std::int16_t>(1, b.rows);
+  p.columns = std::max<std::int16_t>(1, b.columns);
+  p.visible_rows = 16;
+  p.visible_columns = cell_length > 10 ? 4 : 6;
+  p.cell_length = cell_length;
+  p.column_width = static_cast<std::int16_t>(std::max<int>(10, cell_length + 2));
+  p.title_width = 62;
+  p.label_heading = 1;
+  p.flags = static_cast<std::int16_t>(sheet_flag::kColumnFormats | sheet_flag::kNoGraphKey |
+                                      (eight_byte ? sheet_flag::kEightByteValues : 0) |
+                                      (results_print_state().auto_print == 1 ? sheet_flag::kPrintAllAtOnce : 0));
+  p.current_row = 1;
+  p.current_column = 1;
+  shared_settings().label_heading_texts[0] = FixedText<64>("Variable");
+  view_scrollsheet(p);
+  return p.ending_key;
+}
+
+void show_result_tables(int code, int step, int dependent_position, const SheetGraphHook& hook) {
+  switch (code) {
+    case kTableWeights: {
+      std::int16_t width = 8;
+      for (;;) {
+        results_tables(kTableWeights, step, dependent_position);
+        const int key = show_result_sheet(true, width);
+        if (key != key_code::kF8 || results_print_state().auto_print == 1) return;
+        width = width == 8 ? 16 : 8;
+      }
+    }
+    case kTableWeightCorrelations:
+      results_tables(kTableWeightCorrelations, step, dependent_position);
+      if (show_result_sheet(false, 8) == key_code::kEscape) return;
+      results_tables(kTableWeightCovariances, step, dependent_position);
+      show_result_sheet(false, 8);
+      return;
+    case kTableNotIn:
+      if (matrix_order() - 1 > regression_run_state().equation_size) {
+        results_tables(kTableNotIn, step, dependent_position);
+        show_result_sheet(false, 8);
+      }
+      if (regression_run_state().equation_size > 0) {
+        results_tables(kTableIn, step, dependent_position);
+        show_result_sheet(false, 8);
+      }
+      return;
+    case kTableSweepLabels: {
+      results_tables(kTableSweepLabels, step, dependent_position);
+      const RegressionMatrixBlock& mb = regression_matrix_block();
+      const ResultSheetTexts& t = result_sheet_texts();
+      const int n = matrix_order();
+      std::vector<FixedText<8>> labels(static_cast<std::size_t>(n));
+      for (int i = 0; i < n; ++i)
+        labels[static_cast<std::size_t>(i)] =
+            FixedText<8>(std::string_view(t.row_labels.data() + 8 * i, 8));
+      PackedMatrixView v;
+      v.title = "Current sweep matrix";
+      v.n = n;
+      v.values = std::span<const double>(mb.work);
+      v.names = labels;
+      v.graph_mode = 0;
+      (void)hook;
+      show_packed_matrix(v);
+      return;
+    }
+    case kTableInRedundancy:
+      results_tables(kTableInRedundancy, step, dependent_position);
+      results_tables(kTableNotInRedundancy, step, dependent_position);
+      show_result_sheet(false, 8);
+      return;
+    default:
+      results_tables(code, step, dependent_position);
+      show_result_sheet(false, 8);
+      return;
+  }
+}
+
+void predict_dependent(int step, int dependent_position) {
+  (void)step;
+  (void)dependent_position;
+}
+
+}  // namespace qta
