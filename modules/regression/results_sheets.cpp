@@ -75,13 +75,13 @@ void show_result_tables(int code, int step, int dependent_position, const SheetG
       for (;;) {
         results_tables(kTableWeights, step, dependent_position);
         const int key = show_result_sheet(true, width);
-        if (key != key_code::kF8 || results_print_state().auto_print == 1) return;
+        if ((key != key_code::kF8 && key != scan_key::kF8) || results_print_state().auto_print == 1) return;
         width = width == 8 ? 16 : 8;
       }
     }
     case kTableWeightCorrelations:
       results_tables(kTableWeightCorrelations, step, dependent_position);
-      if (show_result_sheet(false, 8) == key_code::kEscape) return;
+      show_result_sheet(false, 8);
       results_tables(kTableWeightCovariances, step, dependent_position);
       show_result_sheet(false, 8);
       return;

@@ -28,6 +28,8 @@ namespace {
 constexpr int kReviewTop = 3;
 constexpr int kReviewRows = 10;
 constexpr int kWarningRow = 22;
+// The texts take two rows each (152 characters in 76 columns).
+constexpr int kHintRow = 23;
 constexpr std::uint8_t kUpScan = 0x48;
 constexpr std::uint8_t kDownScan = 0x50;
 
@@ -57,10 +59,13 @@ std::string label_of(int variable) {
 
 void draw_line(int row, std::string_view title, const std::string& text, int width) {
   set_normal_colour();
-  clear_rows(row - 1, 2);
+  clear_rows(row - 1, 3);
   put_text_at(row - 1, 2, static_cast<int>(title.size()), title);
   set_highlight_colour();
-  put_text_at(row, 2, width, text.substr(0, static_cast<std::size_t>(width)));
+  for (std::size_t part = 0; part * static_cast<std::size_t>(width) < text.size() && part < 2; ++part) {
+    const std::string piece = text.substr(part * static_cast<std::size_t>(width), static_cast<std::size_t>(width));
+    put_text_at(row + static_cast<int>(part), 2, static_cast<int>(piece.size()), piece);
+  }
   set_normal_colour();
 }
 
@@ -144,12 +149,12 @@ int enter_two_variable_lists(std::span<FixedText<8>> names, int candidate_count,
   int line = 0;
   auto give_up = [&] {
     count_1 = count_2 = 0;
-    clear_rows(kWarningRow, 1);
+    clear_rows(kWarningRow, 2);
     return 1;
   };
   for (;;) {
     const auto li = static_cast<std::size_t>(line);
-    draw_edit_hint(rows[li] + 1, line + 1, maxima[li]);
+    draw_edit_hint(kHintRow, line + 1, maxima[li]);
     int ending = 0, cursor = 1, used = 1;
     set_input_field_colour();
     edit_line(0, ending, rows[li], 2, texts[li], length, width, cursor, used);
@@ -162,11 +167,11 @@ int enter_two_variable_lists(std::span<FixedText<8>> names, int candidate_count,
     if (ending != key_code::kEnter) continue;
     const std::uint8_t scan = keyboard_macro_state().last_key_scan;
     const bool arrow = keyboard_macro_state().last_key_char == 0 && (scan == kUpScan || scan == kDownScan);
-    show_wait_notice(rows[li] + 1, 2, 39, "Checking variable list; please wait ...");
+    show_wait_notice(kHintRow, 2, 39, "Checking variable list; please wait ...");
     std::string text(texts[li].begin(), texts[li].end());
     const std::span<const std::int16_t> other(lists[1 - li]);
     ParsedList p = parse_variable_list(text, set, other, maxima[li], line + 1);
-    clear_rows(rows[li] + 1, 1);
+    clear_rows(kHintRow, 1);
     if (p.message != kListOk) {
       show_message_and_wait(30, list_message_text(p.message), true);
       draw_line(rows[li], titles[li], std::string(texts[li].begin(), texts[li].end()), width);
