@@ -119,7 +119,7 @@ void draw_weights(const ResultsScreen& r) {
   }
   int position = 0, count = 0;
   for (;;) {
-    const int i = next_equation_variable(w, position, r.step - 1, 1, s.method, d.step_entries);
+    const int i = next_equation_variable(w, position, r.step, 1, s.method, d.step_entries);
     if (i == 0) break;
     const double beta = w.at(w.y(), i);
     const float f = static_cast<float>(std::max(0.0, f_to_remove(w, i, k, n)));

@@ -62,5 +62,87 @@ TEST(QtaRegEstimation, LongleyStandardRegressionScreenAndReport) {
   EXPECT_NE(report.find("-3482.2586"), std::string::npos);
 }
 
+// The F-limit loop was worked apart in exact arithmetic: GNP (R-square
+// 0.9673738, F 415.1026), UNEMPLOY (0.9806546, 8.9247), ARMED (0.9850996,
+// 3.5797); YEAR, the next best, has a tolerance below 0.01.
+TEST(QtaRegEstimation, LongleyForwardStepwiseStopsOnTolerance) {
+  TempDir dir;
+  dir.write("LONGLEY.QTA", example_bytes("LONGLEY.QTA"));
+  RunResult r = run_reg(dir, "<F1>LONGLEY.QTA<Enter>v1-7<Enter><Enter><Enter>mv7<Enter>1-6<Enter><Enter>"
+                             "<dump><Enter><dump>s<dump><Esc><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 3u);
+  const test::ScreenDump& frame = r.dumps[0];
+  EXPECT_NE(frame.row(3).find("Forward Stepwise Regression; dependent variable:  EMPLOYED"), std::string::npos);
+  EXPECT_NE(frame.row(7).find(" 1(E)GNP         2(E)UNEMPLOY    3(E)ARMED"), std::string::npos) << frame.row(7);
+  EXPECT_NE(frame.row(23).find("Minimum tolerance less than specified limit; select lower minimum tolerance."),
+            std::string::npos);
+  const test::ScreenDump& results = r.dumps[1];
+  EXPECT_NE(results.row(2).find("Multiple Regression Results (Step  3)"), std::string::npos) << results.row(2);
+  EXPECT_NE(results.row(5).find(".98509957"), std::string::npos);
+  for (const char* name : {"GNP", "UNEMPLOY", "ARMED"}) EXPECT_NE(results.row(10).find(name), std::string::npos);
+  const test::ScreenDump& summary = r.dumps[2];
+  auto row_with = [&](const std::string& text) {
+    for (int row = 1; row <= 25; ++row)
+      if (summary.row(row).find(text) != std::string::npos) return summary.row(row);
+    return std::string();
+  };
+  EXPECT_FALSE(row_with("Summary of Stepwise Regression").empty());
+  EXPECT_NE(row_with("GNP ").find("415.1026"), std::string::npos);
+  EXPECT_NE(row_with("GNP ").find(".967374"), std::string::npos);
+  EXPECT_NE(row_with("UNEMPLOY").find("8.9247"), std::string::npos);
+  EXPECT_NE(row_with("ARMED").find(".985100"), std::string::npos);
+}
+
+// A fixture of four variables for the dialog's values.
+test::RawFixture four_measures() {
+  test::RawFixture f;
+  f.names = {"A", "B", "C", "Y"};
+  f.missing = {-9999.0, -9999.0, -9999.0, -9999.0};
+  f.rows = {{1, 2, 1, 3}, {2, 1, 0, 4}, {3, 5, 1, 8}, {4, 3, 0, 9}, {5, 6, 1, 12}, {6, 4, 0, 12}, {7, 8, 1, 16}};
+  return f;
+}
+
+TEST(QtaRegEstimation, DefinitionDialogValues) {
+  TempDir dir;
+  dir.write("fix.qta", test::raw_file_bytes(four_measures()));
+  // Backward 12 / 3, standard, forward (its own pair), backward again; then
+  // forward 4 / 4 is refused and reverts; tolerance 1E-12 and 0.9; steps
+  // 101; lambda 1 refused, Esc leaves ridge off.
+  RunResult r = run_reg(dir,
+                        "<F1>fix.qta<Enter>v1-4<Enter><Enter><Enter><dump>"
+                        "mmf12<Enter>3<Enter>mm<dump>m<dump>"
+                        "mmf4<Enter>4<Enter><Enter><dump>"
+                        "t1E-12<Enter><Enter><dump>t0.9<Enter><Enter><dump>"
+                        "n101<Enter><Enter><dump>"
+                        "r1<Enter><Enter><Esc><dump><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 8u);
+  auto has = [&](std::size_t dump, int row, const std::string& text) {
+    return r.dumps[dump].row(row).find(text) != std::string::npos;
+  };
+  // Screen output: no residual analysis and no printing item; steps n - 1.
+  EXPECT_TRUE(has(0, 1, "Defining Multiple Regression"));
+  EXPECT_TRUE(has(0, 6, "independent: NONE"));
+  EXPECT_TRUE(has(0, 7, "dependent:   NONE"));
+  for (int row = 5; row <= 20; ++row) {
+    EXPECT_FALSE(has(0, row, "reSidual")) << row;
+    EXPECT_FALSE(has(0, row, "printing:")) << row;
+  }
+  EXPECT_TRUE(has(1, 8, "forward stepwise"));
+  EXPECT_TRUE(has(1, 11, "1.000")) << r.dumps[1].row(11);
+  EXPECT_TRUE(has(1, 12, "Number of steps:     3"));
+  EXPECT_TRUE(has(2, 8, "backward stepwise"));
+  EXPECT_TRUE(has(2, 11, "12.000"));
+  EXPECT_TRUE(has(2, 11, "3.000"));
+  EXPECT_TRUE(has(3, 8, "forward stepwise"));
+  EXPECT_TRUE(has(3, 11, "1.000"));
+  EXPECT_TRUE(has(3, 11, "0.000"));
+  EXPECT_TRUE(has(4, 10, "1.00E-25"));
+  EXPECT_TRUE(has(5, 10, "1.00E-02"));
+  EXPECT_TRUE(has(6, 12, "Number of steps:     3"));
+  EXPECT_TRUE(has(7, 16, "Ridge regression:    NO"));
+}
+
 }  // namespace
 }  // namespace qta
