@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "modules/regression/equation_summary.h"
 #include "modules/regression/estimation_steps.h"
 #include "modules/regression/regression_records.h"
 #include "modules/regression/regression_utilities.h"
@@ -15,6 +16,10 @@
 #include "shell/core/shared_settings.h"
 #include "shell/data/value_list_editor.h"
 #include "shell/output/scrollsheet.h"
+#include "shell/screen/messages.h"
+#include "shell/screen/screen_colours.h"
+#include "shell/screen/screen_save_stack.h"
+#include "shell/screen/screen_text.h"
 
 namespace qta {
 
@@ -56,14 +61,15 @@ int show_result_sheet(bool eight_byte, std::int16_t cell_length) {
   p.visible_columns = cell_length > 10 ? 4 : 6;
   p.cell_length = cell_length;
   p.column_width = static_cast<std::int16_t>(std::max<int>(10, cell_length + 2));
-  p.title_width = 62;
+  p.title_width = 50;
   p.label_heading = 1;
   p.flags = static_cast<std::int16_t>(sheet_flag::kColumnFormats | sheet_flag::kNoGraphKey |
                                       (eight_byte ? sheet_flag::kEightByteValues : 0) |
                                       (results_print_state().auto_print == 1 ? sheet_flag::kPrintAllAtOnce : 0));
   p.current_row = 1;
   p.current_column = 1;
-  shared_settings().label_heading_texts[0] = FixedText<64>("Variable");
+  auto& headings = shared_settings().label_heading_texts;
+  if (headings[2].used_length() == 0) headings[0] = FixedText<64>("Variable");
   view_scrollsheet(p);
   return p.ending_key;
 }
@@ -127,8 +133,47 @@ void show_result_tables(int code, int step, int dependent_position, const SheetG
 }
 
 void predict_dependent(int step, int dependent_position) {
-  (void)step;
-  (void)dependent_position;
+  const RegressionDefinition& d = regression_definition();
+  const RegressionMatrixBlock& mb = regression_matrix_block();
+  const SweepMatrix w = work_sweep_matrix();
+  std::vector<double> b;
+  std::vector<std::int16_t> numbers;
+  std::vector<FixedText<8>> labels, items;
+  int position = 0;
+  for (int i = next_equation_variable(w, position, step, 1, regression_settings().method, d.step_entries); i != 0;
+       i = next_equation_variable(w, position, step, 1, regression_settings().method, d.step_entries)) {
+    const auto v = static_cast<std::size_t>(w.position(i) - 1);
+    b.push_back(raw_weight(i, dependent_position));
+    numbers.push_back(mb.variables[v]);
+    labels.push_back(mb.names[v]);
+    items.push_back(FixedText<8>(mb.names[v].trimmed()));
+  }
+  if (b.empty()) return;
+  const std::string dependent(mb.names[static_cast<std::size_t>(dependent_position - 1)].trimmed());
+  std::copy_n(dependent.begin(), std::min<std::size_t>(8, dependent.size()), results_print_state().dependent_name);
+  for (;;) {
+    std::vector<float> x(b.size(), 0.0f);
+    std::int16_t common_used = 0, decimals = 4;
+    float common = 0.0f;
+    reset_screen();
+    save_whole_screen();
+    edit_value_list(1, numbers, x, static_cast<std::int16_t>(x.size()), 0, items, common_used, common, decimals,
+                    "B - WEIGHTS", 11, 1);
+    pop_screen_area();
+    prediction_table(b, x, labels, d.intercept_value, d.intercept == kWithIntercept, dependent);
+    auto& headings = shared_settings().label_heading_texts;
+    headings[0] = headings[1] = FixedText<64>();
+    headings[2] = FixedText<64>("variable");
+    show_result_sheet(false, 8);
+    const int bottom = rows_from_bottom(0);
+    clear_span_at(bottom, 1, 80);
+    set_input_field_colour();
+    put_text_at(bottom, 1, 6, " MORE?");
+    const int answer = read_yes_no_escape();
+    set_normal_colour();
+    clear_span_at(bottom, 1, 80);
+    if (answer != 0) return;
+  }
 }
 
 }  // namespace qta
