@@ -5,10 +5,12 @@
 // a small fixture for the dialog's values and a stepwise run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/data_file_fixture.h"
 #include "tests/headless.h"
@@ -25,6 +27,22 @@ std::string example_bytes(const std::string& name) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The report lines of a run, CR LF ends, form feeds and trailing blanks taken off.
+std::vector<std::string> report_lines(const std::string& report) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < report.size()) {
+    std::size_t end = report.find("\r\n", at);
+    if (end == std::string::npos) end = report.size();
+    std::string line = report.substr(at, end - at);
+    line.erase(std::remove(line.begin(), line.end(), '\f'), line.end());
+    line.erase(line.find_last_not_of(' ') + 1);
+    lines.push_back(line);
+    at = end + 2;
+  }
+  return lines;
 }
 
 RunResult run_reg(const TempDir& dir, const std::string& keys) {
@@ -142,6 +160,41 @@ TEST(QtaRegEstimation, DefinitionDialogValues) {
   EXPECT_TRUE(has(5, 10, "1.00E-02"));
   EXPECT_TRUE(has(6, 12, "Number of steps:     3"));
   EXPECT_TRUE(has(7, 16, "Ridge regression:    NO"));
+}
+
+// A, its copy D, and Y = A + B exactly.
+test::RawFixture collinear_measures() {
+  test::RawFixture f;
+  f.names = {"A", "B", "D", "Y"};
+  f.missing = {-9999.0, -9999.0, -9999.0, -9999.0};
+  f.rows = {{1, 2, 1, 3}, {2, 1, 2, 3}, {3, 5, 3, 8}, {4, 3, 4, 7}, {5, 6, 5, 11}, {6, 4, 6, 10}, {7, 8, 7, 15}};
+  return f;
+}
+
+TEST(QtaRegEstimation, FailedEquationsAreShownAndPrinted) {
+  TempDir dir;
+  dir.write("fix.qta", test::raw_file_bytes(collinear_measures()));
+  test::send_output_to_disk(dir, test::built_program("qta_reg"));
+  // Y on A and its copy D; then Y on A and B, an exact fit.
+  RunResult r = run_reg(dir, "<F1>fix.qta<Enter>v1-4<Enter><Enter><Enter>"
+                             "v4<Enter>1 3<Enter><Enter><dump><Enter>"
+                             "v4<Enter>1-2<Enter><Enter><dump><Enter><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 2u);
+  EXPECT_NE(r.dumps[0].row(23).find(" Minimum tolerance less than 1.0E-25, matrix ill conditioned."),
+            std::string::npos);
+  EXPECT_NE(r.dumps[0].row(24).find(" Select fewer independent variables."), std::string::npos);
+  EXPECT_NE(r.dumps[0].row(25).find("Press any key to continue"), std::string::npos);
+  // An exact fit on the correlation scale still leaves a residual above 1E-25.
+  EXPECT_NE(r.dumps[1].row(5).find(": 1.00000000"), std::string::npos);
+  const std::vector<std::string> lines = report_lines(dir.read("report.txt"));
+  const std::string stars(60, '*');
+  std::vector<std::string> texts;
+  for (std::size_t k = 1; k + 1 < lines.size(); ++k)
+    if (lines[k - 1].find(stars) != std::string::npos && lines[k + 1].find(stars) != std::string::npos)
+      texts.push_back(lines[k].substr(9));
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], "minimum tolerance less than 1.0E-25, matrix ill conditioned");
 }
 
 }  // namespace

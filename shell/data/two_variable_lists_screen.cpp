@@ -2,6 +2,7 @@
 #include "shell/data/two_variable_lists_screen.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -104,9 +105,11 @@ void review_variables(std::span<const FixedText<8>> names, std::span<const std::
       for (int c = 0; c < per_row; ++c) {
         const auto k = static_cast<std::size_t>((top + r) * per_row + c);
         if (k >= candidates.size()) break;
-        std::string number = std::to_string(std::abs(candidates[k]));
-        number.insert(0, std::max<std::size_t>(0, 3 - std::min<std::size_t>(3, number.size())), ' ');
-        line += number + " " + (k < names.size() ? names[k].str() : std::string(8, ' ')) + "  ";
+        char number[8];
+        std::snprintf(number, sizeof number, "%3d ", std::abs(candidates[k]) % 1000);
+        std::string name = k < names.size() ? std::string(names[k].view()) : std::string();
+        name.resize(8, ' ');
+        line += std::string(number) + name + (spread ? "  " : " ");
         if (spread) line += label_of(std::abs(candidates[k]));
       }
       put_text_at(kReviewTop + 1 + r, 4, std::min<int>(74, static_cast<int>(line.size())), line);
