@@ -61,7 +61,13 @@ int show_result_sheet(bool eight_byte, std::int16_t cell_length) {
   p.visible_columns = cell_length > 10 ? 4 : 6;
   p.cell_length = cell_length;
   p.column_width = static_cast<std::int16_t>(std::max<int>(10, cell_length + 2));
-  p.title_width = 50;
+  // A title wider than 50 characters widens the sheet to the whole line.
+  int title_used = 0;
+  for (int line = 0; line < 3; ++line)
+    for (int c = 0; c < 62; ++c)
+      if (t.title[static_cast<std::size_t>(line * 62 + c)] != ' ' && t.title[static_cast<std::size_t>(line * 62 + c)] != 0)
+        title_used = std::max(title_used, c + 1);
+  p.title_width = static_cast<std::int16_t>(title_used > 50 ? 62 : 50);
   p.label_heading = 1;
   p.flags = static_cast<std::int16_t>(sheet_flag::kColumnFormats | sheet_flag::kNoGraphKey |
                                       (eight_byte ? sheet_flag::kEightByteValues : 0) |

@@ -112,6 +112,27 @@ TEST(QtaRegEstimation, LongleyForwardStepwiseStopsOnTolerance) {
   EXPECT_NE(row_with("ARMED").find(".985100"), std::string::npos);
 }
 
+// The kept equation GNP, UNEMPLOY; then GNP, UNEMPLOY, ARMED: the change
+// is ARMED's F to enter, 3.5797 (the nested fits worked apart), R-square
+// 0.9806546 before and 0.9850996 after.
+TEST(QtaRegEstimation, LongleySingleStepComparisonWithTheKeptEquation) {
+  TempDir dir;
+  dir.write("LONGLEY.QTA", example_bytes("LONGLEY.QTA"));
+  RunResult r = run_reg(dir, "<F1>LONGLEY.QTA<Enter>v1-7<Enter><Enter><Enter>v7<Enter>2 3<Enter><Enter><Enter>"
+                             "v7<Enter>2-4<Enter><Enter>s<dump><Esc><Esc><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  const test::ScreenDump* d = find_dump(r, "1 variable(s) entered in");
+  ASSERT_NE(d, nullptr);
+  bool before = false, after = false;
+  for (int row = 1; row <= 25; ++row) {
+    before = before || d->row(row).find(".980655") != std::string::npos;
+    after = after || (d->row(row).find("ARMED") != std::string::npos && d->row(row).find("3.5797") != std::string::npos &&
+                      d->row(row).find(".985100") != std::string::npos);
+  }
+  EXPECT_TRUE(before);
+  EXPECT_TRUE(after);
+}
+
 // A fixture of four variables for the dialog's values.
 test::RawFixture four_measures() {
   test::RawFixture f;
