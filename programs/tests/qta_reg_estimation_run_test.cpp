@@ -218,5 +218,31 @@ TEST(QtaRegEstimation, FailedEquationsAreShownAndPrinted) {
   EXPECT_EQ(texts[0], "minimum tolerance less than 1.0E-25, matrix ill conditioned");
 }
 
+TEST(QtaRegEstimation, VariableListsOfTheDialog) {
+  TempDir dir;
+  dir.write("fix.qta", test::raw_file_bytes(four_measures()));
+  // 3-1 is refused; Esc leaves both lists empty; F10 shows the candidates;
+  // then B on all others ("*" = 1-4: B inside the range is skipped).
+  RunResult r = run_reg(dir, "<F1>fix.qta<Enter>v1-4<Enter><Enter><Enter>"
+                             "v3-1<Enter><dump><Enter><Esc><dump>"
+                             "v<F10><dump><Esc>2<Enter>*<Enter><dump><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 4u);
+  EXPECT_NE(r.dumps[0].row(16).find("DEPENDENT VARIABLE LIST:"), std::string::npos);
+  EXPECT_NE(r.dumps[0].row(19).find("INDEPENDENT VAR. LIST:"), std::string::npos);
+  EXPECT_NE(r.dumps[0].row(25).find(" Invalid specification of list"), std::string::npos);
+  EXPECT_NE(r.dumps[1].row(6).find("independent: NONE"), std::string::npos);
+  EXPECT_NE(r.dumps[1].row(7).find("dependent:   NONE"), std::string::npos);
+  bool window = false, listed = false;
+  for (int row = 1; row <= 25; ++row) {
+    window = window || r.dumps[2].row(row).find("F10 - COMPRESS/spread") != std::string::npos;
+    listed = listed || r.dumps[2].row(row).find("  1 A          2 B          3 C          4 Y") != std::string::npos;
+  }
+  EXPECT_TRUE(window);
+  EXPECT_TRUE(listed);
+  EXPECT_NE(r.dumps[3].row(6).find("independent: 3  A C Y"), std::string::npos) << r.dumps[3].row(6);
+  EXPECT_NE(r.dumps[3].row(7).find("dependent:   1  B"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qta
