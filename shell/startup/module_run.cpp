@@ -18,6 +18,8 @@ bool& short_flag() {
   return flag;
 }
 
+}  // namespace
+
 void set_up_screen_save_stack(std::uint32_t cap) {
   if (cap != 0) {
     if (screen_save_block_address() != 0) return;
@@ -34,6 +36,8 @@ void set_up_screen_save_stack(std::uint32_t cap) {
   screen_save_block_address() = area;
   set_screen_save_area(area, kScreenSaveAreaBytes);
 }
+
+namespace {
 
 void set_module_titles(const ModuleDescription& module) {
   SharedSettings& s = shared_settings();
@@ -58,7 +62,7 @@ void run_module(const ModuleDescription& module) {
   module_number() = module.number;
   set_module_messages(module.messages);
   module_hooks() = module.hooks;
-  module_startup();
+  module.after_startup(module_startup());
   set_module_titles(module);
   set_graph_defaults();
   select_report_line_chars();
