@@ -49,6 +49,7 @@ struct ExampleFile {
   std::string data_file;
   std::string header_text;
   std::vector<ColumnLayout> columns;
+  int width = 4;  // bytes per value: 4 or 8
 };
 
 const std::vector<ExampleFile>& example_files() {
@@ -80,6 +81,26 @@ const std::vector<ExampleFile>& example_files() {
         {"Gender", "GENDER", {{"Male", "MALE"}, {"Female", "FEMALE"}}},
         {"Dept", "DEPT", {{"A", "A"}, {"B", "B"}, {"C", "C"}, {"D", "D"}, {"E", "E"}, {"F", "F"}}},
         {"Freq", "FREQ", {}}}},
+      {"longley.csv",
+       "LONGLEY.QTA",
+       "Longley: US macroeconomic series 1947-1962 (employment in thousands), 8-byte values",
+       {{"GNP.deflator", "DEFLATOR", {}},
+        {"GNP", "GNP", {}},
+        {"Unemployed", "UNEMPLOY", {}},
+        {"Armed.Forces", "ARMED", {}},
+        {"Population", "POPULAT", {}},
+        {"Year", "YEAR", {}},
+        {"Employed", "EMPLOYED", {}}},
+       8},
+      {"airquality.csv",
+       "AIRQUAL.QTA",
+       "New York air quality, May to September 1973; empty cells are missing",
+       {{"Ozone", "OZONE", {}},
+        {"Solar.R", "SOLAR", {}},
+        {"Wind", "WIND", {}},
+        {"Temp", "TEMP", {}},
+        {"Month", "MONTH", {}},
+        {"Day", "DAY", {}}}},
   };
   return files;
 }
@@ -127,17 +148,17 @@ std::vector<std::vector<std::string>> read_csv(const std::string& text) {
   return rows;
 }
 
-std::optional<float> cell_value(const std::string& cell, const ColumnLayout& column) {
+std::optional<double> cell_value(const std::string& cell, const ColumnLayout& column) {
   if (cell.empty()) return kMissing;
   if (!column.codes.empty()) {
     for (std::size_t k = 0; k < column.codes.size(); ++k)
-      if (column.codes[k].first == cell) return static_cast<float>(k + 1);
+      if (column.codes[k].first == cell) return static_cast<double>(k + 1);
     return std::nullopt;
   }
   char* end = nullptr;
   const double x = std::strtod(cell.c_str(), &end);
   if (end == cell.c_str() || *end != '\0') return std::nullopt;
-  return static_cast<float>(x);
+  return x;
 }
 
 bool write_example(const ExampleFile& file, const std::string& csv_folder) {
@@ -166,7 +187,8 @@ bool write_example(const ExampleFile& file, const std::string& csv_folder) {
   InputFileTables tables;
   reset_data_description();
   tables.description = data_description();
-  tables.description.value_width = 4;
+  const int w = file.width;
+  tables.description.value_width = static_cast<std::int16_t>(w);
   tables.cases = cases;
   tables.variables = static_cast<std::int16_t>(v);
   tables.header_text.fill(std::byte{' '});
@@ -181,8 +203,9 @@ bool write_example(const ExampleFile& file, const std::string& csv_folder) {
     const ColumnLayout& c = file.columns[static_cast<std::size_t>(j)];
     tables.names.emplace_back(c.name.substr(0, 8));
     tables.words.push_back({words[static_cast<std::size_t>(2 * j)], words[static_cast<std::size_t>(2 * j + 1)]});
-    std::vector<std::byte> missing(4);
-    put_f32le(missing, 0, kMissing);
+    std::vector<std::byte> missing(static_cast<std::size_t>(w));
+    if (w == 8) put_f64le(missing, 0, kMissing);
+    else put_f32le(missing, 0, kMissing);
     tables.missing_bytes.push_back(missing);
     tables.missing_values.push_back(kMissing);
     if (!any_codes) continue;
@@ -209,18 +232,19 @@ bool write_example(const ExampleFile& file, const std::string& csv_folder) {
     return false;
   }
   UnitTable& t = unit_table();
-  std::vector<std::byte> record(static_cast<std::size_t>(4 * v));
+  std::vector<std::byte> record(static_cast<std::size_t>(w * v));
   for (int i = 1; i <= cases; ++i) {
     const auto& row = rows[static_cast<std::size_t>(i)];
     for (int j = 0; j < v; ++j) {
       const std::size_t at = static_cast<std::size_t>(source[static_cast<std::size_t>(j)]);
-      const std::optional<float> x = cell_value(at < row.size() ? row[at] : "", file.columns[static_cast<std::size_t>(j)]);
+      const std::optional<double> x = cell_value(at < row.size() ? row[at] : "", file.columns[static_cast<std::size_t>(j)]);
       if (!x) {
         std::fprintf(stderr, "%s: row %d: not a value\n", file.csv_file.c_str(), i + 1);
         close_unit(kUnit);
         return false;
       }
-      put_f32le(record, static_cast<std::size_t>(4 * j), *x);
+      if (w == 8) put_f64le(record, static_cast<std::size_t>(8 * j), *x);
+      else put_f32le(record, static_cast<std::size_t>(4 * j), static_cast<float>(*x));
     }
     t.byte_count = static_cast<std::int32_t>(record.size());
     if (write_unit_block(kUnit, record) != 0) return false;

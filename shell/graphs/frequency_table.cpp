@@ -16,6 +16,7 @@
 #include "shell/data/value_labels.h"
 #include "shell/graphs/axis_scaling.h"
 #include "shell/graphs/normal_scores.h"
+#include "shell/stats/normal_tail_area.h"
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/messages.h"
 
@@ -57,7 +58,9 @@ FixedText<8> data_file_value_label(int variable, float value) {
 float normal_cdf_at(float x, float mean, float variance) {
   if (!(variance > 0)) return 0.0f;
   const double z = (static_cast<double>(x) - mean) / std::sqrt(static_cast<double>(variance));
-  return static_cast<float>(0.5 * std::erfc(-z / std::sqrt(2.0)));
+  double area = 0;
+  compute_normal_tail_area(z, false, area);
+  return static_cast<float>(area);
 }
 
 DistributionSheetTexts& distribution_sheet_texts() {

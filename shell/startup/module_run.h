@@ -26,7 +26,7 @@ struct ModuleDescription {
   // block up to this many paragraphs, and work_space_short() tells whether
   // it got less.
   std::uint32_t screen_save_paragraphs = 0;
-  // Right after module start-up, with its result (1: conf_qta was not read).
+  // Right after module start-up, with its result (1: no exchange file read).
   void (*after_startup)(int startup_result) = [](int) {};
   // After start-up and the shell's defaults: the module's own settings.
   void (*set_up)() = [] {};

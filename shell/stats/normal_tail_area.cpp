@@ -24,7 +24,7 @@ const double kD1 = single(1.00000615302f), kD2 = single(1.98615381364f), kD3 = s
 const double kD4 = single(-15.1508972451f), kD5 = single(30.789933034f);
 }  // namespace
 
-void compute_normal_tail_area(double x, bool upper, double& area) {
+double compute_normal_tail_unclamped(double x, bool upper) {
   bool up = upper;
   double z = x;
   if (z < 0.0) {
@@ -41,8 +41,11 @@ void compute_normal_tail_area(double x, bool upper, double& area) {
       tail = 0.5 - z * (kP - kQ * y / (y + kA1 + kB1 / (y + kA2 + kB2 / (y + kA3))));
     }
   }
-  if (!up) tail = 1.0 - tail;
-  area = std::clamp(tail, 0.0, 1.0);
+  return up ? tail : 1.0 - tail;
+}
+
+void compute_normal_tail_area(double x, bool upper, double& area) {
+  area = std::clamp(compute_normal_tail_unclamped(x, upper), 0.0, 1.0);
 }
 
 }  // namespace qta

@@ -1,4 +1,5 @@
-// The normal tail area against the exact integral erfc(-x / sqrt 2) / 2.
+// The normal tail area against the exact integral erfc(-x / sqrt 2) / 2, its
+// branch limits, and the unclamped form beside the clamped one.
 #include "shell/stats/normal_tail_area.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,23 @@ TEST(NormalTailArea, BranchLimits) {
       // The small tail keeps its value up to 18.66.
       EXPECT_NEAR(area / exact_lower(c.upper ? -c.x : c.x), 1.0, 1e-5) << c.x;
     }
+  }
+}
+
+TEST(NormalTailArea, UnclampedEdgesAndTheClampedFormAgree) {
+  EXPECT_EQ(compute_normal_tail_unclamped(0.0, true), 0.5);
+  EXPECT_EQ(compute_normal_tail_unclamped(0.0, false), 0.5);
+  EXPECT_EQ(compute_normal_tail_unclamped(8.0, false), 1.0);
+  EXPECT_NEAR(compute_normal_tail_unclamped(8.0, true), 6.2e-16, 0.05e-16);
+  EXPECT_EQ(compute_normal_tail_unclamped(19.0, true), 0.0);
+  EXPECT_EQ(compute_normal_tail_unclamped(-19.0, false), 0.0);
+  for (double x = -20.0; x <= 20.0; x += 0.01) {
+    for (bool upper : {false, true}) {
+      double clamped = -1;
+      compute_normal_tail_area(x, upper, clamped);
+      EXPECT_EQ(compute_normal_tail_unclamped(x, upper), clamped) << x << " " << upper;
+    }
+    EXPECT_EQ(compute_normal_tail_unclamped(-x, true), compute_normal_tail_unclamped(x, false)) << x;
   }
 }
 
