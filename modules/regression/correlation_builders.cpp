@@ -104,7 +104,7 @@ void store_pair(int i, int j, const PairSums<Real>& sums, std::size_t p, std::in
   const double si = static_cast<double>(sums.ss_i[p]), sj = static_cast<double>(sums.ss_j[p]);
   if (!(si > 0.0) || !(sj > 0.0)) {
     status = kStatusNoPairVariance;
-    b.pair_mark(i, j) = 1;
+    b.pair_mark(i, j) = kPairMarkNoVariance;
     return;
   }
   const double sd_i = std::sqrt(si / n), sd_j = std::sqrt(sj / n);
@@ -371,7 +371,7 @@ int correlations_casewise(int& status, CorrelationCaseSource& source, bool means
         b.correlation(i, j) = c / (sd_i * sd_j);
       } else {
         b.correlation(i, j) = c;  // left as the covariance, and marked
-        b.pair_mark(i, j) = 1;
+        b.pair_mark(i, j) = kPairMarkNoVariance;
       }
     }
   }

@@ -41,6 +41,9 @@ constexpr int kStatusFewCases = 1;
 constexpr int kStatusNoVariance = 2;
 constexpr int kStatusFewPairCases = 3;
 constexpr int kStatusNoPairVariance = 4;
+// Marks of a pair that could not be normalised.
+constexpr std::uint8_t kPairMarkFewCases = 1;
+constexpr std::uint8_t kPairMarkNoVariance = 2;
 
 struct RegressionSettings {
   std::int16_t variable_count = 0;     // selected variables (0 = "NONE")
@@ -67,13 +70,57 @@ struct RegressionRunState {
   bool input_changed = false;
   std::int16_t max_list_length = kMaxMatrixVariables;
   std::int16_t startup_marker = -999;
+  std::int16_t equation_size = 0;      // q
+  std::int16_t kept_count = -1;        // independents of the kept equation, -1 none
 };
 
-// What the first screens set of the definition record.
+// Methods.
+constexpr std::int16_t kMethodStandard = 1;
+constexpr std::int16_t kMethodForward = 2;
+constexpr std::int16_t kMethodBackward = 3;
+// Intercept switch.
+constexpr std::int16_t kWithIntercept = 1;
+constexpr std::int16_t kThroughOrigin = 2;
+// Words of the option block: the printing mode and the fourteen behind it.
+constexpr int kPrintingModeWord = 0;   // 1 interactive, 2 batch
+constexpr int kDisplayModeWord = 1;    // 1 summary of the stepwise run, 2 results at each step
+constexpr int kRidgeWord = 2;          // 1 off, 2 on
+constexpr int kResidualWord = 3;       // 1 off, 2 on
+// The 13 saved summary fields of an equation, in their order.
+enum SummaryField : int {
+  kSumCases, kSumMultipleR, kSumRSquare, kSumF, kSumDf1, kSumDf2, kSumAdjustedRSquare, kSumP,
+  kSumIntercept, kSumInterceptSe, kSumInterceptT, kSumInterceptP, kSumSee, kSummaryFields
+};
+
+// The definition record. Lists indexed by work row or step are 1-based:
+// entry 0 is unused.
 struct RegressionDefinition {
+  std::int16_t independent_count = 0;  // m
+  // The dialog's data-file numbers; estimation's status list (|status| =
+  // position in the matrix variable set, negative = in the equation).
+  std::array<std::int16_t, kMaxMatrixVariables + 1> independents{};
+  std::int16_t dependent_count = 0;
+  std::array<std::int16_t, kMaxMatrixVariables + 1> dependents{};
+  std::int16_t steps = 0;
+  float f_to_enter = 1.0f;
+  float f_to_remove = 0.0f;
+  std::int16_t intercept = kWithIntercept;
+  float minimum_tolerance = 0.01f;
+  std::array<double, 101> r_square{};          // per step, from 0
+  double kept_r_square = 0.0;
+  double lambda = static_cast<double>(0.1f);
+  // Per step the work row entered (+) or removed (-); after a standard run
+  // the kept equation's positions and its dependent's data-file number.
+  std::array<std::int16_t, kMaxMatrixVariables + 1> step_entries{};
+  std::array<std::int16_t, 15> option_words{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
   std::array<std::int16_t, kTransformationCount> transformations{1, 1, 1, 1, 1, 1, 1, 1, 1, 1};  // 2 chosen
   std::int16_t expanded_count = -1;    // -1: no fixed non-linear extension
-  std::array<std::int16_t, 15> option_words{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  double final_r = 0.0;
+  std::array<double, kSummaryFields> summary{};
+  double intercept_value = 0.0;        // B0 of the equation on the results screen
+
+  std::int16_t& word(int k) { return option_words.at(static_cast<std::size_t>(k)); }
+  std::int16_t word(int k) const { return option_words.at(static_cast<std::size_t>(k)); }
 };
 
 // The statistics of the matrix variable set.
@@ -84,6 +131,7 @@ struct RegressionMatrixBlock {
   std::array<double, kMaxMatrixVariables> means{};
   std::array<double, kMaxMatrixVariables> standard_deviations{};  // divisor N
   std::array<double, kMaxMatrixElements> correlations{};       // packed, unit diagonal
+  std::array<double, kMaxMatrixElements> work{};               // the work matrix, packed
   std::array<std::int32_t, kMaxMatrixVariables> valid_n{};
   std::array<std::int32_t, kMaxMatrixElements> pair_n{};       // pairwise modes, packed
   // Statistics that could not be computed: a variable with too few cases or

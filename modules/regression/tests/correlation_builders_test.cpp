@@ -97,7 +97,7 @@ TEST_F(CorrelationBuildersTest, CasewiseKeepsLargeValuesAndLeavesTheConstantAsCo
   const RegressionMatrixBlock& b = regression_matrix_block();
   for (int j = 1; j <= 3; ++j) {
     expect_r(4, j, 0.0);
-    EXPECT_EQ(b.pair_mark(4, j), 1);
+    EXPECT_EQ(b.pair_mark(4, j), kPairMarkNoVariance);
   }
   EXPECT_EQ(b.variable_invalid[3], 1);
   EXPECT_EQ(b.correlation(4, 4), 1.0);
@@ -147,7 +147,7 @@ TEST_F(CorrelationBuildersTest, PairwiseNormalisesEveryValidPairAndTakesTheSmall
     EXPECT_EQ(b.pairs(4, 3), 6);
     EXPECT_EQ(regression_settings().valid_cases, 5);
     EXPECT_EQ(b.pair_mark(3, 2), 0);
-    EXPECT_EQ(b.pair_mark(4, 1), 1);
+    EXPECT_EQ(b.pair_mark(4, 1), kPairMarkNoVariance);
     expect_r(4, 1, 0.0);
   }
 }
