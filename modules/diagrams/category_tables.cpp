@@ -13,6 +13,7 @@
 #include "shell/output/framed_scrollsheet.h"
 #include "shell/output/report_line.h"
 #include "shell/output/report_pages.h"
+#include "shell/screen/input_context.h"
 
 namespace qta {
 namespace {
@@ -89,6 +90,7 @@ void show_category_table(const DiagramJob& job, int kind) {
   p.heading_length = 8;
   p.flags = framed_flag::kColumnFormats | framed_flag::kNoGraphKey;
   if (auto_print_batch()) p.flags = static_cast<std::int16_t>(p.flags | framed_flag::kPrintAllAtOnce);
+  option_key_flags().help_topic = 4;
   view_framed_scrollsheet(p);
 }
 

@@ -13,6 +13,7 @@
 #include "shell/data/case_reader.h"
 #include "shell/data/report_file_dialog.h"
 #include "shell/data/selection_condition.h"
+#include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
@@ -154,6 +155,7 @@ int view_category_diagram(const DiagramJob& job, const HistogramLayout& layout, 
   bool redraw = true;
   (void)kind;
   for (;;) {
+    option_key_flags().help_topic = 3;
     if (redraw) {
       show_canvas();
       for (int c = 1; c <= kCanvasColumns; ++c)

@@ -25,6 +25,7 @@
 #include "shell/data/variable_lists.h"
 #include "shell/output/report_destination.h"
 #include "shell/output/report_header.h"
+#include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/line_editor.h"
 #include "shell/screen/messages.h"
@@ -121,6 +122,7 @@ void draw_status(std::string_view text) {
 }
 
 void show_job_menu_screen(bool keep_panel) {
+  option_key_flags().help_topic = 1;
   if (keep_panel) clear_rows(kPanelRow + kPanelRows, module_screen_rows() - kPanelRow - kPanelRows);
   else clear_rows(1, module_screen_rows());
   const SharedSettings& settings = shared_settings();
@@ -328,6 +330,7 @@ int run_categorization_dialog() {
   if (batch && job.categorization != 0) return 0;
   static constexpr std::string_view kScales[] = {"CATEGORIZED", "RELATIVE   ", "INTEGER    "};
   for (;;) {
+    option_key_flags().help_topic = 2;
     clear_rows(kDialogRow, module_screen_rows() - kDialogRow);
     std::string head = job.job == kJobBoxPlot ? "Box Plot   Independent variable: " : "Histogram  Variable: ";
     head += std::string(job.first_name.trimmed()) + "; Min.value = " + real_text(job.minimum[0], 10, 3) +
