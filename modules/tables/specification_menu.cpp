@@ -261,7 +261,7 @@ void edit_table_list(bool start_with_insert, bool& variables_changed) {
   int current = 1, top = 1;
   bool spread = false;
   for (;;) {
-    if (ws.table_count > 100) show_wait_notice(25, 1, 14, "computing ... ");
+    if (ws.table_count > 100) show_computing_box(25, 1);
     build_table_titles(ws, data_file_variable_names());
     const int first_row = spread ? 1 : 13;
     const int last_row = module_screen_rows() - 2;
