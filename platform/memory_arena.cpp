@@ -152,6 +152,20 @@ void copy_to_linear(std::span<const std::byte> variable, LinearAddress destinati
   std::memmove(dst.data(), variable.data(), count);
 }
 
+int copy_to_linear_long(std::span<const std::byte> source, LinearAddress destination, std::int32_t count) {
+  int pieces = 0;
+  std::size_t done = 0;
+  const std::size_t total = count > 0 ? static_cast<std::size_t>(count) : 0;
+  while (done < total) {
+    const std::size_t piece = std::min(kLinearCopyPieceBytes, total - done);
+    copy_to_linear(source.subspan(std::min(done, source.size())), destination + static_cast<LinearAddress>(done),
+                   piece);
+    done += piece;
+    ++pieces;
+  }
+  return pieces;
+}
+
 void copy_linear_to_linear(LinearAddress source, LinearAddress destination, std::size_t count) {
   auto src = linear_span(source, count);
   auto dst = linear_span(destination, count);

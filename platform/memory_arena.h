@@ -37,6 +37,10 @@ LinearAddress to_linear_address(const void* pointer);
 // the variable's size).
 void copy_from_linear(std::span<std::byte> variable, LinearAddress source, std::size_t count);
 void copy_to_linear(std::span<const std::byte> variable, LinearAddress destination, std::size_t count);
+// copy_to_linear in pieces of at most 32,752 bytes (a segment's worth),
+// advancing source and destination; the number of pieces.
+constexpr std::size_t kLinearCopyPieceBytes = 32752;
+int copy_to_linear_long(std::span<const std::byte> source, LinearAddress destination, std::int32_t count);
 void copy_linear_to_linear(LinearAddress source, LinearAddress destination, std::size_t count);
 // Byte copies inside ordinary memory: lowest byte first, highest byte first.
 void copy_bytes(std::span<const std::byte> source, std::span<std::byte> destination, std::size_t count);

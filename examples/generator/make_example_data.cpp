@@ -101,6 +101,14 @@ const std::vector<ExampleFile>& example_files() {
         {"Temp", "TEMP", {}},
         {"Month", "MONTH", {}},
         {"Day", "DAY", {}}}},
+      {"airpassengers.csv",
+       "AIRPASS.QTA",
+       "International airline passengers, monthly totals in thousands, 1949-1960",
+       {{"YEAR", "YEAR", {}}, {"MONTH", "MONTH", {}}, {"PASSENGERS", "PASSENG", {}}}},
+      {"lungdeaths.csv",
+       "DEATHS.QTA",
+       "Monthly deaths from lung diseases in the UK, men and women, 1974-1979",
+       {{"year", "YEAR", {}}, {"month", "MONTH", {}}, {"mdeaths", "MDEATHS", {}}, {"fdeaths", "FDEATHS", {}}}},
   };
   return files;
 }

@@ -156,7 +156,7 @@ int compute_variable_ranges() {
   }
   ws.weighted_total = 0.0;
   rewind_data_file();
-  show_wait_notice(11, 5, 14, "computing ... ");
+  show_computing_box(11, 5);
   // The review shows the raw maxima, by data-file variable: the kept
   // variables move up the list.
   std::vector<float> raw_maximum(at(kMaxUsedVariables + 1), 0.0f);

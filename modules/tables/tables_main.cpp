@@ -31,6 +31,10 @@ const ModuleDescription& tables_module() {
       .option_keys = 0x37F,
       .help_topic = 1,
       .screen_save_paragraphs = kTablesScreenSaveParagraphs,
+      // Started from the main menu: the printed SD note says n - 1.
+      .after_startup = [](int startup_result) {
+        if (startup_result != 1) shared_settings().sd_divisor_switch = 1;
+      },
       .set_up = [] {},
       .run_once = run_tables_once,
       .finish = [] {},

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <array>
 
 #include "platform/io_error.h"
@@ -77,6 +80,18 @@ TEST_F(MemoryArenaTest, CopiesBetweenVariablesAndBlocks) {
 
 TEST_F(MemoryArenaTest, RangeOutsideTheArenaIsRefused) {
   EXPECT_DEATH(linear_span(static_cast<LinearAddress>(memory_arena_bytes()) - 4, 8), "outside DOS memory");
+}
+
+TEST(CopyToLinearLong, CopiesInPiecesOfASegmentsWorth) {
+  reset_memory_arena(256);
+  std::vector<std::byte> source(65536);
+  for (std::size_t k = 0; k < source.size(); ++k) source[k] = static_cast<std::byte>(k * 7 % 251);
+  const LinearAddress block = allocate_dos_block(65536 / kParagraphBytes);
+  ASSERT_NE(block, 0u);
+  EXPECT_EQ(copy_to_linear_long(source, block, 65536), 3);  // 32,752 + 32,752 + 32
+  const auto copied = linear_span(block, 65536);
+  EXPECT_TRUE(std::equal(copied.begin(), copied.end(), source.begin()));
+  EXPECT_EQ(copy_to_linear_long(source, block, 0), 0);
 }
 
 }  // namespace

@@ -169,6 +169,23 @@ int locate_value_labels(int& variable, std::span<const std::int16_t> counts, std
   return 0;
 }
 
+int alpha_value_of_code(float value, FixedText<8>& alpha, int& length, std::int16_t& long_label) {
+  const int count = value_label_window().current_count;
+  for (int k = 1; k <= count; ++k) {
+    float code = 0.0f;
+    int shown = 0;
+    get_value_label(k, code, alpha, shown, long_label);
+    if (code == value) {
+      length = static_cast<int>(alpha.used_length()) - 1;
+      return 0;
+    }
+  }
+  alpha.clear();
+  length = 1;
+  long_label = -1;
+  return 1;
+}
+
 void get_value_label(int k, float& code, FixedText<8>& label, int& length, std::int16_t& long_label_offset) {
   const ValueLabelWindow& w = value_label_window();
   if (k < 1 || k > w.current_count) {

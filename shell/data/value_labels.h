@@ -69,6 +69,10 @@ int load_value_label_index(DosHandle handle, int variables, std::span<std::int16
 int locate_value_labels(int& variable, std::span<const std::int16_t> counts, std::span<const std::int32_t> offsets);
 // Record k (1-based) of the located run; length 3..8.
 void get_value_label(int k, float& code, FixedText<8>& label, int& length, std::int16_t& long_label_offset);
+// The value's short label among the located run's records: 0 with the label,
+// its used length minus 1 and the long-label reference; 1 (8 blanks, length
+// 1, reference -1) when no record has the value or there are no labels.
+int alpha_value_of_code(float value, FixedText<8>& alpha, int& length, std::int16_t& long_label);
 // 0 read; 1 no long label or read error (blank text, length 1).
 int read_value_long_label(DosHandle handle, std::int32_t base_offset, std::int16_t record_offset, int& length,
                           FixedText<kLabelTextBytes>& text);

@@ -1,4 +1,5 @@
-// The framed scrollsheet: its argument list onto the scrollsheet.
+// The framed scrollsheet: its argument list onto the scrollsheet, whose
+// framed form draws its key lines and cell line and handles its keys.
 #include "shell/output/framed_scrollsheet.h"
 
 #include <algorithm>
@@ -9,15 +10,14 @@
 namespace qta {
 namespace {
 
-// The scrollsheet's flags for the framed sheet's; bits of the same meaning
-// pass through.
+// The scrollsheet's flags for the bits whose meaning the two forms share;
+// the rest the sheet reads from the framed flags word itself.
 std::int16_t sheet_flags(std::int16_t framed) {
   using namespace framed_flag;
-  constexpr std::int16_t kSame = kCellMarks | kNoGraphKey | kChooser | kPrintAllAtOnce | kOneStep | kEightByteValues |
-                                 kNoKeyHint | kColumnFormats | kFunctionKeysEnd | kUnhandledKeysEnd;
+  constexpr std::int16_t kSame = kNoGraphKey | kChooser | kPrintAllAtOnce | kEightByteValues | kColumnFormats |
+                                 kFunctionKeysEnd;
   std::int16_t flags = static_cast<std::int16_t>(framed & kSame);
   if (framed & kTextCells) flags |= sheet_flag::kNoAutoFormat;
-  if (framed & kNoCellValue) flags |= sheet_flag::kNoShowMode;
   return flags;
 }
 
@@ -53,6 +53,8 @@ int view_framed_scrollsheet(FramedSheetParams& framed) {
   sheet.cell_length = framed.text_length;
   sheet.heading_length = framed.heading_length;
   sheet.flags = sheet_flags(framed.flags);
+  sheet.framed = true;
+  sheet.framed_flags = framed.flags;
   sheet.graph_mode = framed.graph_mode;
   sheet.graph_hook = framed.graph_hook;
   if (framed.before_graph_or_print)
@@ -65,6 +67,7 @@ int view_framed_scrollsheet(FramedSheetParams& framed) {
     sound_beeps(1);
     return false;
   };
+  sheet.ending_key = framed.ending_key;
   sheet.current_row = framed.current_row == 0 ? 1 : framed.current_row;
   sheet.current_column = static_cast<std::int16_t>(framed.current_column == 0 ? 1 : std::abs(framed.current_column));
   const int result = view_scrollsheet(sheet);

@@ -2,8 +2,9 @@
 // (column-major, element (q, r) at item ld (r - 1) + q - 1), 8-character
 // text cells, per-column formats, column headings (the upper texts of all
 // columns, then their lower texts), row labels and three title lines of 62,
-// in the window of draw_title_grid. It is the scrollsheet with its argument
-// list; the keys, the layout and the printing are the scrollsheet's.
+// in the window of draw_title_grid. It runs the scrollsheet in its framed
+// form: the layout and drawing are shared, the key lines, the cell line, the
+// keys, the graph key and the printing (print_scrollsheet) are this form's.
 //
 // Rows and columns are 1-based; a current row or column of 0 starts at the
 // top or the left.

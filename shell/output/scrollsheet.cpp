@@ -11,6 +11,7 @@
 #include "shell/core/number_fields.h"
 #include "shell/core/number_format.h"
 #include "shell/core/number_special.h"
+#include "shell/output/framed_scrollsheet.h"
 #include "shell/output/report_line.h"
 #include "shell/output/report_pages.h"
 #include "shell/output/report_destination.h"
@@ -70,6 +71,14 @@ std::int16_t destination_of(const ScrollsheetParams& sheet) {
 
 bool auto_format(const ScrollsheetParams& sheet) { return !(sheet.flags & sheet_flag::kNoAutoFormat); }
 
+bool framed_flag_set(const ScrollsheetParams& sheet, std::int16_t bit) {
+  return sheet.framed && (sheet.framed_flags & bit) != 0;
+}
+// The framed form's cell line: the value under the cursor after every move.
+bool framed_cell_line(const ScrollsheetParams& sheet) {
+  return sheet.framed && !(sheet.framed_flags & framed_flag::kNoCellValue);
+}
+
 bool long_screen_possible() {
   const DisplayAdapter a = display_adapter();
   return a == DisplayAdapter::kEga || a == DisplayAdapter::kVga;
@@ -85,14 +94,34 @@ int preferred_rows() { return (shared_settings().word(kScreenRowsWord) >> 8) & 0
 
 using KeyLine = std::vector<std::string>;
 
-KeyLine navigation_items() {
+const std::string kMoveKeys = std::string(" \x1B\x18\x19\x1A PgDn PgUp <") + "\x1B" + "Ctrl> <Ctrl" + "\x1A" + "> H E  ";
+
+KeyLine framed_navigation_items() {
+  KeyLine items{kMoveKeys};
+  if (long_screen_possible()) items.push_back(screen_rows() <= 25 ? "l-Lines:43/50 " : "l-Lines:25    ");
+  return items;
+}
+
+KeyLine framed_action_items(const ScrollsheetParams& sheet) {
+  KeyLine items{" <esc> "};
+  if (!(sheet.framed_flags & framed_flag::kNoKeyHint)) items.push_back(" s-Show ");
+  items.push_back((sheet.flags & sheet_flag::kSelectionMode) ? " p-Print  <cr> - OK " : " p-Print ");
+  if (sheet.flags & sheet_flag::kEightByteValues) items.push_back(" F8-width ");
+  items.push_back(" e-Edit ");
+  if (!(sheet.flags & sheet_flag::kNoGraphKey)) items.push_back(" g-Graph ");
+  return items;
+}
+
+KeyLine navigation_items(const ScrollsheetParams& sheet) {
+  if (sheet.framed) return framed_navigation_items();
   KeyLine items;
   if (long_screen_possible()) items.push_back(screen_rows() <= 25 ? " l-Lines:43/50 " : " l-Lines: 25   ");
-  items.push_back(std::string(" \x1B\x18\x19\x1A PgDn PgUp <") + "\x1B" + "Ctrl> <Ctrl" + "\x1A" + "> H E  ");
+  items.push_back(kMoveKeys);
   return items;
 }
 
 KeyLine action_items(const ScrollsheetParams& sheet) {
+  if (sheet.framed) return framed_action_items(sheet);
   KeyLine items;
   if (!(sheet.flags & sheet_flag::kNoGraphKey)) items.push_back(" g-Graph ");
   if (!(sheet.flags & sheet_flag::kNoEditItem)) items.push_back(" e-Edit ");
@@ -108,7 +137,8 @@ KeyLine action_items(const ScrollsheetParams& sheet) {
   return items;
 }
 
-KeyLine print_menu_items(int scroll_bits) {
+KeyLine print_menu_items(const ScrollsheetParams& sheet, int scroll_bits) {
+  if (sheet.framed) return {" PRINT:  s-Screen  ", " c-Column ", " a-All  <cr>-All "};
   KeyLine items{" PRINT:  s-Screen  "};
   if (scroll_bits & 2) items.push_back(" c-Column ");
   items.push_back(scroll_bits ? " a-All  <cr>-All " : " <cr>-Screen ");
@@ -160,8 +190,8 @@ void lay_out(ScrollsheetParams& sheet, bool place_cursor) {
   // At least one column, however wide.
   const int c = std::max(1, std::min({static_cast<int>(sheet.visible_columns), columns, (80 - x0) / (w_col + 1)}));
   if (place_cursor) {
-    place_axis(sheet.current_row, rows, r, m.row == 1, m.row_offset, m.row);
-    place_axis(std::abs(sheet.current_column), columns, c, m.column == 1, m.column_offset, m.column);
+    place_axis(sheet.current_row, rows, r, sheet.framed || m.row == 1, m.row_offset, m.row);
+    place_axis(std::abs(sheet.current_column), columns, c, sheet.framed || m.column == 1, m.column_offset, m.column);
   } else {
     place_axis(0, rows, r, false, m.row_offset, m.row);
     place_axis(0, columns, c, false, m.column_offset, m.column);
@@ -194,8 +224,8 @@ void lay_out(ScrollsheetParams& sheet, bool place_cursor) {
   // rule's columns and the frame's corners stay. The columns themselves,
   // and so the printed table, keep their widths. The print menu is counted
   // with its "All" item, which the Lines key can bring.
-  const int longest = std::max({line_length(navigation_items()), line_length(action_items(sheet)),
-                                line_length(print_menu_items(l.scroll_bits | 1))});
+  const int longest = std::max({line_length(navigation_items(sheet)), line_length(action_items(sheet)),
+                                line_length(print_menu_items(sheet, l.scroll_bits | 1))});
   if (l.right_edge - l.left_column + 1 < longest + 2) {
     l.left_column = static_cast<std::int16_t>(std::max(1, (78 - (longest + 2)) / 2));
     l.right_edge = static_cast<std::int16_t>(l.left_column + longest + 1);
@@ -298,7 +328,7 @@ void draw_headings(const ScrollsheetParams& sheet) {
 std::uint8_t cell_attribute(const ScrollsheetParams& sheet, int row, int column) {
   const SheetMemory& m = sheet_memory();
   if (row == m.row && column == m.column) return colour_attribute(6);
-  if ((sheet.flags & sheet_flag::kCellColourHook) && sheet.cell_colour_hook)
+  if (!sheet.framed && (sheet.flags & sheet_flag::kCellColourHook) && sheet.cell_colour_hook)
     return sheet.cell_colour_hook(static_cast<std::int16_t>(row), static_cast<std::int16_t>(column), 0, 1);
   return colour_attribute(1);
 }
@@ -315,7 +345,16 @@ void draw_cell(const ScrollsheetParams& sheet, int k_row, int k_column) {
     return;
   }
   put_cells(y, at, std::string(static_cast<std::size_t>(l.cell_offset), ' '), colour_attribute(1));
-  put_cells(y, at + l.cell_offset, as_view(text), a);
+  // Text cells of the framed form: two leading blanks blank the whole cell.
+  if (framed_flag_set(sheet, framed_flag::kTextCells) && text.size() >= 2 && text[0] == ' ' && text[1] == ' ')
+    put_cells(y, at + l.cell_offset, std::string(text.size(), ' '), a);
+  else
+    put_cells(y, at + l.cell_offset, as_view(text), a);
+  if (framed_flag_set(sheet, framed_flag::kCellMarks) && sheet.cell_colour_hook) {
+    const char mark = static_cast<char>(
+        sheet.cell_colour_hook(static_cast<std::int16_t>(row), static_cast<std::int16_t>(column), 0, 1));
+    if (mark != '\0' && mark != ' ') put_cell_char(y, at, mark, a);
+  }
 }
 
 void draw_cells(const ScrollsheetParams& sheet) {
@@ -355,16 +394,23 @@ void draw_show_line(const ScrollsheetParams& sheet) {
   // Rows cut after the Lines key can put the frame's bottom on this row.
   if (sheet_layout().top_row + sheet_layout().visible_rows + 8 >= bottom) return;
   clear_rows(bottom, 1);
-  if (!m.show_mode || !auto_format(sheet)) return;
+  if (sheet.framed) {
+    if (!framed_cell_line(sheet)) return;
+  } else if (!m.show_mode || !auto_format(sheet)) {
+    return;
+  }
+  if (m.show_mode) {
   set_output_position(bottom, 30);
   set_normal_colour();
-  put_text(9, "(expand: ");
+  if (sheet.framed) put_text(10, "(expand:  ");
+  else put_text(9, "(expand: ");
   put_hot_key_text(1, 7, "c-Cell ");
   put_hot_key_text(1, 8, "a-All;  ");
   set_normal_colour();
   put_text(3, "r-p");
   put_hot_key_text(1, 11, "Rint cell  ");
   put_hot_key_text(1, 13, "s-close Show)");
+  }
   std::array<char, 22> value{};
   const bool integer = integer_column(sheet, m.column);
   format_value_into(sheet_value(sheet, m.row, m.column), value, integer ? 11 : 22, integer ? 0 : 21, integer, false,
@@ -426,7 +472,19 @@ void print_cell_line(const ScrollsheetParams& sheet) {
   clear_report_line();
   std::int16_t& position = output_field().position;
   position = 1;
-  if (l.row_number_mode) {
+  if (sheet.framed) {
+    if (l.row_number_mode)
+      put_int2_at(static_cast<std::int16_t>(l.number_base + m.row), 6, output_field().count, position,
+                  field_flag::kIntoReportLine);
+    else
+      append_text_to_line(as_view(sheet_row_label(sheet, m.row)), sheet.row_label_length);
+    append_text_to_line(" / ", 3);
+    if (l.column_number_mode)
+      put_int2_at(static_cast<std::int16_t>(l.number_base + m.column), 6, output_field().count, position,
+                  field_flag::kIntoReportLine);
+    else
+      append_text_to_line(as_view(sheet_heading(sheet, 2, m.column)), sheet.heading_length);
+  } else if (l.row_number_mode) {
     append_text_to_line(l.row_caption.view().substr(2), 6);
     put_int2_at(static_cast<std::int16_t>(l.number_base + m.row), 6, output_field().count, position,
                 field_flag::kIntoReportLine);
@@ -455,10 +513,16 @@ void print_cell_line(const ScrollsheetParams& sheet) {
   end_report_line();
 }
 
+void print_block(int first_row_offset, int first_column_offset, int rows, int columns,
+                 const ScrollsheetParams& sheet) {
+  if (sheet.framed) print_scrollsheet(first_row_offset, first_column_offset, rows, columns, sheet);
+  else print_scrollsheet_table(first_row_offset, first_column_offset, rows, columns, sheet);
+}
+
 void print_all(const ScrollsheetParams& sheet) {
   const int per_block = sheet_layout().print_columns;
   for (int first = 0; first < sheet.columns; first += per_block)
-    print_scrollsheet_table(0, first, sheet.rows, std::min(per_block, sheet.columns - first), sheet);
+    print_block(0, first, sheet.rows, std::min(per_block, sheet.columns - first), sheet);
 }
 
 // The print menu after P: false when left with Escape.
@@ -475,9 +539,11 @@ void run_print_menu(const ScrollsheetParams& sheet) {
     const int shown_rows = std::min<int>(l.visible_rows, sheet.rows - m.row_offset);
     const int shown_columns = std::min<int>(l.visible_columns, sheet.columns - m.column_offset);
     if (c == 's') {
-      print_scrollsheet_table(m.row_offset, m.column_offset, shown_rows, shown_columns, sheet);
+      print_block(m.row_offset, m.column_offset, shown_rows, shown_columns, sheet);
+    } else if (c == 'c' && sheet.framed) {
+      print_block(0, m.column - 1, sheet.rows, 1, sheet);
     } else if (c == 'c') {
-      print_scrollsheet_table(0, m.column_offset, sheet.rows, shown_columns, sheet);
+      print_block(0, m.column_offset, sheet.rows, shown_columns, sheet);
     } else if (c == 'a' || key == key_code::kEnter) {
       print_all(sheet);
     } else {
@@ -486,7 +552,7 @@ void run_print_menu(const ScrollsheetParams& sheet) {
     break;
   }
   draw_scrollsheet_frame(sheet, kLineModeNormal);
-  if ((sheet.flags & sheet_flag::kFunctionKeysEnd) && sheet.shown_hook) sheet.shown_hook(true);
+  if (!sheet.framed && (sheet.flags & sheet_flag::kFunctionKeysEnd) && sheet.shown_hook) sheet.shown_hook(true);
 }
 
 void edit_cell(const ScrollsheetParams& sheet) {
@@ -521,8 +587,38 @@ void paint_selection(const ScrollsheetParams& sheet) {
             set_blink_bit(reverse_attribute(colour_attribute(2))));
 }
 
+// The framed form's graph key: the hook for 32000, else the type dialog and
+// the hook for 31999 by column, else the series at the cursor to the block
+// routine. 1 when the sheet must be set up again, 0 to redraw, -1 cancelled.
+int framed_graph_key(ScrollsheetParams& sheet) {
+  SheetMemory& m = sheet_memory();
+  draw_scrollsheet_frame(sheet, kLineModeBusy);
+  if ((sheet.flags & sheet_flag::kFunctionKeysEnd) && sheet.shown_hook) sheet.shown_hook(false);
+  if (sheet.graph_mode == kGraphModeHookOnly) {
+    std::int16_t row = static_cast<std::int16_t>(m.row), column = static_cast<std::int16_t>(m.column);
+    std::int16_t mode = sheet.graph_mode, work = 0;
+    if (sheet.graph_hook) sheet.graph_hook(sheet.values, sheet.ld, sheet.second_dimension, row, column, mode, work);
+    return 0;
+  }
+  std::int16_t orientation = sheet.graph_mode, type = m.graph_type;
+  if (choose_graph_type(orientation, type, screen_rows() - 4, 53) != 0) {
+    draw_scrollsheet_frame(sheet, kLineModeNormal);
+    return -1;
+  }
+  m.graph_type = type;
+  if (sheet.graph_mode == kGraphModeHookByOrientation && orientation > 0) {
+    std::int16_t rows = sheet.rows, columns = sheet.columns, mode = sheet.graph_mode;
+    if (sheet.graph_hook) sheet.graph_hook(sheet.values, sheet.ld, sheet.second_dimension, rows, columns, mode, type);
+    return 0;
+  }
+  m.graph_orientation = static_cast<std::int16_t>(orientation > 0 ? m.column : -m.row);
+  if (sheet.block_graph) return sheet.block_graph(m.graph_orientation, m.graph_type) ? 1 : 0;
+  return 0;
+}
+
 // The graph key: 1 when the layout must be made again, 0 to redraw.
 int graph_key(ScrollsheetParams& sheet) {
+  if (sheet.framed) return framed_graph_key(sheet);
   SheetMemory& m = sheet_memory();
   const bool hooks = sheet.flags & sheet_flag::kFunctionKeysEnd;
   draw_scrollsheet_frame(sheet, kLineModeBusy);
@@ -570,6 +666,12 @@ void switch_lines(const ScrollsheetParams& sheet) {
 
 enum class Ending { kNone, kEscape, kSelect, kKey };
 
+bool is_move_scan(int scan) {
+  using namespace scan_key;
+  return scan == kHome || scan == kEnd || scan == kUp || scan == kDown || scan == kPgUp || scan == kPgDn ||
+         scan == kLeft || scan == kRight || scan == kCtrlLeft || scan == kCtrlRight;
+}
+
 }  // namespace
 
 SheetLayout& sheet_layout() {
@@ -594,13 +696,13 @@ void draw_scrollsheet_frame(const ScrollsheetParams& sheet, int mode) {
   // The frame rows alone first: the lines are drawn over them.
   draw_frame_row(l.top_row, f[kTopLeft], f[kTopJunction], f[kHorizontal], f[kTopRight]);
   draw_frame_row(bottom, f[kBottomLeft], f[kBottomJunction], f[kBottomJunction], f[kBottomRight]);
-  put_key_line(l.top_row, navigation_items());
+  put_key_line(l.top_row, navigation_items(sheet));
   if (mode >= 0) {
     show_output_status(bottom, std::max((78 - 30) / 2, l.right_edge - 30), mode);
     return;
   }
   if (mode == kLineModeBusy) return;
-  put_key_line(bottom, mode == kLineModePrintMenu ? print_menu_items(l.scroll_bits) : action_items(sheet));
+  put_key_line(bottom, mode == kLineModePrintMenu ? print_menu_items(sheet, l.scroll_bits) : action_items(sheet));
 }
 
 int choose_graph_type(std::int16_t& orientation, std::int16_t& graph_type, int row, int column) {
@@ -647,7 +749,11 @@ int view_scrollsheet(ScrollsheetParams& sheet) {
   const std::int16_t flags = sheet.flags;
   const bool one_step = flags & sheet_flag::kOneStep;
   const bool selection = flags & sheet_flag::kSelectionMode;
-  const bool wrap = !(flags & sheet_flag::kEndAtEdges);
+  const bool framed = sheet.framed;
+  const bool wrap = framed || !(flags & sheet_flag::kEndAtEdges);
+  const bool unhandled_keys_end = framed && (sheet.framed_flags & framed_flag::kUnhandledKeysEnd);
+  // The framed form keeps nothing from one call to the next.
+  if (framed) m = SheetMemory{};
   if (flags & (sheet_flag::kFunctionKeysEnd | sheet_flag::kNoShowMode | sheet_flag::kNoAutoFormat)) m.show_mode = false;
   if (!one_step) {
     const int preferred = preferred_rows();
@@ -672,6 +778,12 @@ int view_scrollsheet(ScrollsheetParams& sheet) {
       break;
     }
     int pending_scan = 0;  // a key taken as an extended key without reading it
+    const auto arriving = static_cast<std::uint16_t>(sheet.ending_key);
+    if (framed && (sheet.framed_flags & framed_flag::kOneStep) && arriving > 256) {
+      ending = Ending::kKey;
+      ending_scan = arriving / 256;
+      break;
+    }
     if (step_pending) {
       step_pending = false;
       int key = last_key();
@@ -726,6 +838,9 @@ int view_scrollsheet(ScrollsheetParams& sheet) {
           ending_scan = scan;
         } else if (scan == kScanF10) {
           character = 's';
+        } else if (unhandled_keys_end && !is_move_scan(scan)) {
+          ending = Ending::kKey;
+          ending_scan = scan;
         } else if (!function_key) {
           const int edge = move_grid_cursor(scan, m.row, m.column, m.row_offset, m.column_offset, l.visible_rows,
                                             l.visible_columns, sheet.rows, sheet.columns, wrap);
@@ -737,7 +852,56 @@ int view_scrollsheet(ScrollsheetParams& sheet) {
         }
         if (character < 0) continue;
       }
-      const char c = static_cast<char>(character >= 'A' && character <= 'Z' ? character | 0x20 : character);
+      char c = static_cast<char>(character >= 'A' && character <= 'Z' ? character | 0x20 : character);
+      if (framed && character == key_code::kEnter && !selection) c = 'e';
+      if (framed && character == ' ') c = 'g';
+      if (framed) {
+        const bool no_value = sheet.framed_flags & framed_flag::kNoCellValue;
+        bool handled = true;
+        if (character == key_code::kEscape) {
+          ending = Ending::kEscape;
+        } else if (character == key_code::kEnter && selection) {
+          ending = Ending::kSelect;
+        } else if (c == 'g') {
+          if (!(flags & sheet_flag::kNoGraphKey)) {
+            const int outcome = graph_key(sheet);
+            if (outcome == 1) restart = true;
+            else draw_full(sheet);
+          }
+        } else if (c == 'e') {
+          edit_cell(sheet);
+          draw_after_move(sheet);
+        } else if (c == 's' && !(sheet.framed_flags & framed_flag::kNoKeyHint)) {
+          m.show_mode = !m.show_mode;
+          draw_show_line(sheet);
+        } else if ((c == 'c' || c == 'a') && !no_value && !integer_column(sheet, m.column)) {
+          if (c == 'c') expand_cell(sheet, m.row, m.column);
+          else
+            for (int r = 1; r <= sheet.rows; ++r) expand_cell(sheet, r, m.column);
+          draw_after_move(sheet);
+        } else if (c == 'r' && m.show_mode && !no_value) {
+          if (require_printed_output()) print_cell_line(sheet);
+          draw_full(sheet);
+        } else if (c == 'p') {
+          if (require_printed_output()) {
+            draw_full(sheet);
+            if ((flags & sheet_flag::kFunctionKeysEnd) && sheet.shown_hook) sheet.shown_hook(false);
+            run_print_menu(sheet);
+          } else {
+            draw_full(sheet);
+          }
+        } else if (c == 'l' && long_screen_possible()) {
+          switch_lines(sheet);
+          draw_full(sheet);
+        } else {
+          handled = false;
+        }
+        if (!handled && unhandled_keys_end) {
+          ending = Ending::kKey;
+          ending_scan = character;
+        }
+        continue;
+      }
       if (character == key_code::kEscape) {
         ending = Ending::kEscape;
       } else if (character == key_code::kEnter && selection) {
@@ -788,7 +952,11 @@ int view_scrollsheet(ScrollsheetParams& sheet) {
       set_rows_bytes(25, preferred_rows());
       return 1;
     case Ending::kSelect:
-      sheet.ending_key = 0;
+      sheet.ending_key = framed ? static_cast<std::int16_t>(key_code::kEnter) : std::int16_t{0};
+      if (framed) {
+        sheet.current_row = static_cast<std::int16_t>(m.row);
+        sheet.current_column = static_cast<std::int16_t>(m.column);
+      }
       set_screen_lines(false);
       set_rows_bytes(25, preferred_rows());
       return 0;

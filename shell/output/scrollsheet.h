@@ -93,6 +93,10 @@ struct ScrollsheetParams {
   // it; empty: gblook over the sheet's arrays. True when the sheet must be
   // set up again.
   std::function<bool(std::int16_t orientation, std::int16_t graph_type)> block_graph;
+  // The framed form of the later modules (view_framed_scrollsheet): its key
+  // lines, cell line, keys and printing, with the flags word of that form.
+  bool framed = false;
+  std::int16_t framed_flags = 0;
   std::int16_t ending_key = 0;       // out
   std::int16_t current_row = 1;      // in/out; 0 keeps the previous call's place
   std::int16_t current_column = 1;   // in/out; negated on return in the bottom-right area

@@ -65,6 +65,16 @@ std::span<const char> label_heading_text(int k) {
   return t.span();
 }
 
+// The framed form's heading lines: one text per column from the line's own
+// headings, or in column-number mode the caption over the numbers.
+void print_framed_heading_line(int first_column_offset, int columns, const ScrollsheetParams& sheet, int line) {
+  const SheetLayout& l = sheet_layout();
+  const std::span<const char> headings = line == 1 ? sheet.heading_line_1 : sheet.heading_line_2;
+  const HeadingKind kind = !l.column_number_mode ? HeadingKind::kText : line == 1 ? HeadingKind::kCase
+                                                                                   : HeadingKind::kNumber;
+  print_column_heading_line(first_column_offset + 1, columns, headings, sheet.heading_length, kind);
+}
+
 // The heading block of a page: rules, short title with the title lines, headings.
 void print_head_block(int first_column_offset, int columns, const ScrollsheetParams& sheet) {
   const SheetLayout& l = sheet_layout();
@@ -81,7 +91,10 @@ void print_head_block(int first_column_offset, int columns, const ScrollsheetPar
   print_table_rule(2, -columns);
   const bool with_label = sheet.label_heading > 0;
   const std::span<const char> none;
-  if (sheet.flags & sheet_flag::kNoHeadingLine1) {
+  if (sheet.framed) {
+    print_framed_heading_line(first_column_offset, columns, sheet, 1);
+    print_framed_heading_line(first_column_offset, columns, sheet, 2);
+  } else if (sheet.flags & sheet_flag::kNoHeadingLine1) {
     // A dashed line in place of heading line 1.
     clear_report_line();
     text_work_buffer().at(1) = report_line_char(line_char::kVertical);
@@ -94,7 +107,8 @@ void print_head_block(int first_column_offset, int columns, const ScrollsheetPar
     print_table_column_headings(first_column_offset, columns, sheet, 1,
                                 with_label ? label_heading_text(sheet.label_heading == 1 ? 1 : 2) : none);
   }
-  print_table_column_headings(first_column_offset, columns, sheet, 2, with_label ? label_heading_text(3) : none);
+  if (!sheet.framed)
+    print_table_column_headings(first_column_offset, columns, sheet, 2, with_label ? label_heading_text(3) : none);
   print_table_rule(3, columns);
 }
 
@@ -105,9 +119,42 @@ bool separator_row(const ScrollsheetParams& sheet, int row) {
   return is_rule_cell(sheet_cell_text(sheet, row, 1));
 }
 
+void print_sheet_block(int first_row_offset, int first_column_offset, int rows, int columns,
+                       const ScrollsheetParams& sheet, int per_page);
+
 }  // namespace
 
-int table_rows_per_page(int page_length) { return std::max(10, (page_length - 15) / 10 * 10); }
+int table_rows_per_page(int page_length, int reserved) { return std::max(10, (page_length - reserved) / 10 * 10); }
+
+void print_column_heading_line(int first_column, int count, std::span<const char> headings, int heading_length,
+                               HeadingKind kind) {
+  const SheetLayout& l = sheet_layout();
+  clear_report_line();
+  text_work_buffer().at(1) = report_line_char(line_char::kVertical);
+  text_work_buffer().at(label_separator_column()) = report_line_char(line_char::kVertical);
+  const int width = kind == HeadingKind::kText ? heading_length : kNumberWidth;
+  const int offset = kind == HeadingKind::kText ? l.heading_offset : std::max(0, l.column_width - kNumberWidth - 1);
+  // Move the first position left while the last heading would run past the line.
+  int first = cell_start(1) + offset;
+  const int last_end = first + (count - 1) * l.pitch + width - 1;
+  const int line_end = std::min<int>(report_page_state().line_width, kReportLineColumns);
+  first -= std::clamp(last_end - line_end, 0, std::max(0, first - label_separator_column() - 1));
+  for (int k = 1; k <= count; ++k) {
+    const int at = first + (k - 1) * l.pitch;
+    const int column = first_column + k - 1;
+    if (kind == HeadingKind::kCase) {
+      put_text_in_line(at, kNumberWidth, "  CASE");
+    } else if (kind == HeadingKind::kNumber) {
+      put_number(l.number_base + column, kNumberWidth, at);
+    } else {
+      const std::size_t from = static_cast<std::size_t>(column - 1) * static_cast<std::size_t>(heading_length);
+      if (heading_length > 0 && headings.size() >= from + static_cast<std::size_t>(heading_length))
+        put_text_in_line(at, heading_length, as_view(headings.subspan(from, static_cast<std::size_t>(heading_length))));
+    }
+  }
+  put_column_separators(count);
+  write_report_line();
+}
 
 void print_table_column_headings(int first_column_offset, int columns, const ScrollsheetParams& sheet, int line,
                                  std::span<const char> label_heading) {
@@ -163,14 +210,15 @@ void print_table_row(int row, int first_column_offset, int columns, const Scroll
   write_report_line();
 }
 
-void print_scrollsheet_table(int first_row_offset, int first_column_offset, int rows, int columns,
-                             const ScrollsheetParams& sheet) {
+namespace {
+
+void print_sheet_block(int first_row_offset, int first_column_offset, int rows, int columns,
+                       const ScrollsheetParams& sheet, int per_page) {
   columns = std::max(1, columns);
   const bool rules = sheet.flags & sheet_flag::kRuleCells;
   draw_scrollsheet_frame(sheet, std::max<int>(0, shared_settings().word(kOutputDestination)));
   set_table_layout(columns);
   const ReportPageState& r = report_page_state();
-  const int per_page = table_rows_per_page(r.page_length);
   int on_page = 0;
   for (int i = 1; i <= rows; ++i) {
     const int row = first_row_offset + i;
@@ -195,9 +243,18 @@ void print_scrollsheet_table(int first_row_offset, int first_column_offset, int 
   draw_scrollsheet_frame(sheet, -2);
 }
 
+}  // namespace
+
+void print_scrollsheet_table(int first_row_offset, int first_column_offset, int rows, int columns,
+                             const ScrollsheetParams& sheet) {
+  print_sheet_block(first_row_offset, first_column_offset, rows, columns, sheet,
+                    table_rows_per_page(report_page_state().page_length, kFirstFormReservedLines));
+}
+
 void print_scrollsheet(int first_row_offset, int first_column_offset, int rows, int columns,
                        const ScrollsheetParams& sheet) {
-  print_scrollsheet_table(first_row_offset, first_column_offset, rows, columns, sheet);
+  print_sheet_block(first_row_offset, first_column_offset, rows, columns, sheet,
+                    table_rows_per_page(report_page_state().page_length, kFramedFormReservedLines));
 }
 
 void print_selection_header() {

@@ -14,8 +14,11 @@
 
 namespace qta {
 
-// Table rows on one printed page: ((page length - 15) div 10) x 10, at least 10.
-int table_rows_per_page(int page_length);
+// Table rows on one printed page: ((page length - reserved) div 10) x 10, at
+// least 10. The first form reserves 15 lines, the framed form 11.
+constexpr int kFirstFormReservedLines = 15;
+constexpr int kFramedFormReservedLines = 11;
+int table_rows_per_page(int page_length, int reserved = kFirstFormReservedLines);
 
 // Prints rows first_row_offset + 1 .. + rows and columns first_column_offset
 // + 1 .. + columns of the sheet as one block.
@@ -29,6 +32,14 @@ void print_scrollsheet(int first_row_offset, int first_column_offset, int rows, 
 // label column carries that text (64 characters, cut to the label column).
 void print_table_column_headings(int first_column_offset, int columns, const ScrollsheetParams& sheet, int line,
                                  std::span<const char> label_heading);
+// What a printed column heading shows: its text, the case caption, or the
+// column number in a field of 6.
+enum class HeadingKind : std::uint8_t { kText, kCase, kNumber };
+// The headings of count sheet columns from first_column (1-based) side by
+// side in one report line, in the sheet's column places; the first place
+// moves left while the last heading would run past the line. Writes the line.
+void print_column_heading_line(int first_column, int count, std::span<const char> headings, int heading_length,
+                               HeadingKind kind);
 // One table row of the block's columns.
 void print_table_row(int row, int first_column_offset, int columns, const ScrollsheetParams& sheet);
 

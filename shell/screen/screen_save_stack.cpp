@@ -90,3 +90,9 @@ void save_whole_screen() { push_screen_area(1, 1, 80, module_screen_rows()); }
 void push_lower_screen(int row) { push_screen_area(row, 1, 80, 26 - row); }
 
 }  // namespace qta
+
+namespace qta {
+
+void push_screen_line(int row, int column, int width) { push_screen_area(row, column, width, 1); }
+
+}  // namespace qta

@@ -39,6 +39,8 @@ void set_screen_save_area(LinearAddress start, std::int32_t size);
 
 void push_screen_area(int row, int column, int width, int height);
 void pop_screen_area();
+// push_screen_area of one row.
+void push_screen_line(int row, int column, int width);
 void reset_screen();
 void save_whole_screen();
 void push_lower_screen(int row);

@@ -110,6 +110,8 @@ void show_wait_notice(int row, int column, int length, std::string_view text) {
   set_normal_colour();
 }
 
+void show_computing_box(int row, int column) { show_wait_notice(row, column, 14, "computing ... "); }
+
 void show_output_status(int row, int column, int destination) {
   show_wait_notice(row, column, 23, destination == 3 ? "printing ..." : "data transmitting ...");
 }

@@ -30,6 +30,8 @@ void put_hot_letter_text(int length, std::string_view text);
 void put_hot_key_text_at(int row, int column, int n, int length, std::string_view text);
 
 void show_wait_notice(int row, int column, int length, std::string_view text);
+// "computing ... " as the wait notice at the position.
+void show_computing_box(int row, int column);
 void show_output_status(int row, int column, int destination);
 void show_edit_keys_hint(int row, int column);
 void show_case_and_variable_counts(std::int32_t cases, int variables);

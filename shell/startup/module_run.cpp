@@ -18,6 +18,8 @@ bool& short_flag() {
   return flag;
 }
 
+}  // namespace
+
 void set_up_screen_save_stack(std::uint32_t cap) {
   if (cap != 0) {
     if (screen_save_block_address() != 0) return;
@@ -34,6 +36,8 @@ void set_up_screen_save_stack(std::uint32_t cap) {
   screen_save_block_address() = area;
   set_screen_save_area(area, kScreenSaveAreaBytes);
 }
+
+namespace {
 
 void set_module_titles(const ModuleDescription& module) {
   SharedSettings& s = shared_settings();

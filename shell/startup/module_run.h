@@ -42,6 +42,9 @@ struct ModuleDescription {
 // ends through leave_module with the module's number.
 [[noreturn]] void run_module(const ModuleDescription& module);
 
+// The screen-save area: cap 0 takes the fixed area; else the largest free
+// block up to cap paragraphs, once (an area already placed stays).
+void set_up_screen_save_stack(std::uint32_t cap);
 // Paragraphs a sized screen-save area takes: the largest free block, at most the cap.
 std::uint32_t screen_save_paragraphs_for(std::uint32_t largest_free, std::uint32_t cap);
 // True when a sized screen-save area got fewer paragraphs than its cap.

@@ -104,6 +104,28 @@ TEST_F(ValueLabelTest, WindowFollowsReferencesAndReadsLongLabels) {
   EXPECT_EQ(locate_value_labels(variable, counts, offsets), 1);
 }
 
+TEST_F(ValueLabelTest, AlphaValueOfCodeFindsTheShortLabelOrAnswersBlanks) {
+  open_fixture(example());
+  std::vector<std::int16_t> counts(4);
+  std::vector<std::int32_t> offsets(4);
+  ASSERT_EQ(load_value_label_index(handle, 4, counts, offsets, window(16640), 16640), 0);
+  int variable = 2;
+  ASSERT_EQ(locate_value_labels(variable, counts, offsets), 0);
+  FixedText<8> alpha;
+  int length = 0;
+  std::int16_t long_label = 0;
+  EXPECT_EQ(alpha_value_of_code(2.0f, alpha, length, long_label), 0);
+  EXPECT_EQ(alpha.str(), "FEMALE");
+  EXPECT_EQ(length, 5) << "the used length minus 1";
+  EXPECT_GE(long_label, 0);
+  EXPECT_EQ(alpha_value_of_code(7.0f, alpha, length, long_label), 1);
+  EXPECT_EQ(alpha.view(), "        ");
+  EXPECT_EQ(length, 1);
+  EXPECT_EQ(long_label, -1);
+  value_label_window().current_count = 0;  // a variable without labels
+  EXPECT_EQ(alpha_value_of_code(1.0f, alpha, length, long_label), 1);
+}
+
 TEST_F(ValueLabelTest, SmallWindowReloadsAndRefusesARunLargerThanIt) {
   open_fixture(example());
   std::vector<std::int16_t> counts(4);
