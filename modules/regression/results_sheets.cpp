@@ -69,7 +69,7 @@ int show_result_sheet(bool eight_byte, std::int16_t cell_length) {
         title_used = std::max(title_used, c + 1);
   p.title_width = static_cast<std::int16_t>(title_used > 50 ? 62 : 50);
   p.label_heading = 1;
-  p.flags = static_cast<std::int16_t>(sheet_flag::kColumnFormats | sheet_flag::kNoGraphKey |
+  p.flags = static_cast<std::int16_t>(sheet_flag::kColumnFormats | sheet_flag::kNoGraphKey | sheet_flag::kRuleCells |
                                       (eight_byte ? sheet_flag::kEightByteValues : 0) |
                                       (results_print_state().auto_print == 1 ? sheet_flag::kPrintAllAtOnce : 0));
   p.current_row = 1;
@@ -79,6 +79,63 @@ int show_result_sheet(bool eight_byte, std::int16_t cell_length) {
   view_scrollsheet(p);
   return p.ending_key;
 }
+
+namespace {
+
+struct RedundancyRow {
+  std::string label;
+  std::array<float, 4> cells{};
+};
+
+// Tolerance, R-square with the other independents, partial and semipartial
+// correlation: the variables in the equation, a rule row, those outside.
+void show_redundancy(int step, int dependent_position) {
+  const int k = regression_run_state().equation_size;
+  const int n = matrix_order();
+  std::vector<RedundancyRow> rows;
+  auto take = [&](bool in_equation) {
+    results_tables(in_equation ? kTableInRedundancy : kTableNotInRedundancy, step, dependent_position);
+    ResultTableBuffer& b = result_table_buffer();
+    const ResultSheetTexts& t = result_sheet_texts();
+    for (int r = 1; r <= b.rows; ++r) {
+      RedundancyRow row;
+      row.label.assign(t.row_labels.data() + 8 * (r - 1), 8);
+      const float tolerance = b.cell4(r, 4);
+      row.cells = {tolerance, in_equation ? b.cell4(r, 5) : 1.0f - tolerance, b.cell4(r, 2), b.cell4(r, 3)};
+      rows.push_back(row);
+    }
+  };
+  if (k > 0) take(true);
+  if (n - 1 > k) {
+    if (!rows.empty()) rows.push_back({std::string(8, '\xC4'), {kRuleRowMarker, kRuleRowMarker, kRuleRowMarker, kRuleRowMarker}});
+    take(false);
+  }
+  ResultTableBuffer& b = result_table_buffer();
+  ResultSheetTexts& t = result_sheet_texts();
+  t.clear();
+  b.ld = 100;
+  b.real4.fill(0.0f);
+  const int count = std::min<int>(static_cast<int>(rows.size()), kResultRows);
+  for (int r = 1; r <= count; ++r) {
+    const RedundancyRow& row = rows[static_cast<std::size_t>(r - 1)];
+    t.set_label(r, row.label);
+    for (int c = 1; c <= 4; ++c) b.cell4(r, c) = row.cells[static_cast<std::size_t>(c - 1)];
+  }
+  b.rows = static_cast<std::int16_t>(count);
+  b.columns = 4;
+  t.set_title(1, "Redundancy of Independent Variables");
+  t.set_title(2, "R-square column contains R-square of respective");
+  t.set_title(3, "variable with all other independent variables");
+  t.set_heading(2, 1, "Toleran.");
+  t.set_heading(2, 2, "R-square");
+  t.set_heading(1, 3, "Partial ");
+  t.set_heading(2, 3, " Cor.   ");
+  t.set_heading(1, 4, "Semipart");
+  t.set_heading(2, 4, " Cor.   ");
+  show_result_sheet(false, 8);
+}
+
+}  // namespace
 
 void show_result_tables(int code, int step, int dependent_position, const SheetGraphHook& hook) {
   switch (code) {
@@ -117,7 +174,8 @@ void show_result_tables(int code, int step, int dependent_position, const SheetG
         labels[static_cast<std::size_t>(i)] =
             FixedText<8>(std::string_view(t.row_labels.data() + 8 * i, 8));
       PackedMatrixView v;
-      v.title = "Current sweep matrix";
+      const std::string title(t.title.data(), 62);
+      v.title = std::string_view(title).substr(0, title.find_last_not_of(' ') + 1);
       v.n = n;
       v.values = std::span<const double>(mb.work);
       v.names = labels;
@@ -127,9 +185,7 @@ void show_result_tables(int code, int step, int dependent_position, const SheetG
       return;
     }
     case kTableInRedundancy:
-      results_tables(kTableInRedundancy, step, dependent_position);
-      results_tables(kTableNotInRedundancy, step, dependent_position);
-      show_result_sheet(false, 8);
+      show_redundancy(step, dependent_position);
       return;
     default:
       results_tables(code, step, dependent_position);

@@ -133,6 +133,34 @@ TEST(QtaRegEstimation, LongleySingleStepComparisonWithTheKeptEquation) {
   EXPECT_TRUE(after);
 }
 
+// Redundancy of EMPLOYED on DEFLATOR, GNP, UNEMPLOY: the tolerances worked
+// apart, UNEMPLOY 0.6073891 (on DEFLATOR, GNP) and ARMED 0.3994768 (on the
+// three); the rule row between the two groups.
+TEST(QtaRegEstimation, LongleyRedundancyTable) {
+  TempDir dir;
+  dir.write("LONGLEY.QTA", example_bytes("LONGLEY.QTA"));
+  RunResult r = run_reg(dir, "<F1>LONGLEY.QTA<Enter>v1-7<Enter><Enter><Enter>v7<Enter>1-3<Enter><Enter>"
+                             "u<dump><Esc><Esc><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  const test::ScreenDump* d = find_dump(r, "Redundancy of Independent Variables");
+  ASSERT_NE(d, nullptr);
+  std::vector<std::string> rows;
+  for (int row = 1; row <= 25; ++row) rows.push_back(d->row(row));
+  auto row_of = [&](const std::string& label) {
+    for (std::size_t k = 0; k < rows.size(); ++k)
+      if (rows[k].find(label) != std::string::npos) return static_cast<int>(k);
+    return -1;
+  };
+  const int unemploy = row_of("UNEMPLOY"), rule = row_of("────────║"), armed = row_of("ARMED");
+  ASSERT_GE(unemploy, 0);
+  EXPECT_EQ(rule, unemploy + 1);
+  EXPECT_EQ(armed, rule + 1);
+  EXPECT_NE(rows[static_cast<std::size_t>(unemploy)].find(".607389"), std::string::npos);
+  EXPECT_NE(rows[static_cast<std::size_t>(unemploy)].find(".392611"), std::string::npos);
+  EXPECT_NE(rows[static_cast<std::size_t>(armed)].find(".399477"), std::string::npos);
+  EXPECT_NE(rows[static_cast<std::size_t>(armed)].find(".600523"), std::string::npos);
+}
+
 // A fixture of four variables for the dialog's values.
 test::RawFixture four_measures() {
   test::RawFixture f;
