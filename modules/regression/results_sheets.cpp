@@ -12,6 +12,7 @@
 #include "modules/regression/regression_utilities.h"
 #include "modules/regression/result_tables.h"
 #include "modules/regression/review_sheets.h"
+#include "modules/regression/sweep.h"
 #include "shell/core/key_codes.h"
 #include "shell/core/shared_settings.h"
 #include "shell/data/value_list_editor.h"
@@ -135,6 +136,35 @@ void show_redundancy(int step, int dependent_position) {
   show_result_sheet(false, 8);
 }
 
+// Below 40 rows the sweep matrix is one sheet of its 8-byte values.
+constexpr int kEightByteSweepRows = 40;
+
+void show_sweep_matrix_8(int n, const std::string& title, const ResultSheetTexts& labels) {
+  const RegressionMatrixBlock& mb = regression_matrix_block();
+  ResultTableBuffer& b = result_table_buffer();
+  ResultSheetTexts& t = result_sheet_texts();
+  const ResultSheetTexts kept = labels;
+  t.clear();
+  b.ld = static_cast<std::int16_t>(n);
+  for (int c = 1; c <= n; ++c)
+    for (int r = 1; r <= n; ++r)
+      b.real8.at(static_cast<std::size_t>((c - 1) * n + r - 1)) = mb.work[static_cast<std::size_t>(packed_index(r, c))];
+  for (int r = 1; r <= n; ++r) {
+    const std::string_view name(kept.row_labels.data() + 8 * (r - 1), 8);
+    t.set_label(r, name);
+    t.set_heading(1, r, name);
+  }
+  t.set_title(1, title);
+  b.rows = b.columns = static_cast<std::int16_t>(n);
+  // F8 switches the cell width, as on the weights.
+  std::int16_t width = 10;
+  for (;;) {
+    const int key = show_result_sheet(true, width);
+    if ((key != key_code::kF8 && key != scan_key::kF8) || results_print_state().auto_print == 1) return;
+    width = width == 10 ? 16 : 10;
+  }
+}
+
 }  // namespace
 
 void show_result_tables(int code, int step, int dependent_position, const SheetGraphHook& hook) {
@@ -173,9 +203,14 @@ void show_result_tables(int code, int step, int dependent_position, const SheetG
       for (int i = 0; i < n; ++i)
         labels[static_cast<std::size_t>(i)] =
             FixedText<8>(std::string_view(t.row_labels.data() + 8 * i, 8));
+      std::string title(t.title.data(), 62);
+      title.erase(title.find_last_not_of(' ') + 1);
+      if (n < kEightByteSweepRows) {
+        show_sweep_matrix_8(n, title, t);
+        return;
+      }
       PackedMatrixView v;
-      const std::string title(t.title.data(), 62);
-      v.title = std::string_view(title).substr(0, title.find_last_not_of(' ') + 1);
+      v.title = title;
       v.n = n;
       v.values = std::span<const double>(mb.work);
       v.names = labels;
