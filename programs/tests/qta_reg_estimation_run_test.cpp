@@ -272,5 +272,65 @@ TEST(QtaRegEstimation, VariableListsOfTheDialog) {
   EXPECT_NE(r.dumps[3].row(7).find("dependent:   1  B"), std::string::npos);
 }
 
+
+// The printed blocks of Y on A and B: with intercept, through the origin and
+// ridge (lambda the 4-byte 0.1), every value worked apart in 30-digit
+// arithmetic on the normal equations (ridge: r'(R + lambda I)^-1 r and the
+// least-squares formulas on the ridged matrix), each line from the block's
+// columns.
+TEST(QtaRegEstimation, PrintedBlocksOfStandardOriginAndRidgeEquations) {
+  TempDir dir;
+  dir.write("fix.qta", test::raw_file_bytes(four_measures()));
+  test::send_output_to_disk(dir, test::built_program("qta_reg"));
+  RunResult r = run_reg(dir, "<F1>fix.qta<Enter>v1-4<Enter><Enter><Enter>"
+                             "v4<Enter>1-2<Enter><Enter><Enter>"
+                             "iv4<Enter>1-2<Enter><Enter><Enter>"
+                             "ir0.1<Enter>v4<Enter>1-2<Enter><Enter><Enter><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  const std::vector<std::string> lines = report_lines(dir.read("report.txt"));
+  using test::at_columns;
+  auto block = [](const std::string& heading, const std::vector<std::string>& summary) {
+    std::vector<std::string> b{heading, "", "Variables were entered in one block", "", "", at_columns({{1, "Dependent Variable:"}, {21, "Y"}})};
+    b.insert(b.end(), summary.begin(), summary.end());
+    b.insert(b.end(), {"", ""});
+    for (std::string& line : b) line.erase(line.find_last_not_of(' ') + 1);
+    return b;
+  };
+  const std::vector<std::vector<std::string>> expected{
+      block("MULTIPLE REGRESSION RESULTS:",
+            {at_columns({{1, "Multiple R:"}, {22, ".998349881"}}),
+             at_columns({{1, "Multiple R-Square:"}, {22, ".996702485"}}),
+             at_columns({{1, "Adjusted R-Square:"}, {22, ".995053727"}}),
+             at_columns({{1, "Number of cases:"}, {27, "7"}}),
+             at_columns({{1, "F ( 2,       4)  = 604.5172"}, {39, "p < "}, {43, ".000011"}}),
+             at_columns({{1, "Standard Error of Estimate:"}, {31, ".325925001"}}),
+             at_columns({{1, "Intercept:"}, {16, ".387057387"}, {28, "Std.Error: .2804345"}, {49, "t(    4) = 1.3802"},
+                         {68, "p < .239643"}})}),
+      block("MULTIPLE REGRESSION RESULTS:",
+            {at_columns({{1, "Multiple R:"}, {22, ".999560640"}}),
+             at_columns({{1, "Multiple R-Square:"}, {22, ".999121474"}}),
+             at_columns({{1, "Adjusted R-Square:"}, {22, ".998770063"}}),
+             at_columns({{1, "Number of cases:"}, {27, "7"}}),
+             at_columns({{1, "F ( 2,       5)  = 2843.175"}, {39, "p < "}, {43, ".000000"}}),
+             at_columns({{1, "Standard Error of Estimate:"}, {31, ".354194221"}}),
+             at_columns({{1, "Intercept:"}, {16, "forced to 0 (origin)"}})}),
+      block("RIDGE REGRESSION RESULTS (lambda=.100000):",
+            {at_columns({{1, "Multiple R:"}, {22, ".968848185"}}),
+             at_columns({{1, "Multiple R-Square:"}, {22, ".938666805"}}),
+             at_columns({{1, "Adjusted R-Square:"}, {22, ".908000207"}}),
+             at_columns({{1, "Number of cases:"}, {27, "7"}}),
+             at_columns({{1, "F ( 2,       4)  = 30.60877"}, {39, "p < "}, {43, ".003762"}}),
+             at_columns({{1, "Standard Error of Estimate:"}, {30, "1.405633333"}}),
+             at_columns({{1, "Intercept:"}, {16, ".886404990"}, {28, "Std.Error: 1.181755"}, {49, "t(    4) = .75007"},
+                         {68, "p < .494919"}})})};
+  std::size_t at = 0;
+  for (const auto& want : expected) {
+    while (at < lines.size() && lines[at] != want[0]) ++at;
+    ASSERT_LE(at + want.size(), lines.size()) << want[0];
+    for (std::size_t k = 0; k < want.size(); ++k) EXPECT_EQ(lines[at + k], want[k]) << want[0] << " line " << k;
+    at += want.size();
+  }
+}
+
 }  // namespace
 }  // namespace qta
