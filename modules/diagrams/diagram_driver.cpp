@@ -36,7 +36,7 @@ void print_histogram(DiagramJob& job, const std::string& counts_line) {
   DiagramCanvas& canvas = diagram_canvas();
   canvas.screen_mode = 0;
   clear_rectangle(19, 19, 32, 3);
-  show_wait_notice(20, 20, 15, " computing ... ");
+  show_computing_box(20, 20);
   HistogramLayout paper = print_histogram_layout();
   draw_histogram(job, paper);
   show_output_status(20, 20, shared_settings().word(kOutputDestination));
@@ -63,7 +63,7 @@ int count_categories() {
     case kEqualCapacity:
       show_sorting_box(5, 33);
       if (sort_whole_data_set() != 0) return 1;
-      show_wait_notice(5, 33, 15, " computing ... ");
+      show_computing_box(5, 33);
       count_equal_capacity(job, records, fetch_for_counting);
       return 0;
     case kEqualWidth: {

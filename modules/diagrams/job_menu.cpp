@@ -278,7 +278,7 @@ int prepare_diagram() {
     diagram_settings().job_header_printed = true;
     print_job_header();
   }
-  show_wait_notice(5, 33, 15, " computing ... ");
+  show_computing_box(5, 33);
   return 0;
 }
 

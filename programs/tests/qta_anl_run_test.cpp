@@ -94,5 +94,40 @@ TEST(QtaAnlRun, PrintedBatchOfThreeNeedsNoKey) {
   EXPECT_EQ(report.find('\xDC'), std::string::npos);
 }
 
+TEST(QtaAnlRun, SameCountsInTableAndOnPaper) {
+  TempDir dir;
+  dir.write("d.qta", test::raw_file_bytes(fixture()));
+  test::send_output_to_disk(dir, test::built_program("qta_anl"));
+  // One run: the table of all statistics, then P prints the same histogram.
+  RunResult r = run_anl(dir, "<F1>d.qta<Enter>h1<Enter><Enter><Enter> d<dump><Esc>p<Esc><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  const test::ScreenDump* table = find_dump(r, "Histogram: X");
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(table->contains("║        2 ║    20.00 ║        3 ║    30.00 ║"));
+  const std::string report = dir.read("report.txt");
+  const std::size_t at = report.find("N.of CASEs");
+  ASSERT_NE(at, std::string::npos) << report;
+  // The counts under the bars, category by category: 1, 2, 3, 4 of 10 cases.
+  std::string line = report.substr(at, report.find("% of CASEs", at) - at);
+  std::size_t last = 0;
+  for (const char* n : {" 1 ", " 2 ", " 3 ", " 4"}) {
+    const std::size_t found = line.find(n, last);
+    ASSERT_NE(found, std::string::npos) << n << " in " << line;
+    last = found + 1;
+  }
+}
+
+TEST(QtaAnlRun, BreakTurnsBatchOff) {
+  TempDir dir;
+  dir.write("d.qta", test::raw_file_bytes(fixture()));
+  test::send_output_to_disk(dir, test::built_program("qta_anl"));
+  RunResult r = run_anl(dir, "<F1>d.qta<Enter>aph1 3 1<Enter><Enter><Ctrl-Break><dump>y<dump><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 2u);
+  EXPECT_NE(r.dumps[0].row(25).find("INTERRUPT the batch process? (Y/N)"), std::string::npos) << r.dumps[0].row(25);
+  EXPECT_TRUE(r.dumps[1].contains("a - bAtch: OFF"));
+  EXPECT_EQ(dir.read("report.txt").find("Histogram: "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qta
