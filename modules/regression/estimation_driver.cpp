@@ -18,6 +18,7 @@
 #include "shell/screen/messages.h"
 #include "shell/screen/progress_bar.h"
 #include "shell/screen/screen_colours.h"
+#include "shell/screen/screen_runs.h"
 #include "shell/screen/screen_numbers.h"
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
@@ -123,6 +124,23 @@ void error_exit(const EstimationStop& stop, int dependent) {
   wait_key();
 }
 
+// Pops every saved rectangle, so the screen under the boxes comes back.
+void empty_save_stack() {
+  const ScreenSaveStack& s = screen_save_stack();
+  while (s.depth > 1 || s.overflow > 0) pop_screen_area();
+}
+
+// The busy marker of the estimation boxes, blinking at one place.
+struct BusyMarker {
+  std::int16_t row = 18;
+  std::int16_t column = 54;
+  bool shown = false;
+  void advance() {
+    toggle_busy_dots(row, column);
+    shown = true;
+  }
+};
+
 }  // namespace
 
 int estimate_regression(const SheetGraphHook& hook_1, const SheetGraphHook& hook_2) {
@@ -141,6 +159,7 @@ int estimate_regression(const SheetGraphHook& hook_1, const SheetGraphHook& hook
     const int dependent = d.dependents[static_cast<std::size_t>(dv)];
     frame.cell_column = -8;
     frame.cell_row = 7;
+    BusyMarker marker;
     if (forward) reset_screen();
     build_work_matrix(dependent);
     EstimationStop stop = check_equation_pairs(dependent);
@@ -154,6 +173,7 @@ int estimate_regression(const SheetGraphHook& hook_1, const SheetGraphHook& hook
       put_text_at(18, 19, 37, "Calculating multiple R, please wait...");
       if (show_progress) open_progress_bar(m);
       stop = enter_all_independents([&](int row) {
+        marker.advance();
         if (show_progress) update_progress_bar(row);
       });
       if (show_progress) finish_progress_bar();
@@ -169,9 +189,14 @@ int estimate_regression(const SheetGraphHook& hook_1, const SheetGraphHook& hook
     }
     const bool summary = d.word(kDisplayModeWord) == 1;
     if (summary) {
-      reset_screen();
+      if (!forward) empty_save_stack();
       draw_stepwise_frame(frame, dependent);
+    } else {
+      open_box(15, 17, 29, 3, 1);
+      put_text_at(16, 19, 25, "Calculating multiple R...");
+      frame.rows = 20;
     }
+    if (show_progress) open_progress_bar(m);
     stop = run_stepwise(
         [&](int step) {
           if (summary) return 0;
@@ -183,13 +208,27 @@ int estimate_regression(const SheetGraphHook& hook_1, const SheetGraphHook& hook
         },
         [&](const StepEvent& e) {
           if (summary) show_step(frame, e);
+        },
+        [&](int step) {
+          marker.advance();
+          if (show_progress) update_progress_bar(step);
         });
+    if (stop.reason >= kStopMaxSteps && screen_save_stack().depth > 1) {
+      // The bar is the top window while it runs; closing it through its own
+      // state keeps a later update from popping the window beneath.
+      if (progress_bar_state().active) finish_progress_bar();
+      else pop_screen_area();
+    }
     if (stop.step == -1) return 1;
     if (stop.error) {
       error_exit(stop, dependent);
       continue;
     }
     show_stop_message(stop);
+    if (marker.shown && screen_save_stack().depth > 1) {
+      finish_progress_bar();
+      fill_char_run_at(marker.row, marker.column, 4, ' ');
+    }
     if (summary) {
       set_input_field_colour();
       put_text_at(frame.rows - 1, 47, 26, " <cr>-cont     <esc>-prev ");

@@ -173,7 +173,8 @@ EstimationStop enter_all_independents(const std::function<void(int)>& progress) 
 }
 
 EstimationStop run_stepwise(const std::function<int(int step)>& before_action,
-                            const std::function<void(const StepEvent&)>& after_action) {
+                            const std::function<void(const StepEvent&)>& after_action,
+                            const std::function<void(int step)>& at_step_start) {
   RegressionDefinition& d = regression_definition();
   const std::int16_t method = regression_settings().method;
   const std::int32_t cases = regression_settings().valid_cases;
@@ -187,6 +188,7 @@ EstimationStop run_stepwise(const std::function<int(int step)>& before_action,
   EstimationStop stop;
   int s = 1;
   for (; s <= kLastStep; ++s) {
+    if (at_step_start) at_step_start(s);
     stop.reason = kStopNone;
     if (d.steps < s) {
       stop.reason = kStopMaxSteps;

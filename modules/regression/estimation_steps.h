@@ -60,8 +60,10 @@ struct StepEvent {
 };
 // The stepwise loop (steps 1..99). `before_action` (display mode 2) is
 // called before each step's action and ends the run when it returns
-// nonzero (then the result's step is -1); `after_action` sees each step.
+// nonzero (then the result's step is -1); `after_action` sees each step;
+// `at_step_start` is called first in every step, before any stop test.
 EstimationStop run_stepwise(const std::function<int(int step)>& before_action,
-                            const std::function<void(const StepEvent&)>& after_action);
+                            const std::function<void(const StepEvent&)>& after_action,
+                            const std::function<void(int step)>& at_step_start = {});
 
 }  // namespace qta

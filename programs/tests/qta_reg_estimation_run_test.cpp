@@ -332,5 +332,76 @@ TEST(QtaRegEstimation, PrintedBlocksOfStandardOriginAndRidgeEquations) {
   }
 }
 
+// Forward with F to enter 40 and F to remove 0: A alone (Y = 9.142857 -
+// 2.107143 A over 7 cases: SSR 3481/28 of 128.857143, so R-square
+// .964800443, F 17405/127 = 137.0472, p = P(|t5| > 11.707) = .000080; B0
+// 5/7 with SE sqrt(MSE (1/7 + 16/28)) = .8049591, p .415525). B's F to
+// enter, (R2(A,B) - R2(A)) / ((1 - R2(A,B)) / 4) = 38.698, misses 40, so the
+// run stops at step 2 with reason 2 and prints one step.
+TEST(QtaRegEstimation, PrintedBlockOfAForwardStepwiseEquation) {
+  TempDir dir;
+  dir.write("fix.qta", test::raw_file_bytes(four_measures()));
+  test::send_output_to_disk(dir, test::built_program("qta_reg"));
+  // The summary frame waits for Enter before the results screen prints.
+  RunResult r = run_reg(dir, "<F1>fix.qta<Enter>v1-4<Enter><Enter><Enter>mf40<Enter>0<Enter>"
+                             "v4<Enter>1-2<Enter><Enter><Enter><Esc><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  const std::vector<std::string> lines = report_lines(dir.read("report.txt"));
+  using test::at_columns;
+  std::vector<std::string> want{
+      "MULTIPLE REGRESSION RESULTS:",
+      "",
+      "Forward stepwise regression, no. of steps:  1",
+      "",
+      "",
+      at_columns({{1, "Dependent Variable:"}, {21, "Y"}}),
+      at_columns({{1, "Multiple R:"}, {22, ".982242558"}}),
+      at_columns({{1, "Multiple R-Square:"}, {22, ".964800443"}}),
+      at_columns({{1, "Adjusted R-Square:"}, {22, ".957760532"}}),
+      at_columns({{1, "Number of cases:"}, {27, "7"}}),
+      at_columns({{1, "F ( 1,       5)  = 137.0472"}, {39, "p < "}, {43, ".000080"}}),
+      at_columns({{1, "Standard Error of Estimate:"}, {31, ".952440474"}}),
+      at_columns({{1, "Intercept:"}, {16, ".714285714"}, {28, "Std.Error: .8049591"}, {49, "t(    5) = .88736"},
+                  {68, "p < .415525"}}),
+      "no other F to enter exceeds specified limit",
+      "",
+      ""};
+  for (std::string& line : want) line.erase(line.find_last_not_of(' ') + 1);
+  const auto at = std::find(lines.begin(), lines.end(), want[0]);
+  ASSERT_NE(at, lines.end());
+  ASSERT_GE(lines.end() - at, static_cast<std::ptrdiff_t>(want.size()));
+  for (std::size_t k = 0; k < want.size(); ++k) EXPECT_EQ(at[static_cast<std::ptrdiff_t>(k)], want[k]) << "line " << k;
+}
+
+// Y and then C on A: C is uncorrelated with A (R-square 0), so its F, p,
+// adjusted R-square, SEE and intercept row are not computed; its block must
+// show the mark, never the values left over from Y's equation.
+TEST(QtaRegEstimation, SecondDependentWithoutFPrintsTheMark) {
+  TempDir dir;
+  dir.write("fix.qta", test::raw_file_bytes(four_measures()));
+  test::send_output_to_disk(dir, test::built_program("qta_reg"));
+  RunResult r = run_reg(dir, "<F1>fix.qta<Enter>v1-4<Enter><Enter><Enter>v4 3<Enter>1<Enter><Enter><Enter><Enter>"
+                             "<Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  const std::vector<std::string> lines = report_lines(dir.read("report.txt"));
+  std::vector<std::string> f_lines, intercepts;
+  for (const std::string& line : lines) {
+    if (line.rfind("F ( 1,", 0) == 0) f_lines.push_back(line);
+    if (line.rfind("Intercept:", 0) == 0) intercepts.push_back(line);
+  }
+  ASSERT_EQ(f_lines.size(), 2u);
+  ASSERT_EQ(intercepts.size(), 2u);
+  EXPECT_NE(f_lines[0].find("137.0472"), std::string::npos) << f_lines[0];
+  using test::at_columns;
+  auto trimmed = [](std::string line) { return line.erase(line.find_last_not_of(' ') + 1); };
+  EXPECT_EQ(f_lines[1], trimmed(at_columns({{1, "F ( 1,        )  ="}, {23, "--"}, {39, "p <"}, {45, "--"}})));
+  EXPECT_EQ(intercepts[1].find(".714285714"), std::string::npos) << intercepts[1];
+  EXPECT_EQ(intercepts[1].find(".88736"), std::string::npos) << intercepts[1];
+  const auto adjusted = std::find_if(lines.rbegin(), lines.rend(),
+                                     [](const std::string& l) { return l.rfind("Adjusted R-Square:", 0) == 0; });
+  ASSERT_NE(adjusted, lines.rend());
+  EXPECT_NE(adjusted->find("--"), std::string::npos) << *adjusted;
+}
+
 }  // namespace
 }  // namespace qta
