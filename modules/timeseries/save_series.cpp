@@ -14,6 +14,7 @@
 #include "platform/dos_files.h"
 #include "platform/host_path.h"
 #include "platform/io_error.h"
+#include "platform/video_memory.h"
 #include "shell/core/byte_codec.h"
 #include "shell/core/key_codes.h"
 #include "shell/core/module_hooks.h"
@@ -22,6 +23,7 @@
 #include "shell/data/data_file_header.h"
 #include "shell/data/data_file_writer.h"
 #include "shell/data/positioned_write.h"
+#include "shell/data/file_entry.h"
 #include "shell/data/report_file_dialog.h"
 #include "shell/data/value_entry.h"
 #include "shell/data/variable_lists.h"
@@ -442,6 +444,10 @@ namespace {
 
 constexpr int kTopRow = 3;
 
+void clear_inner_rows(int row, int count) {
+  for (int r = row; r < row + count; ++r) clear_span_at(r, 2, 78);
+}
+
 struct ScreenState {
   SeriesSaveChoice choice;
 };
@@ -451,7 +457,8 @@ void draw_series_list() {
   clear_rows(1, module_screen_rows());
   draw_frame(kTopRow, 1, 80, 18, 2);
   put_text_at(kTopRow, 34, 13, " Save Series ");
-  put_text_at(kTopRow + 2, 4, 45, "series in memory:   [no, NAME, cases (from:to)]");
+  constexpr std::string_view kList = "series in memory:   [no, NAME, cases (from:to)]";
+  put_text_at(kTopRow + 2, 4, static_cast<int>(kList.size()), kList);
   char line[64];
   std::snprintf(line, sizeof line, "1  %.8s  (%d:%d)", d.x_name.view().data(), d.x_first, d.x_last);
   put_text_at(kTopRow + 3, 24, static_cast<int>(std::string_view(line).size()), line);
@@ -497,7 +504,7 @@ bool enter_series_list(SeriesSaveChoice& c) {
   const SeriesDescriptor& d = series_descriptor();
   const int highest = d.y_present != 0 ? 2 : 1;
   const int row = kTopRow + 14;
-  clear_rows(row, 2);
+  clear_inner_rows(row, 2);
   constexpr std::string_view kPrompt = "Enter list (eg:2 4-6 1 <cr>) series: ";
   put_text_at(row, 4, static_cast<int>(kPrompt.size()), kPrompt);
   std::array<std::int16_t, 2> list{};
@@ -508,7 +515,7 @@ bool enter_series_list(SeriesSaveChoice& c) {
   const int column = 4 + static_cast<int>(kPrompt.size());
   if (parse_variable_list(cursor, 20, row, column, 20, list, count, highest, highest, text) == kListEscape ||
       count == 0) {
-    clear_rows(row, 3);
+    clear_inner_rows(row, 3);
     return false;
   }
   SeriesSaveChoice next = c;
@@ -523,7 +530,7 @@ bool enter_series_list(SeriesSaveChoice& c) {
   for (std::size_t k = 0; k < next.series.size(); ++k) {
     constexpr std::string_view kName = "Enter series name: ";
     for (;;) {
-      clear_rows(row + 1, 1);
+      clear_inner_rows(row + 1, 1);
       put_text_at(row + 1, 4, static_cast<int>(kName.size()), kName);
       FixedText<8>& name = next.names[k];
       int key = 0, at = 1, used = 1;
@@ -531,16 +538,34 @@ bool enter_series_list(SeriesSaveChoice& c) {
         edit_line(0, key, row + 1, 4 + static_cast<int>(kName.size()), name.span(), 8, 8, at, used);
       } while (key != key_code::kEnter && key != key_code::kEscape);
       if (key == key_code::kEscape) {
-        clear_rows(row, 3);
+        clear_inner_rows(row, 3);
         return false;
       }
       if (validate_series_name(name, next.names, static_cast<int>(next.names.size()), static_cast<int>(k))) break;
       sound_beep();
     }
   }
-  clear_rows(row, 3);
+  clear_inner_rows(row, 3);
   c = next;
   return true;
+}
+
+// The new file's name, refused while it is the input file, then its header
+// text; an existing file is replaced only after the question. 0 chosen, 1 Esc.
+int ask_output_file(FixedText<40>& name, FixedText<79>& header) {
+  for (;;) {
+    if (enter_file_name(kFilePrompt, static_cast<int>(kFilePrompt.size()), FileName{"noname"}, name, "") != 0) return 1;
+    if (check_not_input_file(name) != 0) continue;
+    FixedText<79> edited = header;
+    if (edit_job_header(screen_rows() - 3, header.span(), edited, name) != 0) continue;
+    header = edited;
+    const bool exists = file_exists(name.trimmed()) == 1;
+    io_error_word() = 0;
+    if (!exists) return 0;
+    int answer = 0;
+    confirm_overwrite(name, answer);
+    if (answer == 1) return 0;
+  }
 }
 
 bool enter_case_number(int row, std::int32_t low, std::int32_t high, std::int32_t& value) {
@@ -598,14 +623,7 @@ int save_series(int) {
     } else if (key == key_code::kEnter && !c.series.empty()) {
       FixedText<40> name;
       FixedText<79> header;
-      for (;;) {
-        if (choose_output_file(name, header, "", kFilePrompt, static_cast<int>(kFilePrompt.size()),
-                               kSavedSeriesUnit) != 0) {
-          name.clear();
-          break;
-        }
-        if (check_not_input_file(name) == 0) break;
-      }
+      if (ask_output_file(name, header) != 0) name.clear();
       if (name.is_blank()) {
         draw_series_list();
         continue;
