@@ -109,6 +109,10 @@ const std::vector<ExampleFile>& example_files() {
        "DEATHS.QTA",
        "Monthly deaths from lung diseases in the UK, men and women, 1974-1979",
        {{"year", "YEAR", {}}, {"month", "MONTH", {}}, {"mdeaths", "MDEATHS", {}}, {"fdeaths", "FDEATHS", {}}}},
+      {"faithful.csv",
+       "FAITHFUL.QTA",
+       "Old Faithful geyser: eruption time and waiting time to the next eruption (minutes)",
+       {{"eruptions", "ERUPTION", {}}, {"waiting", "WAITING", {}}}},
   };
   return files;
 }

@@ -3,6 +3,8 @@
 
 #include "modules/regression/correlation_pass.h"
 #include "modules/regression/correlation_review.h"
+#include "modules/regression/definition_dialog.h"
+#include "modules/regression/estimation_driver.h"
 #include "modules/regression/input_panel.h"
 #include "modules/regression/nonlinear_components_screen.h"
 #include "modules/regression/regression_messages.h"
@@ -40,8 +42,9 @@ int run_regression_pass() {
   print_run_header();
   std::int16_t unused = 0;
   if (compute_correlations(unused) == 1) return 0;
-  // Until the definition dialog exists, Enter on the review comes back here.
-  correlation_review(true, hand_block_to_scatterplot, hand_block_to_histogram);
+  if (correlation_review(true, hand_block_to_scatterplot, hand_block_to_histogram) == 1) return 0;
+  while (define_regression(hand_block_to_scatterplot, hand_block_to_histogram) == 0)
+    estimate_regression(hand_block_to_scatterplot, hand_block_to_histogram);
   return 0;
 }
 

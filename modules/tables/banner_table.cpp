@@ -1,6 +1,7 @@
 // The banner table: matrix and headings.
 #include "modules/tables/banner_table.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace qta {
@@ -114,6 +115,21 @@ std::vector<float> build_banner_matrix(const TableWorkSpace& ws, const CountCell
     column_offset += nc;
   }
   return matrix;
+}
+
+std::vector<std::int8_t> banner_column_formats(std::span<const float> matrix, const BannerShape& shape,
+                                               BannerContent content, int cell_length) {
+  std::vector<std::int8_t> formats(at(shape.columns), 1);
+  if (content != BannerContent::kCount) return formats;
+  for (int c = 0; c < shape.columns; ++c) {
+    bool whole = true;
+    for (int r = 0; r < shape.rows && whole; ++r) {
+      const float x = matrix[at(c * shape.rows + r)];
+      whole = std::isfinite(x) && x == std::trunc(x);
+    }
+    formats[at(c)] = whole ? static_cast<std::int8_t>(-cell_length) : std::int8_t{0};
+  }
+  return formats;
 }
 
 BannerTexts build_banner_headings_spread(const TableWorkSpace& ws, const BannerShape& shape,

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ BannerShape banner_shape(const TableWorkSpace& ws);
 // The matrix R x C of one content.
 std::vector<float> build_banner_matrix(const TableWorkSpace& ws, const CountCells& cells, const BannerShape& shape,
                                        BannerContent content);
+
+// The scrollsheet's format byte per column: a count column of whole numbers
+// (unweighted, or whole weights) shows as integers in the cell's width, a
+// count column with fractions keeps the automatic decimals, percentages one
+// decimal.
+std::vector<std::int8_t> banner_column_formats(std::span<const float> matrix, const BannerShape& shape,
+                                               BannerContent content, int cell_length);
 
 // The headings (upper texts of all C columns, then their lower texts) and
 // the row labels of all R rows, by the format; each text of `heading_length`

@@ -28,14 +28,25 @@
 namespace qta {
 namespace {
 
-constexpr int kPanelRow = 2;
+// The table-kind menu at the top, its next-step indicator right of its last
+// item and the notice on the line under it; the input panel (four option
+// rows and four rows of file lines) under a rule, the crosstabulation
+// submenu under the next.
+constexpr int kMenuRow = 2;
+constexpr int kIndicatorRow = 5;
+constexpr int kIndicatorColumn = 31;
+constexpr int kCountRow = 3;
+constexpr int kCountColumn = 50;
+constexpr int kNoticeRow = 6;
+constexpr int kPanelRow = 8;
 constexpr int kPanelRows = 8;
 constexpr std::uint16_t kPanelFlags = 0x83;
-constexpr int kMenuRow = 12;
-constexpr int kIndicatorRow = 12;
-constexpr int kIndicatorColumn = 50;
-constexpr int kNoticeRow = 17;
-constexpr int kEntryRow = 21;
+constexpr int kSubmenuRule = kPanelRow + kPanelRows;
+
+// Dimension j stands on row 25 - 3j, the first at the bottom; its list box
+// opens just above that row, over the rows the later dimensions will take.
+int dimension_row(int j) { return 25 - 3 * j; }
+int dimension_entry_row(int j) { return dimension_row(j) - 3; }
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
@@ -66,11 +77,16 @@ void draw_indicator() {
 }
 
 void draw_menu_screen(bool keep_panel) {
-  if (keep_panel) clear_rows(kPanelRow + kPanelRows, module_screen_rows() - kPanelRow - kPanelRows);
-  else clear_rows(1, module_screen_rows());
+  if (keep_panel) {
+    clear_rows(1, kPanelRow - 1);
+    clear_rows(kSubmenuRule, module_screen_rows() - kSubmenuRule + 1);
+  } else {
+    clear_rows(1, module_screen_rows());
+  }
   draw_title_row("TABLE SPECIFICATION");
-  draw_horizontal_line(frame_style(1)[kLeftJunction], frame_style(1)[kHorizontal], frame_style(1)[kRightJunction],
-                       kPanelRow + kPanelRows, 1, 80);
+  for (int row : {kPanelRow - 1, kSubmenuRule})
+    draw_horizontal_line(frame_style(1)[kLeftJunction], frame_style(1)[kHorizontal], frame_style(1)[kRightJunction],
+                         row, 1, 80);
   static constexpr std::string_view kItems[] = {"s - Single one-way frequency table",
                                                 "l - List (batch) of one-way frequency tables", "b - Banner table",
                                                 "c - Crosstabulation"};
@@ -78,7 +94,7 @@ void draw_menu_screen(bool keep_panel) {
   const TableWorkSpace& ws = table_work_space();
   if (ws.table_count > 0) {
     const std::string count = std::to_string(ws.table_count) + (ws.banner ? " banner tables" : " tables") + " defined";
-    put_at(kIndicatorRow + 2, kIndicatorColumn, count);
+    put_at(kCountRow, kCountColumn, count);
   }
   draw_indicator();
 }
@@ -100,9 +116,9 @@ std::string list_text(const std::vector<std::int16_t>& list) {
 void draw_dimension_lines(const std::vector<std::vector<std::int16_t>>& lists, int next, bool banner) {
   clear_rows(1, module_screen_rows());
   draw_title_row(banner ? "BANNER TABLE" : "CROSSTABULATION");
-  draw_frame(2, 1, 80, 15, 2);
+  draw_frame(2, 1, 80, 23, 2);
   for (int j = 1; j <= next; ++j) {
-    const int row = 2 + 2 * j;
+    const int row = dimension_row(j);
     set_input_field_colour();
     put_at(row, 3, dimension_name(j));
     set_normal_colour();
@@ -142,7 +158,7 @@ bool insert_one_table(TableWorkSpace& ws) {
     set_normal_colour();
     std::array<std::int16_t, 1> one{};
     int count = 0;
-    const int r = enter_variable_list(data_file_variable_names(), kEntryRow, one, count, 1, variable_count());
+    const int r = enter_variable_list(data_file_variable_names(), dimension_entry_row(j), one, count, 1, variable_count());
     if (r == 1) {
       if (lists.empty()) return false;
       lists.pop_back();
@@ -229,7 +245,7 @@ void define_table_dimensions(bool& variables_changed) {
     draw_dimension_lines(lists, j, banner);
     std::vector<std::int16_t> list(at(std::max(capacity, 1)));
     int count = 0;
-    const int r = enter_variable_list(data_file_variable_names(), kEntryRow, list, count, capacity, variable_count());
+    const int r = enter_variable_list(data_file_variable_names(), dimension_entry_row(j), list, count, capacity, variable_count());
     if (r == 1 || (count == 0 && j <= 2)) {
       if (lists.empty()) return;
       product /= static_cast<int>(lists.back().size());
@@ -410,11 +426,11 @@ int tables_specification_menu() {
       for (bool stay = true; stay;) {
         draw_menu_screen(true);
         draw_horizontal_line(frame_style(1)[kLeftJunction], frame_style(1)[kHorizontal],
-                             frame_style(1)[kRightJunction], kMenuRow + 4, 1, 80);
+                             frame_style(1)[kRightJunction], kSubmenuRule, 1, 80);
         static constexpr std::string_view kSub[] = {"l - select List of tables", "s - select Single table",
                                                     "r - Review/edit list of selected tables:"};
         for (int k = 0; k < (ws.table_count > 0 ? 3 : 2); ++k)
-          put_hot_key_text_at(kMenuRow + 5 + k, 3, 1, static_cast<int>(kSub[k].size()), kSub[k]);
+          put_hot_key_text_at(kSubmenuRule + 1 + k, 3, 1, static_cast<int>(kSub[k].size()), kSub[k]);
         std::uint8_t byte = 0;
         read_key(byte);
         if (byte == 0) {

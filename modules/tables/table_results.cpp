@@ -49,9 +49,7 @@ void show_banner_matrix(const TableWorkSpace& ws, const BannerShape& shape, Bann
                             line62(std::string(kBannerHeadings[at(static_cast<int>(content))])) +
                             line62(spread ? "" : "(labels compressed)");
   std::vector<char> cell_texts(matrix.size() * 8, ' ');
-  std::vector<std::int8_t> formats(at(shape.columns), 0);
-  if (content == BannerContent::kCount) std::fill(formats.begin(), formats.end(), std::int8_t{0});
-  else std::fill(formats.begin(), formats.end(), std::int8_t{1});
+  const std::vector<std::int8_t> formats = banner_column_formats(matrix, shape, content, spread ? 8 : 5);
   FramedSheetParams sheet;
   sheet.matrix = std::as_writable_bytes(std::span<float>(matrix));
   sheet.cell_texts = cell_texts;

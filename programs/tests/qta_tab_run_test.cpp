@@ -55,8 +55,10 @@ TEST(QtaTabRun, AnItemBeforeTheFileAsksForItAndEscLeaves) {
   RunResult r = run_tab(dir, "<dump>c<dump><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 2u);
-  EXPECT_TRUE(r.dumps[0].contains(" select FILE "));
-  EXPECT_TRUE(r.dumps[1].contains("first DEFINE INPUT file"));
+  // The indicator right of the menu's last item, the notice on the line under the menu.
+  EXPECT_EQ(r.dumps[0].text(5, 31, 43), " select FILE ") << r.dumps[0].row(5);
+  EXPECT_EQ(r.dumps[0].text(2, 3, 36), "s - Single one-way frequency table");
+  EXPECT_EQ(r.dumps[1].text(6, 2, 24), "first DEFINE INPUT file") << r.dumps[1].row(6);
   EXPECT_EQ(conf_field(dir.read("conf_qta"), 5, 61, 65), "5");
 }
 
@@ -92,6 +94,35 @@ TEST(QtaTabRun, CrosstabulationInEachContentWithItsMargins) {
   ASSERT_NE(row, nullptr);
   // A = 3 has both its cases in B = 4: the guard writes "100.0" cut to 3.
   EXPECT_NE(row->row(11).find("║  0.0  │  0.0  │  0.0  │  100  ║"), std::string::npos) << row->row(11);
+}
+
+TEST(QtaTabRun, EachDimensionIsEnteredOnItsOwnRowFromTheBottomUp) {
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(three_by_four()));
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl<dump>2<Enter><dump>1<Enter><dump><Esc><Esc><Esc><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 3u);
+  // Dimension j on row 25 - 3j: COLUMN 22, ROW 19, CONTROL 16; the earlier lines keep their lists.
+  EXPECT_EQ(r.dumps[0].text(22, 3, 9), " COLUMN") << r.dumps[0].row(22);
+  EXPECT_EQ(r.dumps[0].text(22, 18, 49), "variable list (eg: 5 7-9 2 <cr>)");
+  EXPECT_EQ(r.dumps[1].text(19, 3, 6), " ROW") << r.dumps[1].row(19);
+  EXPECT_EQ(r.dumps[1].text(22, 18, 19), "2 ");
+  EXPECT_EQ(r.dumps[2].text(16, 3, 10), " CONTROL") << r.dumps[2].row(16);
+  EXPECT_TRUE(r.dumps[2].contains("variable list (eg: 5 7-9 2 <cr>) or only <cr>"));
+  EXPECT_EQ(r.dumps[2].text(19, 18, 19), "1 ");
+}
+
+TEST(QtaTabRun, WeightedCountsAddTheWeights) {
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(three_by_four()));
+  // Weighted by W: A1 (1, 2, 0, 1), A2 (1, 1, 1, 0), A3 (0, 0, 0, 4); N = 11.
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter><F2>3<Enter>cl2<Enter>1<Enter><Enter><Enter><dump><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  const test::ScreenDump* counts = find_dump(r, "Crosstabulation (count)");
+  ASSERT_NE(counts, nullptr);
+  EXPECT_EQ(counts->text(7, 2, 13), "          11") << counts->row(7);
+  EXPECT_NE(counts->row(9).find("  1:      4 ║    1  │    2  │    0  │    1  ║"), std::string::npos) << counts->row(9);
+  EXPECT_NE(counts->row(11).find("  3:      4 ║    0  │    0  │    0  │    4  ║"), std::string::npos) << counts->row(11);
 }
 
 TEST(QtaTabRun, ThreeWaySlicesComeInOdometerOrderWithTheirForLine) {
@@ -135,7 +166,9 @@ TEST(QtaTabRun, BannerInBothFormats) {
   const test::ScreenDump* spread = find_dump(r, "Banner Crosstabulation");
   ASSERT_NE(spread, nullptr);
   EXPECT_TRUE(spread->contains("(count)"));
-  EXPECT_TRUE(spread->contains("A       :       1"));
+  // Unweighted counts are whole: integers, not "1.000000". A = 1 by B = 1..4: 1, 1, 0, 1.
+  EXPECT_TRUE(spread->contains("A       :       1║       1 ║       1 ║       0 ║       1"));
+  EXPECT_FALSE(spread->contains(".000"));
   const test::ScreenDump* menu = find_dump(r, "F8 - format:");
   ASSERT_NE(menu, nullptr);
   EXPECT_TRUE(menu->contains("SPREAD  "));

@@ -188,5 +188,17 @@ TEST(Banner, MatrixPlacesEachPairInItsBlock) {
   EXPECT_EQ(compressed.row_labels.substr(0, 9), "V003:   1");
 }
 
+TEST(Banner, WholeCountsShowAsIntegersFractionsKeepTheirDecimals) {
+  BannerShape shape;
+  shape.rows = 2;
+  shape.columns = 3;
+  // Column 1 whole, column 2 has a weighted 2.5, column 3 whole zeros.
+  const std::vector<float> matrix{8, 1, 2.5f, 1, 0, 0};
+  EXPECT_EQ(banner_column_formats(matrix, shape, BannerContent::kCount, 8), (std::vector<std::int8_t>{-8, 0, -8}));
+  EXPECT_EQ(banner_column_formats(matrix, shape, BannerContent::kCount, 5), (std::vector<std::int8_t>{-5, 0, -5}));
+  EXPECT_EQ(banner_column_formats(matrix, shape, BannerContent::kColumnPercent, 8),
+            (std::vector<std::int8_t>{1, 1, 1}));
+}
+
 }  // namespace
 }  // namespace qta

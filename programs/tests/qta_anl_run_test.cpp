@@ -1,0 +1,133 @@
+// Whole runs of the diagrams program, headless: a histogram on screen, in
+// its table and on paper with the same counts; the viewer's marker; the
+// refusals; a printed batch without a key; the way out.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/data_file_fixture.h"
+#include "tests/headless.h"
+
+namespace qta {
+namespace {
+
+using test::RunResult;
+using test::TempDir;
+
+RunResult run_anl(const TempDir& dir, const std::string& keys) {
+  return test::run_headless(test::built_program("qta_anl"), {}, dir, keys);
+}
+
+const test::ScreenDump* find_dump(const RunResult& r, const std::string& text) {
+  for (const auto& d : r.dumps)
+    if (d.contains(text)) return &d;
+  return nullptr;
+}
+
+// X: 1, 2, 2, 3, 3, 3, 4, 4, 4, 4 (default range 0..4 by 1: counts 1, 2, 3, 4);
+// C constant; L holds a value above 4,000,000.
+test::RawFixture fixture() {
+  test::RawFixture f;
+  f.names = {"X", "C", "L"};
+  const double x[] = {1, 2, 2, 3, 3, 3, 4, 4, 4, 4};
+  for (int i = 0; i < 10; ++i) f.rows.push_back({x[i], 7, i == 0 ? 5.0e6 : i * 1.0e5});
+  return f;
+}
+
+std::string conf_field(const std::string& file, int line_number, int first, int last) {
+  std::string f = file.substr(static_cast<std::size_t>((line_number - 1) * 81 + first - 1),
+                              static_cast<std::size_t>(last - first + 1));
+  auto b = f.find_first_not_of(' ');
+  auto e = f.find_last_not_of(' ');
+  return b == std::string::npos ? "" : f.substr(b, e - b + 1);
+}
+
+TEST(QtaAnlRun, HistogramTableAndViewerMarker) {
+  TempDir dir;
+  dir.write("d.qta", test::raw_file_bytes(fixture()));
+  // Option box first (any key closes it), then the marker keys, then the table.
+  const std::string keys = "<F1>d.qta<Enter>h1<Enter><Enter><Enter><dump> <Left><dump><Left><dump><Right><Right><dump>"
+                           "<F2><Left><dump>d<dump><Esc><Esc><Esc><Esc>";
+  RunResult r = run_anl(dir, keys);
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 6u);
+  EXPECT_TRUE(r.dumps[0].contains("d - Display all statistics"));
+  EXPECT_TRUE(r.dumps[0].contains("10 cases in data file"));
+  // k = 1 - 1 = 0 with statistic 1: no marker, the lower bound 0 at column 1.
+  EXPECT_EQ(r.dumps[1].text(25, 1, 8), "       0");
+  EXPECT_EQ(r.dumps[1].row(24).find("╪"), std::string::npos);
+  // Left from 0 wraps to the last category; Right twice from 4 gives 2.
+  EXPECT_NE(r.dumps[2].row(24).find("╪"), std::string::npos);
+  // F2 then Left from 2: category 1 holds 1 case.
+  EXPECT_NE(r.dumps[4].row(25).find("N.of CASEs"), std::string::npos);
+  const test::ScreenDump* table = find_dump(r, "Histogram: X");
+  ASSERT_NE(table, nullptr);
+  // Counts 1, 2, 3, 4; percentages of 10; cumulative.
+  EXPECT_TRUE(table->contains("║        1 ║    10.00 ║        1 ║    10.00 ║"));
+  EXPECT_TRUE(table->contains("║        4 ║    40.00 ║       10 ║   100.00 ║"));
+  EXPECT_EQ(conf_field(dir.read("conf_qta"), 5, 61, 65), "6");
+}
+
+TEST(QtaAnlRun, ConstantVariableAndLargeValues) {
+  TempDir dir;
+  dir.write("d.qta", test::raw_file_bytes(fixture()));
+  RunResult r = run_anl(dir, "<F1>d.qta<Enter>h2<Enter><Enter><dump><Enter>h3<Enter><Enter><dump><Enter><Esc><Esc><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 2u);
+  EXPECT_NE(r.dumps[0].row(25).find("C is constant"), std::string::npos) << r.dumps[0].row(25);
+  EXPECT_NE(r.dumps[1].row(25).find("may excced precision limits"), std::string::npos) << r.dumps[1].row(25);
+}
+
+TEST(QtaAnlRun, PrintedBatchOfThreeNeedsNoKey) {
+  TempDir dir;
+  dir.write("d.qta", test::raw_file_bytes(fixture()));
+  test::send_output_to_disk(dir, test::built_program("qta_anl"));
+  // Batch on, printing on, histograms of 1 3 1 by equal width; the batch runs without keys.
+  RunResult r = run_anl(dir, "<F1>d.qta<Enter>aph1 3 1<Enter><Enter>w5<Enter><Enter><dump><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  const std::string report = dir.read("report.txt");
+  std::size_t n = 0;
+  for (std::size_t at = report.find("Histogram: "); at != std::string::npos; at = report.find("Histogram: ", at + 1)) ++n;
+  EXPECT_EQ(n, 3u) << report;
+  EXPECT_NE(report.find("N.of CASEs"), std::string::npos);
+  // No half cell of the screen on paper.
+  EXPECT_EQ(report.find('\xDC'), std::string::npos);
+}
+
+TEST(QtaAnlRun, SameCountsInTableAndOnPaper) {
+  TempDir dir;
+  dir.write("d.qta", test::raw_file_bytes(fixture()));
+  test::send_output_to_disk(dir, test::built_program("qta_anl"));
+  // One run: the table of all statistics, then P prints the same histogram.
+  RunResult r = run_anl(dir, "<F1>d.qta<Enter>h1<Enter><Enter><Enter> d<dump><Esc>p<Esc><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  const test::ScreenDump* table = find_dump(r, "Histogram: X");
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(table->contains("║        2 ║    20.00 ║        3 ║    30.00 ║"));
+  const std::string report = dir.read("report.txt");
+  const std::size_t at = report.find("N.of CASEs");
+  ASSERT_NE(at, std::string::npos) << report;
+  // The counts under the bars, category by category: 1, 2, 3, 4 of 10 cases.
+  std::string line = report.substr(at, report.find("% of CASEs", at) - at);
+  std::size_t last = 0;
+  for (const char* n : {" 1 ", " 2 ", " 3 ", " 4"}) {
+    const std::size_t found = line.find(n, last);
+    ASSERT_NE(found, std::string::npos) << n << " in " << line;
+    last = found + 1;
+  }
+}
+
+TEST(QtaAnlRun, BreakTurnsBatchOff) {
+  TempDir dir;
+  dir.write("d.qta", test::raw_file_bytes(fixture()));
+  test::send_output_to_disk(dir, test::built_program("qta_anl"));
+  RunResult r = run_anl(dir, "<F1>d.qta<Enter>aph1 3 1<Enter><Enter><Ctrl-Break><dump>y<dump><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 2u);
+  EXPECT_NE(r.dumps[0].row(25).find("INTERRUPT the batch process? (Y/N)"), std::string::npos) << r.dumps[0].row(25);
+  EXPECT_TRUE(r.dumps[1].contains("a - bAtch: OFF"));
+  EXPECT_EQ(dir.read("report.txt").find("Histogram: "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qta
