@@ -2,7 +2,7 @@
 #include "modules/tables/tables_main.h"
 
 #include "modules/tables/count_pass_screen.h"
-#include "modules/tables/specification_menu.h"
+#include "modules/tables/tables_menu.h"
 #include "modules/tables/table_results.h"
 #include "modules/tables/tables_messages.h"
 #include "shell/core/module_hooks.h"

@@ -9,7 +9,7 @@ namespace qta {
 // does not run.
 constexpr std::uint32_t kTablesScreenSaveParagraphs = 1300;
 
-// One pass: specification, counting, results. 1 leaves the module.
+// One pass: the tables defined, counted and shown. 1 leaves the module.
 int run_tables_once();
 
 const ModuleDescription& tables_module();

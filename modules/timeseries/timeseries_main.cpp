@@ -60,7 +60,10 @@ void draw_menu_screen() {
   set_normal_colour();
   show_help_escape_hint(17, 4);
   put_hot_key_text_at(17, 33, 1, 15, "s - Save series");
-  show_edit_keys_hint(17, 65);
+  // The full hint is 40 characters: at column 65 only its arrows fit inside the frame.
+  set_input_field_colour();
+  put_text_at(17, 65, 9, " \x1B E H \x1A ");
+  set_normal_colour();
 }
 
 void draw_menu_items() {
@@ -152,7 +155,7 @@ int run_analysis_menu() {
     const std::string_view refusal = analysis_refusal(result, d.x_last, d.y_present != 0, d.y_last);
     if (!refusal.empty()) {
       sound_beep();
-      show_message_and_wait(40, std::string(refusal) + " Press any key... ", true);
+      show_message_and_wait(40, refusal, true);  // the wait adds " Press any key... "
       continue;
     }
     return result;

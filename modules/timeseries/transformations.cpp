@@ -50,13 +50,13 @@ void refuse(std::string_view text) {
 }
 
 // A formula template with the letters filled in where a blank stands before "(t)".
-std::string formula(std::string_view pattern, char letter, char other = ' ') {
+// The series letter goes into every blank before "(t" and into "( )".
+std::string formula(std::string_view pattern, char letter) {
   std::string s(pattern);
-  for (std::size_t i = 0; i + 3 < s.size() + 1; ++i)
-    if (s[i] == ' ' && s.compare(i + 1, 3, "(t)") == 0) s[i] = letter;
+  for (std::size_t i = 0; i + 2 < s.size(); ++i)
+    if (s[i] == ' ' && s.compare(i + 1, 2, "(t") == 0) s[i] = letter;
   for (std::size_t i = 0; i + 2 < s.size(); ++i)
     if (s.compare(i, 3, "( )") == 0) s[i + 1] = letter;
-  (void)other;
   return s;
 }
 
@@ -90,7 +90,7 @@ int confirm_transformation(const std::string& line) {
   put_text_at(kFormulaRow, 2, static_cast<int>(line.size()), line);
   set_normal_colour();
   prompt(" OK? ");
-  if (read_yes_no_escape() != 1) return 1;
+  if (read_yes_no_escape() != 0) return 1;  // 0 is yes
   prompt(" WAIT: data transforming ...");
   if (reports_on()) {
     if (report_page_state().current_line > 55) {

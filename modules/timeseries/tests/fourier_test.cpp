@@ -9,7 +9,7 @@
 #include <numbers>
 #include <vector>
 
-#include "modules/timeseries/fourier_spectrum.h"
+#include "modules/timeseries/fourier_periodogram.h"
 #include "modules/timeseries/fourier_transform.h"
 #include "shell/core/number_special.h"
 

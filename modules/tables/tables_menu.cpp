@@ -1,5 +1,5 @@
-// The table specification screens.
-#include "modules/tables/specification_menu.h"
+// The TABLE SPECIFICATION screens.
+#include "modules/tables/tables_menu.h"
 
 #include <algorithm>
 #include <string>

@@ -1,5 +1,5 @@
 // Periodogram, spectrum, cross spectrum and reconstruction.
-#include "modules/timeseries/fourier_spectrum.h"
+#include "modules/timeseries/fourier_periodogram.h"
 
 #include <algorithm>
 #include <cmath>

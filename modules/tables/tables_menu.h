@@ -1,4 +1,4 @@
-// The table specification: the menu of table kinds over the input-file
+// The TABLE SPECIFICATION screen: the menu of table kinds over the input-file
 // panel, the per-dimension entry of variable lists, the List of Tables
 // editor, and the execution that marks the variables and runs the range pass.
 #pragma once

@@ -1,0 +1,118 @@
+// Whole runs of the time-series program, headless: the series input, the
+// analysis menu's refusals of long series, the transformations screen's
+// chart and statistics, and Save Series read back from disk.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/data_file_fixture.h"
+#include "tests/headless.h"
+
+namespace qta {
+namespace {
+
+using test::RunResult;
+using test::TempDir;
+
+RunResult run_tim(const TempDir& dir, const std::string& keys) {
+  return test::run_headless(test::built_program("qta_tim"), {}, dir, keys);
+}
+
+// X = f(i) for cases 1..n, Y = 2 X.
+void write_series(const TempDir& dir, int n, double (*f)(int)) {
+  test::RawFixture fx;
+  fx.names = {"X", "Y"};
+  for (int i = 1; i <= n; ++i) fx.rows.push_back({f(i), 2 * f(i)});
+  dir.write("t.qta", test::raw_file_bytes(fx));
+}
+
+// Opens t.qta and loads X (and Y, variable 2, when with_y) into the analysis menu.
+std::string load_keys(bool with_y) {
+  return std::string("<F1><Ctrl-BS>t.qta<Enter>x<BS>1<Enter>") + (with_y ? "yy<BS>2<Enter>" : "") + "<Enter>";
+}
+
+// Whether any dump shows the text on the row (0 = any row).
+bool shown(const RunResult& r, const std::string& text, int row = 0) {
+  for (const auto& d : r.dumps)
+    for (int k = 1; k <= 25; ++k)
+      if ((row == 0 || row == k) && d.row(k).find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST(QtaTimRun, FourierAndArimaRefuseSeriesLongerThan1024) {
+  struct Case {
+    int cases;
+    bool with_y;
+    bool fourier_refused;
+    bool arima_refused;
+  };
+  for (const Case& c : {Case{1024, false, false, false}, Case{1025, false, true, true}, Case{1025, true, true, true},
+                        Case{1024, true, false, false}}) {
+    SCOPED_TRACE(std::to_string(c.cases) + (c.with_y ? " X and Y" : " X"));
+    TempDir dir;
+    write_series(dir, c.cases, [](int i) { return static_cast<double>(i % 7); });
+    const RunResult r = run_tim(dir, load_keys(c.with_y) + "f<dump><Enter>a<dump><Enter><Esc><Esc><Esc>");
+    EXPECT_EQ(shown(r, " max. is 1024 cases in Fourier series", 25), c.fourier_refused);
+    EXPECT_EQ(shown(r, " max. is 1024 cases in series for ARIMA", 25), c.arima_refused);
+    // The wait's own " Press any key... " follows the 40-character text, once.
+    if (c.fourier_refused) {
+      EXPECT_TRUE(shown(r, " max. is 1024 cases in Fourier series" + std::string(26, ' ') + " Press any key...", 25));
+    }
+    EXPECT_EQ(r.exit_code, 211);
+  }
+}
+
+TEST(QtaTimRun, ConstantSeriesLiesOnRow22) {
+  TempDir dir;
+  write_series(dir, 30, [](int) { return 5.0; });
+  const RunResult r = run_tim(dir, load_keys(false) + "t<dump><Esc><Esc><Esc><Esc>");
+  ASSERT_FALSE(r.dumps.empty());
+  const test::ScreenDump& d = r.dumps[0];
+  std::string marks;
+  for (int i = 0; i < 30; ++i) marks += "\xE2\x96\xA0";  // the point character in UTF-8
+  EXPECT_EQ(d.text(22, 2, 31), marks) << d.row(22);
+  for (int row = 4; row <= 21; ++row) EXPECT_EQ(d.row(row).find("\xE2\x96\xA0"), std::string::npos) << row;
+  // Step 1 for a series without spread: scales 5 + 19 + 0.5 and 5 - 0.5.
+  EXPECT_EQ(d.text(3, 2, 5), "24.5");
+  EXPECT_EQ(d.text(23, 2, 4), "4.5");
+  EXPECT_NE(d.row(24).find("mean =          5; std.dev.=          0"), std::string::npos) << d.row(24);
+}
+
+// The squares 1 .. 900 differenced at lag 1: 3, 5, .., 59 at places 2..30,
+// mean 31, standard deviation (divisor n) 2 sqrt(70) = 16.733.
+TEST(QtaTimRun, StatisticsAfterALagOneDifference) {
+  TempDir dir;
+  write_series(dir, 30, [](int i) { return static_cast<double>(i * i); });
+  const RunResult r = run_tim(dir, load_keys(false) + "tc<Enter><dump>y<dump><Esc><Esc><Esc><Esc>");
+  ASSERT_GE(r.dumps.size(), 2u);
+  EXPECT_NE(r.dumps[0].row(2).find("X(t):=X(t)-X(t-lag)  lag=1"), std::string::npos) << r.dumps[0].row(2);
+  const std::string stats = r.dumps[1].row(24);
+  EXPECT_NE(stats.find(";  N. of cases =   29 (2-30) mean =         31; std.dev.=      16.73"), std::string::npos)
+      << stats;
+}
+
+TEST(QtaTimRun, SaveSeriesRefusesTheInputFileThenWritesASeparateFile) {
+  TempDir dir;
+  write_series(dir, 20, [](int i) { return static_cast<double>(i) / 4; });
+  const std::string keys = load_keys(false) + "ss1<Enter><Ctrl-BS>quarter<Enter>f<dump><Enter>" +
+                           "<Ctrl-BS>t.qta<Enter><dump><Enter><Ctrl-BS>q.qta<Enter><Enter><dump><Esc><Esc><Esc><Esc>";
+  const RunResult r = run_tim(dir, keys);
+  ASSERT_FALSE(r.dumps.empty());
+  EXPECT_NE(r.dumps[0].row(10).find("1  quarter"), std::string::npos) << r.dumps[0].row(10);
+  EXPECT_NE(r.dumps[0].row(12).find("SEPARATE"), std::string::npos) << r.dumps[0].row(12);
+  EXPECT_TRUE(shown(r, " Do not overwrite input file !", 25));
+  ASSERT_TRUE(dir.exists("q.qta"));
+  const std::string bytes = dir.read("q.qta");
+  const test::ParsedDataFile p = test::parse_data_file(bytes);
+  EXPECT_EQ(p.cases, 20);
+  EXPECT_EQ(p.variables, 1);
+  EXPECT_EQ(p.section[2], " quarter");
+  std::string values;
+  for (int i = 1; i <= 20; ++i) values += test::f32(static_cast<float>(i) / 4);
+  EXPECT_EQ(bytes.substr(bytes.size() - 80), values);
+  EXPECT_EQ(dir.read("t.qta").substr(0, 8), std::string("QTA ") + test::le32(-9876).substr(0, 4));
+}
+
+}  // namespace
+}  // namespace qta
