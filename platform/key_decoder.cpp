@@ -47,9 +47,13 @@ PcKey ctrl_cursor(PcKey plain) {
   }
 }
 
-// A cursor key with modifiers: Shift leaves it as it is, Alt drops it.
+// A cursor key with modifiers: Shift leaves it as it is, except that
+// Shift+Up and Shift+Down give the digits 8 and 2 of the keypad's arrows
+// as the PC does; Alt drops it.
 DecodedKey cursor_key(PcKey plain, int mods, std::size_t used) {
   if (mods & kAlt) return ignored(used);
+  if (mods == kShift && plain == key::kUp) return pc(static_cast<PcKey>(0x4838), used);
+  if (mods == kShift && plain == key::kDown) return pc(static_cast<PcKey>(0x5032), used);
   if (mods & kCtrl) {
     PcKey k = ctrl_cursor(plain);
     return k == key::kNone ? ignored(used) : pc(k, used);
@@ -70,8 +74,10 @@ DecodedKey function_key_with(int n, int mods, std::size_t used) {
 
 DecodedKey decode_key_code(int code, int mods, const KeyDecoderConfig& config, std::size_t used) {
   switch (code) {
-    case KEY_UP: case KEY_SR: return cursor_key(key::kUp, mods, used);
-    case KEY_DOWN: case KEY_SF: return cursor_key(key::kDown, mods, used);
+    case KEY_UP: return cursor_key(key::kUp, mods, used);
+    case KEY_SR: return cursor_key(key::kUp, mods | kShift, used);
+    case KEY_DOWN: return cursor_key(key::kDown, mods, used);
+    case KEY_SF: return cursor_key(key::kDown, mods | kShift, used);
     case KEY_LEFT: case KEY_SLEFT: return cursor_key(key::kLeft, mods, used);
     case KEY_RIGHT: case KEY_SRIGHT: return cursor_key(key::kRight, mods, used);
     case KEY_HOME: case KEY_SHOME: case KEY_A1: return cursor_key(key::kHome, mods, used);

@@ -7,10 +7,13 @@
 #include <string>
 
 #include "modules/timeseries/correlogram_math.h"
+#include "modules/timeseries/correlogram_print.h"
+#include "modules/timeseries/series_input.h"
 #include "modules/timeseries/series_routines.h"
 #include "modules/timeseries/series_store.h"
 #include "modules/timeseries/timeseries_messages.h"
 #include "shell/core/key_codes.h"
+#include "shell/core/shared_settings.h"
 #include "shell/data/value_entry.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/messages.h"
@@ -64,16 +67,45 @@ void draw_error_marks(int row, int width) {
   put_char_at(row, kZeroColumn + width, '\xFA');
 }
 
+void draw_correlogram_frames(int visible) {
+  draw_frame(3, 1, 20, visible + 2, 2);
+  draw_frame(3, 20, 61, visible + 2, 2);
+  const int bottom = 3 + visible + 1;
+  // The two boxes share column 20.
+  put_char_at(3, 20, '\xCB');
+  put_char_at(bottom, 20, '\xCA');
+  for (int i = 1; i <= 19; ++i) {
+    put_char_at(3, 3 * i + 20, '\xD1');
+    put_char_at(bottom, 3 * i + 20, '\xCF');
+  }
+}
+
+// The whole table or the visible rows to the report; any other key goes back.
+void ask_print(const std::string& title, const std::string& subtitle, const CorrelogramTable& t, int top,
+               int visible, int bottom) {
+  set_prompt_colour();
+  put_text_at(bottom, 40, 17, " PRINT: s-Screen ");
+  if (t.count > kVisibleRows) put_text_at(bottom, 57, 16, "a-All  <cr>-All ");
+  set_normal_colour();
+  std::uint8_t key = 0;
+  if (read_key_code(key) != 0) return;
+  const char c = static_cast<char>(key | 0x20);
+  if (c == 's') print_correlogram(title, subtitle, t, top, visible);
+  else if (c == 'a' || key == key_code::kEnter) print_correlogram(title, subtitle, t, 0, t.count);
+}
+
 int show_correlogram(const std::string& title, const std::string& subtitle, const CorrelogramTable& t) {
   int top = 0;
   const int visible = std::min(t.count, kVisibleRows);
+  const int bottom = 3 + visible + 1;
+  const SharedSettings& settings = shared_settings();
   for (;;) {
     clear_rows(1, module_screen_rows());
     put_text_at(1, 23, std::min(37, static_cast<int>(title.size())), title);
+    put_text_at(1, 60, settings.short_module_title_length, settings.short_module_title.view());
     put_text_at(2, 3, 16, "lag  corr   s.e.");
     put_text_at(2, 23, static_cast<int>(subtitle.size()), subtitle);
-    draw_frame(3, 1, 20, visible + 2, 2);
-    draw_frame(3, 20, 61, visible + 2, 2);
+    draw_correlogram_frames(visible);
     static constexpr std::string_view kLabels[] = {"-.8", "-.6", "-.4", "-.2", "0.0", "+.2", "+.4", "+.6", "+.8"};
     for (int i = 0; i < 9; ++i) put_text_at(visible + 5, 25 + 6 * i, 3, kLabels[i]);
     for (int k = 0; k < visible; ++k) {
@@ -89,10 +121,20 @@ int show_correlogram(const std::string& title, const std::string& subtitle, cons
       draw_correlation_bar(row, bar_half_cells(t.coefficients[at]));
       draw_error_marks(row, mark_distance(t.errors[at]));
     }
-    put_text_at(visible + 4, 40, 18, " p-Print    <esc> ");
+    if (t.count > kVisibleRows) {
+      static constexpr std::string_view kHint = "\x18 H Shft E \x19";
+      for (int k = 0; k < static_cast<int>(kHint.size()); ++k) put_char_at(8 + k, 1, kHint[static_cast<std::size_t>(k)]);
+    }
+    const bool printable = reports_on();
+    if (printable) put_text_at(bottom, 40, 18, " p-Print    <esc> ");
+    else put_text_at(bottom, 40, 7, " <esc> ");
     std::uint8_t key = 0;
     const int kind = read_key_code(key);
     if (kind == 2) return 1;
+    if (kind == 0 && (key | 0x20) == 'p' && printable) {
+      ask_print(title, subtitle, t, top, visible, bottom);
+      continue;
+    }
     if (t.count <= kVisibleRows) continue;
     const int last_top = t.count - kVisibleRows;
     if (kind == 1) {
@@ -140,12 +182,12 @@ int run_correlations() {
   const int choices = d.y_present ? 4 : 2;
   for (;;) {
     clear_rows(1, module_screen_rows());
-    draw_frame(3, 10, 60, 4 + 2 * choices, 1);
-    put_text_at(4, 12, 12, "Correlations");
+    draw_frame(3, 3, 76, 4 + 2 * choices, 1);
+    put_text_at(4, 5, 12, "Correlations");
     for (int k = 0; k < choices; ++k) {
       const Choice& c = kChoices[k];
       const std::string line = std::string(1, c.key) + " - " + std::string(c.title) + with_letter(c.formula, 'X');
-      put_hot_key_text_at(6 + 2 * k, 12, 1, static_cast<int>(line.size()), line);
+      put_hot_key_text_at(6 + 2 * k, 5, 1, static_cast<int>(line.size()), line);
     }
     std::uint8_t key = 0;
     const int kind = read_key_code(key);
@@ -170,7 +212,7 @@ int run_correlations() {
     const SeriesRange& z = letter == 'X' ? x : y;
     int lag = 0;
     if (!enter_lag(choice, z, y, lag)) continue;
-    put_text_at(20, 40, 14, "computing ... ");
+    show_computing_box(20, 40);
     CorrelogramTable table;
     if (choice <= 2) {
       table = autocorrelation_table(z, lag, choice == 2);

@@ -132,9 +132,9 @@ std::array<std::byte, kHeaderTextBytes> header_bytes(const FixedText<79>& header
   return out;
 }
 
-int write_separate(const SeriesSaveChoice& choice, const InputFileTables& input, const UnitName& temp,
+int write_separate(std::span<const SavedSeries> series, std::span<const FixedText<8>> names, std::int32_t first_place,
+                   std::int32_t last_place, const InputFileTables& input, const UnitName& temp,
                    const std::array<std::byte, kHeaderTextBytes>& header) {
-  const std::vector<SavedSeries> series = chosen_series(choice);
   const int w = input.description.value_width;
   InputFileTables plain;
   plain.description = input.description;
@@ -145,19 +145,19 @@ int write_separate(const SeriesSaveChoice& choice, const InputFileTables& input,
   plain.description.has_case_names = false;
   plain.header_text = header;
   ScoreVariables vars;
-  for (const FixedText<8>& name : choice.names) {
+  for (const FixedText<8>& name : names) {
     vars.names.push_back(name);
     vars.words.push_back(kSeriesWords);
     vars.missing_values.push_back(w == 8 ? std::bit_cast<double>(~std::uint64_t{0})
                                          : static_cast<double>(series_missing_value()));
   }
-  const std::int32_t cases = choice.last_case - choice.first_case + 1;
+  const std::int32_t cases = last_place - first_place + 1;
   int status = -1;
   write_data_file_tables(kSavedSeriesUnit, {}, plain, vars, temp, kSeparateDescription, status, cases);
   if (status != 0) return 1;
   BlockOutput out(kSavedSeriesUnit);
   open_progress_bar(cases);
-  for (std::int32_t place = choice.first_case; place <= choice.last_case; ++place) {
+  for (std::int32_t place = first_place; place <= last_place; ++place) {
     std::span<std::byte> record = out.extend(series.size() * static_cast<std::size_t>(w));
     for (std::size_t k = 0; k < series.size(); ++k) {
       const SavedSeries& s = series[k];
@@ -170,7 +170,7 @@ int write_separate(const SeriesSaveChoice& choice, const InputFileTables& input,
         finish_progress_bar();
         return 1;
       }
-      update_progress_bar(place - choice.first_case + 1);
+      update_progress_bar(place - first_place + 1);
     }
   }
   finish_progress_bar();
@@ -404,7 +404,13 @@ FixedText<40> temporary_name_beside(const FixedText<40>& name) {
   return FixedText<40>(text);
 }
 
-int write_saved_series(const SeriesSaveChoice& choice, const FixedText<40>& file_name, const FixedText<79>& header) {
+namespace {
+
+// Runs the writer on a temporary name beside the target and puts the file
+// in place when it is complete; the input's description is kept.
+template <typename Writer>
+int write_beside_and_replace(const FixedText<40>& file_name, const FixedText<79>& header, std::string_view description,
+                             Writer writer) {
   const DataDescription saved = data_description();
   const SharedSettings before = shared_settings();
   InputFileTables input;
@@ -417,7 +423,7 @@ int write_saved_series(const SeriesSaveChoice& choice, const FixedText<40>& file
   int failed = 0;
   {
     SavedFileReportHeld held;
-    failed = choice.separate ? write_separate(choice, input, temp, text) : write_current(choice, input, temp, text);
+    failed = writer(input, temp, text);
     close_unit(kSavedSeriesUnit);
     if (failed == 0) {
       replace_file(temp.trimmed(), file_name.trimmed());
@@ -431,13 +437,36 @@ int write_saved_series(const SeriesSaveChoice& choice, const FixedText<40>& file
       delete_file(temp.trimmed());
       io_error_word() = 0;
     } else {
-      held.report(choice.separate ? kSeparateDescription : kCurrentDescription, file_name, text);
+      held.report(description, file_name, text);
     }
   }
   data_description() = saved;
   shared_settings().case_count = before.case_count;
   shared_settings().variable_count = before.variable_count;
   return failed;
+}
+
+}  // namespace
+
+int write_saved_series(const SeriesSaveChoice& choice, const FixedText<40>& file_name, const FixedText<79>& header) {
+  return write_beside_and_replace(
+      file_name, header, choice.separate ? kSeparateDescription : kCurrentDescription,
+      [&](const InputFileTables& input, const UnitName& temp, const std::array<std::byte, kHeaderTextBytes>& text) {
+        if (!choice.separate) return write_current(choice, input, temp, text);
+        const std::vector<SavedSeries> series = chosen_series(choice);
+        return write_separate(series, choice.names, choice.first_case, choice.last_case, input, temp, text);
+      });
+}
+
+int write_separate_series_file(std::span<const SeparateSeries> series, std::span<const FixedText<8>> names,
+                               std::int32_t cases, const FixedText<40>& file_name, const FixedText<79>& header) {
+  std::vector<SavedSeries> saved;
+  for (const SeparateSeries& s : series) saved.push_back({s.values, s.first, s.last});
+  return write_beside_and_replace(
+      file_name, header, kSeparateDescription,
+      [&](const InputFileTables& input, const UnitName& temp, const std::array<std::byte, kHeaderTextBytes>& text) {
+        return write_separate(saved, names, 1, cases, input, temp, text);
+      });
 }
 
 namespace {
@@ -552,9 +581,11 @@ bool enter_series_list(SeriesSaveChoice& c) {
 
 // The new file's name, refused while it is the input file, then its header
 // text; an existing file is replaced only after the question. 0 chosen, 1 Esc.
-int ask_output_file(FixedText<40>& name, FixedText<79>& header) {
+}  // namespace
+
+int ask_series_file_name(std::string_view prompt, FixedText<40>& name, FixedText<79>& header) {
   for (;;) {
-    if (enter_file_name(kFilePrompt, static_cast<int>(kFilePrompt.size()), FileName{"noname"}, name, "") != 0) return 1;
+    if (enter_file_name(prompt, static_cast<int>(prompt.size()), FileName{"noname"}, name, "") != 0) return 1;
     if (check_not_input_file(name) != 0) continue;
     FixedText<79> edited = header;
     if (edit_job_header(screen_rows() - 3, header.span(), edited, name) != 0) continue;
@@ -567,6 +598,8 @@ int ask_output_file(FixedText<40>& name, FixedText<79>& header) {
     if (answer == 1) return 0;
   }
 }
+
+namespace {
 
 bool enter_case_number(int row, std::int32_t low, std::int32_t high, std::int32_t& value) {
   for (;;) {
@@ -623,7 +656,7 @@ int save_series(int) {
     } else if (key == key_code::kEnter && !c.series.empty()) {
       FixedText<40> name;
       FixedText<79> header;
-      if (ask_output_file(name, header) != 0) name.clear();
+      if (ask_series_file_name(kFilePrompt, name, header) != 0) name.clear();
       if (name.is_blank()) {
         draw_series_list();
         continue;

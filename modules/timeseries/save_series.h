@@ -46,6 +46,24 @@ int check_not_input_file(const FixedText<40>& name);
 // on unit 3; the data-file description describes it and still does after.
 int write_saved_series(const SeriesSaveChoice& choice, const FixedText<40>& file_name, const FixedText<79>& header);
 
+// One series of a separate file: element 0 of values is place 1; places
+// outside first .. last get the missing value.
+struct SeparateSeries {
+  std::span<const float> values;
+  int first = 1;
+  int last = 0;
+};
+
+// A separate data file (" SEPARATE DATA ") of places 1 .. cases, one variable
+// per series, written as write_saved_series writes it: 0 written, 1 failed.
+int write_separate_series_file(std::span<const SeparateSeries> series, std::span<const FixedText<8>> names,
+                               std::int32_t cases, const FixedText<40>& file_name, const FixedText<79>& header);
+
+// The name of a new data file after the prompt, refused while it is the
+// input file (message 33), with its header text and the overwrite question
+// for an existing file: 0 chosen, 1 Escape.
+int ask_series_file_name(std::string_view prompt, FixedText<40>& name, FixedText<79>& header);
+
 // The temporary name beside the target (same directory, at most 40 characters).
 FixedText<40> temporary_name_beside(const FixedText<40>& name);
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "modules/timeseries/correlations_screen.h"
+#include "modules/timeseries/fourier_screen.h"
 #include "modules/timeseries/save_series.h"
 #include "modules/timeseries/series_input.h"
 #include "modules/timeseries/series_store.h"
@@ -85,11 +86,10 @@ void draw_menu_items() {
 int run_analysis(int choice) {
   switch (choice) {
     case 3: return run_correlations();
-    case 4:
+    case 4: return run_fourier_analysis();
     case 5:
       sound_beep();
-      show_message_text(40, choice == 4 ? " Fourier analysis comes in a later version"
-                                        : " S-ARIMA comes in a later version");
+      show_message_text(40, " S-ARIMA comes in a later version");
       return 1;
     default: return run_transformations_screen();
   }

@@ -213,7 +213,7 @@ int run_transformations_screen() {
     }
     const char c = static_cast<char>(key | 0x20);
     if (c == 'g') {
-      graph_series_from_screen();
+      graph_series_plot();
       continue;
     }
     if (c == 'v') {
