@@ -260,6 +260,7 @@ void draw_fourier_screen(const FourierState& state) {
   const SeriesDescriptor& d = series_descriptor();
   option_key_flags().help_topic = 1;
   clear_rows(1, module_screen_rows());
+  clear_bottom_line();
   draw_module_title();
   draw_frame(3, 1, 80, 20, 2);
   set_highlight_colour();
@@ -302,7 +303,7 @@ bool run_inverse_job(int job_code) {
     show_message_text(40, " Padded series does not fit the store   ");
     return false;
   }
-  char name_text[9];
+  char name_text[16];
   std::snprintf(name_text, sizeof name_text, "RCVRD%03d", state.reconstructed_number % 1000);
   std::array<char, 8> name{};
   std::copy_n(name_text, 8, name.begin());
@@ -481,9 +482,12 @@ int run_fourier_analysis() {
   FourierState& state = fourier_state();
   state.job = {};
   std::string set_up_line;
+  std::string notice;  // what the last inverse job did, until the next key
   for (;;) {
     draw_fourier_screen(state);
     if (state.job.code != 0) put(kSetUpRow, 5, set_up_line);
+    if (!notice.empty()) put(kSetUpRow + 2, 5, notice);
+    notice.clear();
     draw_fourier_keys(state.job.code != 0);
     std::uint8_t key = 0;
     const int kind = read_key_code(key);
@@ -514,6 +518,7 @@ int run_fourier_analysis() {
       if (inverse) state.job = {};
       continue;
     }
+    if (inverse) notice = "now: VAR.X = " + series_descriptor().x_name.str() + " , VAR.Y - deleted";
     show_fourier_results(code);
     if (inverse) state.job = {};
   }

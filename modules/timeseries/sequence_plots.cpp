@@ -173,13 +173,15 @@ void display_sequence_plot(const PlotChoice& c) {
 
 // A place number in a 5-digit field: 0 entered, 1 Escape.
 int enter_place(int row, int column, int low, int high, int& value) {
+  // The range message goes to the row above, clear of the next label.
   for (;;) {
     ValueFieldSpec field{.row = row, .column = column, .width = 5, .length = 5, .real = false, .variable = 0,
-                         .error_row = row, .error_column = column + 6, .decimals = 0};
+                         .error_row = row - 1, .error_column = column, .decimals = 0};
     int cursor = 1;
     std::int16_t entered = static_cast<std::int16_t>(value);
     if (enter_value(field, cursor, entered) == 1) return 1;
-    if (check_value_range(row, column + 6, entered, low, high) == 0) {
+    clear_span_at(row - 1, column, 12);
+    if (check_value_range(row - 1, column, entered, low, high) == 0) {
       value = entered;
       return 0;
     }
@@ -281,11 +283,11 @@ int choose_plot_series_and_range(bool print, PlotChoice& c) {
   const int most = c.second != 0 ? kMostDisplayCases / 2 : kMostDisplayCases;
   for (;;) {
     put(kRow + 5, 17, "CASES:  from");
-    put(kRow + 5, 37, "to");
+    put(kRow + 5, 38, "to");
     int from = low;
     if (enter_place(kRow + 5, 30, low, high, from) != 0) return pop_screen_area(), 1;
     int to = print ? high : std::min(high, from + most - 1);
-    if (enter_place(kRow + 5, 40, from, high, to) != 0) return pop_screen_area(), 1;
+    if (enter_place(kRow + 5, 41, from, high, to) != 0) return pop_screen_area(), 1;
     if (!print && to - from + 1 > most) {
       sound_beep();
       show_message_and_wait(40, " Max is 2*360 cases; press any key ...", false);

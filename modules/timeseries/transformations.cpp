@@ -17,7 +17,10 @@
 #include "shell/output/report_pages.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
+#include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
+#include "shell/screen/windows.h"
+#include "platform/video_memory.h"
 
 namespace qta {
 
@@ -85,11 +88,15 @@ bool read_integer(std::string_view label, int column, int minimum, int maximum, 
 }
 
 // " OK? ", then the formula line into the report when reports are on.
-int confirm_transformation(const std::string& line) {
+int confirm_transformation(const std::string& line, std::string_view note = {}) {
   set_highlight_colour();
   put_text_at(kFormulaRow, 2, static_cast<int>(line.size()), line);
   set_normal_colour();
   prompt(" OK? ");
+  if (!note.empty()) {
+    put_text_at(kPromptRow, 12, static_cast<int>(note.size()), note);
+    set_output_position(kPromptRow, 6);
+  }
   if (read_yes_no_escape() != 0) return 1;  // 0 is yes
   prompt(" WAIT: data transforming ...");
   if (reports_on()) {
@@ -105,6 +112,101 @@ int confirm_transformation(const std::string& line) {
     end_report_line();
   }
   return 0;
+}
+
+// The weights 0 .. 99 of a moving mean's window, 17 points to a row pair;
+// a window whose weights sum to 0 is asked again. False on Escape.
+bool enter_window_weights(std::vector<int>& weights) {
+  constexpr int kPerRow = 17;
+  const int m = static_cast<int>(weights.size());
+  const int pairs = (m + kPerRow - 1) / kPerRow;
+  constexpr int kTop = 4;
+  open_window(kTop, 1, 80, 2 * pairs + 2, 1);
+  for (;;) {
+    for (int k = 0; k < m; ++k) {
+      const int row = kTop + 1 + 2 * (k / kPerRow);
+      const int column = 11 + 4 * (k % kPerRow);
+      if (k % kPerRow == 0) {
+        put_text_at(row, 3, 6, "point:");
+        put_text_at(row + 1, 3, 7, "weight:");
+      }
+      char number[16];
+      std::snprintf(number, sizeof number, "%3d", k + 1);
+      put_text_at(row, column, 3, number);
+      std::snprintf(number, sizeof number, "%3d", weights[static_cast<std::size_t>(k)]);
+      put_text_at(row + 1, column, 3, number);
+    }
+    for (int k = 0; k < m; ++k) {
+      const int row = kTop + 2 + 2 * (k / kPerRow);
+      const int column = 11 + 4 * (k % kPerRow);
+      for (;;) {
+        ValueFieldSpec field{.row = row, .column = column, .width = 3, .length = 3, .real = false, .variable = 0,
+                             .error_row = kPromptRow, .error_column = 40, .decimals = 0};
+        int cursor = 1;
+        std::int16_t entered = static_cast<std::int16_t>(weights[static_cast<std::size_t>(k)]);
+        if (enter_value(field, cursor, entered) == 1) {
+          pop_screen_area();
+          return false;
+        }
+        if (check_value_range(kPromptRow, 40, entered, 0, 99) == 0) {
+          weights[static_cast<std::size_t>(k)] = entered;
+          break;
+        }
+      }
+    }
+    int sum = 0;
+    for (int w : weights) sum += w;
+    if (sum > 0) break;
+    refuse(" Error: the weights sum to 0 ");
+  }
+  pop_screen_area();
+  return true;
+}
+
+// The points and weights of a weighted mean into the report, 11 to a line.
+void print_window_weights(const std::vector<int>& weights) {
+  if (!reports_on()) return;
+  for (std::size_t from = 0; from < weights.size(); from += 11) {
+    std::string points = "point: ", values = "weight:";
+    for (std::size_t k = from; k < std::min(weights.size(), from + 11); ++k) {
+      char number[16];
+      std::snprintf(number, sizeof number, "%4d", static_cast<int>(k + 1));
+      points += number;
+      std::snprintf(number, sizeof number, "%4d", weights[k]);
+      values += number;
+    }
+    clear_report_line();
+    put_text_in_line(1, static_cast<int>(points.size()), points);
+    end_report_line();
+    put_text_in_line(1, static_cast<int>(values.size()), values);
+    end_report_line();
+  }
+}
+
+// The half-length of each Daniell pass in a 3-character field on the
+// prompt row, 1 .. most. False on Escape.
+bool enter_half_lengths(std::vector<int>& lengths, int most) {
+  prompt("passes; window's half-lengths:");
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%3d", std::min(lengths[i], most));
+    put_text_at(kPromptRow, 32 + 4 * static_cast<int>(i), 3, number);
+  }
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    const int column = 32 + 4 * static_cast<int>(i);
+    for (;;) {
+      ValueFieldSpec field{.row = kPromptRow, .column = column, .width = 3, .length = 3, .real = false, .variable = 0,
+                           .error_row = kPromptRow - 1, .error_column = 60, .decimals = 0};
+      int cursor = 1;
+      std::int16_t entered = static_cast<std::int16_t>(std::min(lengths[i], most));
+      if (enter_value(field, cursor, entered) == 1) return false;
+      if (check_value_range(kPromptRow - 1, 60, entered, 1, most) == 0) {
+        lengths[i] = entered;
+        break;
+      }
+    }
+  }
+  return true;
 }
 
 std::string with_value(std::string text, double v, int decimals = 3) {
@@ -187,16 +289,28 @@ int transform(int code, Target t) {
                     window);
       std::string line(text);
       line[0] = t.letter;
-      if (confirm_transformation(line)) return 1;
-      if (code == 9) moving_mean(t.series, t.first, t.last, std::vector<double>(static_cast<std::size_t>(window), 1.0));
-      else moving_median(t.series, t.first, t.last, window);
+      if (code == 10) {
+        if (confirm_transformation(line)) return 1;
+        moving_median(t.series, t.first, t.last, window);
+        return 0;
+      }
+      std::vector<int> weights(static_cast<std::size_t>(window), 1);
+      prompt(" weighted? ");
+      set_output_position(kPromptRow, 12);
+      const int weighted = read_yes_no_escape();
+      if (weighted == 2) return 1;
+      if (weighted == 0 && !enter_window_weights(weights)) return 1;
+      if (confirm_transformation(line, weighted == 0 ? "" : "UNweighted")) return 1;
+      if (weighted == 0) print_window_weights(weights);
+      moving_mean(t.series, t.first, t.last, std::vector<double>(weights.begin(), weights.end()));
       return 0;
     }
     case 11: {
       int passes = 1;
       if (!read_integer("passes:", 9, 1, 10, passes)) return 1;
       std::vector<int> lengths;
-      for (int i = 1; i <= passes; ++i) lengths.push_back(std::min(default_daniell_half_length(i, passes), n));
+      for (int i = 1; i <= passes; ++i) lengths.push_back(default_daniell_half_length(i, passes));
+      if (!enter_half_lengths(lengths, std::min(99, n))) return 1;
       if (confirm_transformation(formula(" (t):=  smoothed with Daniell weights", t.letter))) return 1;
       daniell_passes(t.series, t.first, t.last, lengths);
       return 0;
