@@ -7,6 +7,10 @@
 // 0.17); the rest are uniform on [0, 100). The values come from a fixed
 // splitmix64 sequence, so every run writes the same bytes.
 //
+// make_bench_data <file> <cases> <variables> series
+// As the first form, except that the last variable holds the case number
+// mod 250, so that the selection V<last>=0 keeps every 250th case.
+//
 // make_bench_data <file> <cases> <variables> codes
 // Every variable j (1-based) holds integer codes 1..2 + (j - 1) mod 19: 2 to
 // 20 categories, as the tables program counts them.
@@ -44,7 +48,7 @@ struct Sequence {
   }
 };
 
-bool write_bench_file(const std::string& path, std::int32_t cases, int v, bool codes) {
+bool write_bench_file(const std::string& path, std::int32_t cases, int v, bool codes, bool series) {
   DataDescription& d = data_description();
   reset_data_description();
   std::array<std::vector<std::byte>, kSectionBuffers> bytes;
@@ -97,6 +101,7 @@ bool write_bench_file(const std::string& path, std::int32_t cases, int v, bool c
       if (v > 1) put_f32le(block, row + 4, static_cast<float>(5.0 + std::exp(0.5 + 1.2 * x) + noise));
       for (int j = 2; j < v; ++j)
         put_f32le(block, row + static_cast<std::size_t>(4 * j), static_cast<float>(100.0 * random.next()));
+      if (series) put_f32le(block, row + static_cast<std::size_t>(4 * (v - 1)), static_cast<float>((first + i + 1) % 250));
     }
     t.byte_count = 4 * v * n;
     if (write_unit_block(kUnit, block) != 0) {
@@ -112,8 +117,9 @@ bool write_bench_file(const std::string& path, std::int32_t cases, int v, bool c
 
 int main(int argc, char** argv) {
   const bool codes = argc == 5 && std::string(argv[4]) == "codes";
-  if (argc != 4 && !codes) {
-    std::fprintf(stderr, "usage: make_bench_data <file> <cases> <variables> [codes]\n");
+  const bool series = argc == 5 && std::string(argv[4]) == "series";
+  if (argc != 4 && !codes && !series) {
+    std::fprintf(stderr, "usage: make_bench_data <file> <cases> <variables> [codes|series]\n");
     return 2;
   }
   const long cases = std::strtol(argv[2], nullptr, 10);
@@ -124,5 +130,5 @@ int main(int argc, char** argv) {
   }
   // No terminal: a message that waits for a key ends the program instead.
   qta::set_console(qta::make_script_console("/dev/null", ""));
-  return write_bench_file(argv[1], static_cast<std::int32_t>(cases), static_cast<int>(v), codes) ? 0 : 1;
+  return write_bench_file(argv[1], static_cast<std::int32_t>(cases), static_cast<int>(v), codes, series) ? 0 : 1;
 }
