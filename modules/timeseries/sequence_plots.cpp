@@ -79,7 +79,10 @@ int case_label_width() { return data_file_has_case_names() ? std::min<int>(data_
 
 // The case number or the case name of a place, width characters.
 std::string place_text(int place, int width) {
-  if (data_file_has_case_names()) {
+  // Places of result series have no case (record 0): they print their number.
+  const bool from_a_case = place >= 1 && place <= kSeriesCapacity &&
+                           series_store().case_of_place[static_cast<std::size_t>(place - 1)] > 0;
+  if (data_file_has_case_names() && from_a_case) {
     std::string name = find_case_for_place(place).str();
     name.resize(static_cast<std::size_t>(std::max(width, 0)), ' ');
     return name;

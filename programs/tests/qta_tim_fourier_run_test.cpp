@@ -100,6 +100,23 @@ TEST(QtaTimFourier, ThreeSeriesRefusedForPlotAcceptedForDisplay) {
   EXPECT_EQ(r.exit_code, 211);
 }
 
+// SMAG goes to the transformations screen squared and is not copied back:
+// the stored magnitudes stay, and the menu says so.
+TEST(QtaTimFourier, TransformedSquaredMagnitudeLeavesTheMagnitudes) {
+  TempDir dir;
+  write_columns(dir, {wave(30, 0)});
+  // o: display; MAGN shown; o o: plot/transform; SMAG to the screen, its
+  // mean subtracted; o: display; MAGN shown again.
+  const std::string display_magn = "c<Enter><dump><Esc>c";
+  const RunResult r = run_tim(dir, load(1) + "fo<Enter>" + "o" + display_magn + "oo" + "e<Enter><dump>my<Esc><dump>e" +
+                                       "o" + display_magn + "<Esc><Esc><Esc><Esc>");
+  ASSERT_GE(r.dumps.size(), 4u);
+  EXPECT_TRUE(r.dumps[1].contains("SMAGV  1"));  // the transformations screen shows the squared series
+  EXPECT_TRUE(r.dumps[2].contains("transformed squared magnitude cannot be saved"));
+  for (int row = 9; row <= 23; ++row) EXPECT_EQ(r.dumps[3].row(row), r.dumps[0].row(row)) << row;
+  EXPECT_TRUE(r.dumps[3].contains("MAGNV  1"));
+}
+
 // The spectrum with Daniell mode OFF is the periodogram of the zero-padded
 // series: |sum x(t) e^(-i w t)|^2 / (2 pi n) at w = 2 pi k / N.
 TEST(QtaTimFourier, SpectrumOfVariableFiveSavedUnderItsShortName) {
@@ -195,6 +212,35 @@ TEST(QtaTimSequencePlot, PrintedAtWidth79AndTheQuestionAbove120Cases) {
   const int column = 21 + static_cast<int>(std::trunc(5.0f / (9.0f / 47.0f * 1.0001f)));
   EXPECT_EQ(row.substr(static_cast<std::size_t>(column - 1), 1), "\xFE");
   EXPECT_NE(report.find("SEQUENCE PLOT OF SERIES"), std::string::npos);
+}
+
+// Case names widen the left margin (A = 6 + 4 = 10); 60 cases print in
+// two blocks of 50 (page length 60 - 10), each with its heading.
+TEST(QtaTimSequencePlot, PrintedWithCaseNamesInBlocks) {
+  TempDir dir;
+  test::send_output_to_disk(dir, test::built_program("qta_tim"));
+  test::RawFixture fx;
+  fx.names = {"V1"};
+  fx.case_name_length = 6;
+  for (int i = 1; i <= 60; ++i) {
+    fx.rows.push_back({static_cast<double>(i % 7)});
+    fx.case_names.push_back("c" + std::to_string(i));
+  }
+  dir.write("t.qta", test::raw_file_bytes(fx));
+  const RunResult r = run_tim(dir, load(1) + "t<F5>x<Enter><Enter><Esc><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  const std::string report = dir.read("report.txt");
+  std::size_t headings = 0;
+  for (std::size_t at = report.find("SEQUENCE PLOT OF SERIES"); at != std::string::npos;
+       at = report.find("SEQUENCE PLOT OF SERIES", at + 1))
+    ++headings;
+  EXPECT_EQ(headings, 2u);
+  const std::size_t at = report.find("\r\n  c17   ");
+  ASSERT_NE(at, std::string::npos) << report.substr(0, 2000);
+  const std::string row = report.substr(at + 2, 80);
+  EXPECT_EQ(row.substr(9, 1), "\xB3");   // the left frame at A = 10
+  EXPECT_EQ(row.substr(10, 8), "   3.000");
+  EXPECT_EQ(row.substr(20, 1), "\xB3");  // the left axis at A + 11
 }
 
 TEST(QtaTimSequencePlot, DisplayOf361CasesOfTwoSeriesIsRefused) {
