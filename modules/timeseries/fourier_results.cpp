@@ -17,6 +17,7 @@
 #include "modules/timeseries/transformations_screen.h"
 #include "platform/video_memory.h"
 #include "shell/core/key_codes.h"
+#include "shell/core/number_special.h"
 #include "shell/core/shared_settings.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
@@ -159,6 +160,15 @@ bool build_result_short_names(bool ask_truncation, std::span<const int> codes, s
   return answer == 0;
 }
 
+// A coherency that could not be computed shows and saves as missing.
+std::vector<float> shown_values(const FourierResults& results, int code, const SpectrumSize& size) {
+  std::vector<float> v = result_series_values(results, code, size);
+  const float marker = not_computed_marker4();
+  for (float& x : v)
+    if (x == marker) x = series_missing_value();
+  return v;
+}
+
 // The series store and descriptor, kept while the work arrays stand in them.
 struct StoreBackup {
   std::unique_ptr<SeriesStore> store = std::make_unique<SeriesStore>(series_store());
@@ -227,7 +237,7 @@ void display(std::span<const int> codes, std::span<const FixedText<8>> names, Me
   sheet.rows = rows;
   for (std::size_t i = 0; i < codes.size(); ++i) {
     sheet.headings.push_back(names[i]);
-    const std::vector<float> v = result_series_values(state.results, codes[i], state.size);
+    const std::vector<float> v = shown_values(state.results, codes[i], state.size);
     for (int r = 0; r < rows; ++r)
       sheet.values.push_back(r < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(r)] : 0.0f);
   }
@@ -243,7 +253,7 @@ int save(std::span<const int> codes, std::span<const FixedText<8>> names) {
   std::vector<std::vector<float>> values;
   std::vector<SeparateSeries> series;
   int longest = 0;
-  for (int code : codes) values.push_back(result_series_values(state.results, code, state.size));
+  for (int code : codes) values.push_back(shown_values(state.results, code, state.size));
   for (const std::vector<float>& v : values) {
     series.push_back({v, 1, static_cast<int>(v.size())});
     longest = std::max(longest, static_cast<int>(v.size()));
