@@ -388,12 +388,13 @@ void probability_item(int item, int dependent) {
 int ask_variable(int row, std::string_view prompt, std::int16_t& value) {
   const int variables = shared_settings().variable_count;
   for (;;) {
-    clear_span_at(row, 1, 80);
+    // Inside the frame, which stays whole.
+    clear_span_at(row, 2, 78);
     set_normal_colour();
-    put_text_at(row, 1, static_cast<int>(prompt.size()), prompt);
+    put_text_at(row, 2, static_cast<int>(prompt.size()), prompt);
     ValueFieldSpec field;
     field.row = row;
-    field.column = static_cast<int>(prompt.size()) + 2;
+    field.column = static_cast<int>(prompt.size()) + 3;
     field.width = 4;
     field.length = 4;
     field.error_row = row;
@@ -454,7 +455,7 @@ void against_independent(ResidualScreenMemory& m, int item, int dependent) {
   InputFileTables input;
   if (!file_tables(input)) return;
   const std::string heading = "Plot of independent variable against: " + std::string(kind);
-  put_text_at(19, 1, static_cast<int>(heading.size()), heading);
+  put_text_at(19, 2, static_cast<int>(heading.size()), heading);
   if (ask_variable(20, " Select independent variable for plot: ", m.independent) != 0) return;
   std::vector<float> pairs(2 * kBivariatePairs);
   ResidualTable table;

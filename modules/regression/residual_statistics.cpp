@@ -24,7 +24,9 @@
 #include "shell/data/positioned_write.h"
 #include "shell/output/module_utilities.h"
 #include "shell/output/scrollsheet.h"
+#include "shell/screen/key_reader.h"
 #include "shell/screen/messages.h"
+#include "shell/screen/screen_save_stack.h"
 #include "shell/screen/progress_bar.h"
 #include "shell/screen/screen_runs.h"
 #include "shell/screen/screen_colours.h"
@@ -582,8 +584,12 @@ int residual_statistics(ResidualRequest& request, ResidualTable& table) {
     show_message_and_wait(35, " Data file contains no valid cases.", false);
   } else if (request.outlier_mode == 1 && p.outliers == 0 && p.accepted > 0) {
     const std::string text = "data file contains NO OUTLIERS (all residuals within \xF1" "2 standard deviations)";
+    const int width = static_cast<int>(text.size()) + 4;
     sound_beep();
-    show_message_and_wait(static_cast<int>(text.size()), text, false);
+    open_box(11, (80 - width) / 2 + 1, width, 3, 1);
+    put_text_at(12, (80 - width) / 2 + 3, static_cast<int>(text.size()), text);
+    wait_key();
+    pop_screen_area();
   }
   if (request.durbin_watson) show_durbin_watson(p);
   if (request.save) {
