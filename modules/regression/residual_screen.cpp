@@ -31,6 +31,7 @@
 #include "shell/graphs/frequency_table.h"
 #include "shell/graphs/normal_scores.h"
 #include "shell/output/module_utilities.h"
+#include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
@@ -658,6 +659,7 @@ int residual_analysis(int dependent_position, const SheetGraphHook& scatterplot_
   }
   bool redraw = true;
   for (;;) {
+    option_key_flags().help_topic = 6;
     if (redraw) {
       reset_screen();
       draw_summary(dependent_position);
