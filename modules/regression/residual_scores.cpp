@@ -29,7 +29,7 @@ constexpr int kInputUnit = 3;
 constexpr std::string_view kPrompt = "PRED./RESIDUAL scores ";
 constexpr std::string_view kListQuestion = " Enter variables to be saved with predicted/residual   scores ";
 constexpr std::string_view kListPrompt = "Enter variable list (eg: 5 7-9 2 <cr>)";
-constexpr std::string_view kDuplicate = " Each variable in the list can only appear once. ";
+constexpr std::string_view kDuplicate = " Each variable in the list can only appear once.  ";
 constexpr std::string_view kIsInputFile = " This is the input data file; choose another name.";
 
 int edit_list_text(int row, int column, std::string& text, int length) {

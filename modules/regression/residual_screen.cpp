@@ -526,7 +526,13 @@ void run_item(int item, int dependent, const SheetGraphHook& h1, const SheetGrap
   ResidualScreenMemory& m = memory();
   switch (item) {
     case 1: correlation_review(false, h1, h2); break;
-    case 2: show_result_tables(kTableWeights, regression_run_state().results_step, dependent, h1); break;
+    case 2: {
+      auto& headings = shared_settings().label_heading_texts;
+      for (auto& h : headings) h = FixedText<64>();
+      show_result_tables(kTableWeights, regression_run_state().results_step, dependent, h1);
+      for (auto& h : headings) h = FixedText<64>();
+      break;
+    }
     case 3: table_item(dependent, kCasewiseNone, 0, kResidualPageRows); break;
     case 4: {
       ResidualTable table;

@@ -248,6 +248,8 @@ void show_table(Pass& p, int n, bool sorted) {
   progress_bar_state().active = false;
   view_scrollsheet(s);
   progress_bar_state() = kept;
+  // The next sheet of the module brings its own heading.
+  for (auto& h : headings) h = FixedText<64>();
 }
 
 // A full page, or the last one.

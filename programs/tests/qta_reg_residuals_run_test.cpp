@@ -226,6 +226,28 @@ TEST(QtaRegResiduals, ScoresFileInFourAndEightBytes) {
   }
 }
 
+// Case names go with the scores, and label the table's rows.
+TEST(QtaRegResiduals, CaseNamesAreKept) {
+  TempDir dir;
+  test::RawFixture f = line_fixture();
+  f.case_name_length = 12;
+  f.case_names = {"alpha", "beta", "gamma", "delta", "epsilon"};
+  dir.write("s.qta", test::raw_file_bytes(f));
+  RunResult r = run_reg(dir, kToResiduals + "3<dump><Esc>5sc.qta<Enter><Enter>2<Enter><Esc><Enter><Esc><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_FALSE(r.dumps.empty());
+  EXPECT_TRUE(r.dumps[0].contains("║ Case name           ║"));
+  EXPECT_TRUE(r.dumps[0].contains("║ epsilon             ║ 5.000000 ║ 5.200000 ║ -.200000"));
+  const std::string bytes = dir.read("sc.qta");
+  const test::ParsedDataFile p = test::parse_data_file(bytes);
+  EXPECT_EQ(test::read_le32(p.section[0], 12), 12);
+  const std::size_t start = (p.sections_end + 511) / 512 * 512;
+  ASSERT_EQ(bytes.size(), start + 5u * (12u + 9u * 4u));
+  EXPECT_EQ(bytes.substr(start, 12), "alpha       ");
+  EXPECT_EQ(value_at(bytes, start + 12, 4), 7.0);
+  EXPECT_EQ(bytes.substr(start + 4 * 48, 12), "epsilon     ");
+}
+
 // A weight of 2.5 uses its case three times; under mean substitution a
 // missing input value is saved as its code; under pairwise deletion the
 // header counts the records written.
