@@ -78,13 +78,16 @@ void case_residual_row(const ResidualEquation& e, double observed, std::span<con
   }
   if (!(on.prediction_error || on.mahalanobis || on.deleted || on.cook)) return;
   const auto k = static_cast<std::size_t>(e.k);
+  // d'Sd over the lower triangle of the symmetric block: one pass per case
+  // over k(k+1)/2 elements.
+  std::array<double, 101> d{};
+  for (std::size_t m = 0; m < k; ++m) d[m] = e.intercept ? x[m] - e.means[m] : x[m];
   double q = 0.0;
   for (std::size_t m = 0; m < k; ++m) {
-    const double dm = e.intercept ? x[m] - e.means[m] : x[m];
-    for (std::size_t j = 0; j < k; ++j) {
-      const double dj = e.intercept ? x[j] - e.means[j] : x[j];
-      q += dm * e.inverse[m * k + j] * dj;
-    }
+    const double* row = e.inverse.data() + m * k;
+    double off = 0.0;
+    for (std::size_t j = 0; j < m; ++j) off += row[j] * d[j];
+    q += d[m] * (2.0 * off + row[m] * d[m]);
   }
   const double distance = e.intercept ? q * (n - 1.0) : q * n;
   const double h = e.intercept ? distance / static_cast<double>(e.cases - 1) + 1.0 / n : distance / n;

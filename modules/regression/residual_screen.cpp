@@ -388,21 +388,25 @@ void probability_item(int item, int dependent) {
 // A variable number of the data file: 0 entered, 1 Escape.
 int ask_variable(int row, std::string_view prompt, std::int16_t& value) {
   const int variables = shared_settings().variable_count;
+  // Inside the frame, which stays whole; a range notice stays beside the
+  // field while the number is typed again.
+  clear_span_at(row, 2, 78);
+  set_normal_colour();
+  put_text_at(row, 2, static_cast<int>(prompt.size()), prompt);
+  ValueFieldSpec field;
+  field.row = row;
+  field.column = static_cast<int>(prompt.size()) + 3;
+  field.width = 4;
+  field.length = 4;
+  field.error_row = row;
+  field.error_column = field.column + 6;
   for (;;) {
-    // Inside the frame, which stays whole.
-    clear_span_at(row, 2, 78);
-    set_normal_colour();
-    put_text_at(row, 2, static_cast<int>(prompt.size()), prompt);
-    ValueFieldSpec field;
-    field.row = row;
-    field.column = static_cast<int>(prompt.size()) + 3;
-    field.width = 4;
-    field.length = 4;
-    field.error_row = row;
-    field.error_column = field.column + 6;
     int cursor = 1;
     if (enter_value(field, cursor, value) != 0) return 1;
-    if (check_value_range(row, field.column + 6, value, 1, variables) == 0) return 0;
+    if (check_value_range(row, field.column + 6, value, 1, variables) == 0) {
+      clear_span_at(row, field.column + 6, 12);
+      return 0;
+    }
   }
 }
 

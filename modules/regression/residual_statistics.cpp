@@ -207,8 +207,7 @@ void show_table(Pass& p, int n, bool sorted) {
   std::string line_1 = "Predicted and Residual Values";
   std::string line_2;
   if (sorted) {
-    line_1 += "  Sorted";
-    line_2 = casewise_title(p.request.casewise);
+    line_2 = std::string("Sorted ") + casewise_title(p.request.casewise);
   } else {
     line_2 = "Case No. " + std::to_string(t.first_case) + " to case " + std::to_string(t.last_case);
   }
@@ -466,6 +465,8 @@ int residual_statistics(ResidualRequest& request, ResidualTable& table) {
   const std::int32_t file_cases = shared_settings().case_count;
   const auto dependent = static_cast<std::size_t>(request.dependent - 1);
   bool cancelled = false, ended = false;
+  std::string label;
+  std::vector<std::byte> record;
   while (!ended && !p.stop) {
     std::int32_t uses = 1;
     const int result = source.next_case(values, states, uses);
@@ -485,8 +486,11 @@ int residual_statistics(ResidualRequest& request, ResidualTable& table) {
     const double observed = take(dependent);
     for (std::size_t j = 0; j < x.size(); ++j) x[j] = take(static_cast<std::size_t>(p.equation.positions[j] - 1));
     if (missing && settings.md_mode == kMdCasewise) continue;
-    std::string label;
-    if (name_length > 0) {
+    // Labels only for rows that reach a page.
+    const bool rows_kept = (p.pages_shown || p.extremes) && !p.plot_mode;
+    label.clear();
+    if (!rows_kept) {
+    } else if (name_length > 0) {
       const TextWorkBuffer& line = text_work_buffer();
       for (int k = 1; k <= std::min(name_length, 20); ++k) label += line.at(k);
     } else {
@@ -506,7 +510,7 @@ int residual_statistics(ResidualRequest& request, ResidualTable& table) {
           independent == request.independent_missing || special_value_kind(independent) != 0)
         continue;
     }
-    std::vector<std::byte> record;
+    record.clear();
     if (request.save) {
       for (int k = 1; k <= name_length; ++k) record.push_back(static_cast<std::byte>(text_work_buffer().at(k)));
       std::array<std::byte, 8> bytes{};
