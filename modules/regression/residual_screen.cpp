@@ -653,14 +653,15 @@ int choose_outlier_statistic(int& choice, int row, int column) {
 int residual_analysis(int dependent_position, const SheetGraphHook& scatterplot_hook,
                       const SheetGraphHook& histogram_hook) {
   const SharedSettings& sh = shared_settings();
-  if (sh.word(kInputFileState) < 3) return 0;
-  // Residuals need the cases themselves: a matrix file has none.
+  // Residuals need the cases themselves: a matrix file has none, whatever
+  // data file is open beside it.
   if (regression_settings().input_kind == kInputMatrix) {
     sound_beep();
     constexpr std::string_view kText = " Cannot perform residual analysis with matrix input.";
     show_message_and_wait(static_cast<int>(kText.size()), kText, true);
     return 0;
   }
+  if (sh.word(kInputFileState) < 3) return 0;
   const bool batch = regression_definition().word(kPrintingModeWord) == 2 && to_report();
   if (batch) {
     draw_summary(dependent_position);

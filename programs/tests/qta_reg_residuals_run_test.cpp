@@ -222,8 +222,24 @@ TEST(QtaRegResiduals, ScoresFileInFourAndEightBytes) {
       EXPECT_NEAR(value_at(bytes, start + static_cast<std::size_t>(k * width), width), first[k], 1e-5) << k;
     const std::size_t last = start + 4u * 10u * static_cast<std::size_t>(width);
     EXPECT_NEAR(value_at(bytes, last + 2u * static_cast<std::size_t>(width), width), 5.2, 1e-5);
+    // Our own header reader takes the file as input.
+    RunResult back = run_reg(dir, "<F1>sc.qta<Enter><dump><Esc><Esc>");
+    ASSERT_EQ(back.exit_code, 211) << back.error_output;
+    EXPECT_NE(find_dump(back, "5c * 10v"), nullptr);
     if (::testing::Test::HasFailure()) print_dumps(r);
   }
+}
+
+// The open input file is never replaced by the scores.
+TEST(QtaRegResiduals, ScoresRefuseTheInputFile) {
+  TempDir dir;
+  const std::string input = test::raw_file_bytes(line_fixture());
+  dir.write("s.qta", input);
+  RunResult r = run_reg(dir, kToResiduals + "5s.qta<Enter><Enter>y<dump><Enter><Esc><Esc><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  EXPECT_NE(find_dump(r, " This is the input data file; choose another name."), nullptr);
+  EXPECT_EQ(dir.read("s.qta"), input);
+  if (::testing::Test::HasFailure()) print_dumps(r);
 }
 
 // Case names go with the scores, and label the table's rows.
