@@ -5,6 +5,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -386,8 +387,20 @@ void probability_item(int item, int dependent) {
 }
 
 // A variable number of the data file: 0 entered, 1 Escape.
-int ask_variable(int row, std::string_view prompt, std::int16_t& value) {
+int ask_variable(int row, std::string_view prompt, std::int16_t& value, std::span<const char> names) {
   const int variables = shared_settings().variable_count;
+  // F10 in the field offers these names.
+  struct NamesLent {
+    std::span<const char> saved = input_context().variable_names;
+    std::int16_t* saved_word = input_context().variable_control_word;
+    std::int16_t word = 0;
+    ~NamesLent() {
+      input_context().variable_names = saved;
+      input_context().variable_control_word = saved_word;
+    }
+  } lent;
+  input_context().variable_names = names;
+  input_context().variable_control_word = &lent.word;
   // Inside the frame, which stays whole; a range notice stays beside the
   // field while the number is typed again.
   clear_span_at(row, 2, 78);
@@ -426,12 +439,24 @@ std::string name_of(const InputFileTables& input, int v) {
   return padded(std::string(input.names[static_cast<std::size_t>(v - 1)].view()), 8);
 }
 
+// The file's names, 8 characters each; `shown` false puts eight dots in
+// place of a name.
+std::vector<char> name_list(const InputFileTables& input, const std::function<bool(int)>& shown = {}) {
+  std::vector<char> names;
+  for (int v = 1; v <= static_cast<int>(input.names.size()); ++v) {
+    const std::string name = !shown || shown(v) ? name_of(input, v) : std::string(8, '\xFA');
+    names.insert(names.end(), name.begin(), name.end());
+  }
+  return names;
+}
+
 void bivariate_correlation(ResidualScreenMemory& m) {
   bivariate_frame();
   InputFileTables input;
   if (!file_tables(input)) return;
-  if (ask_variable(20, " Select first (x) variable for plot: ", m.x_variable) != 0) return;
-  if (ask_variable(21, "Select second (y) variable for plot: ", m.y_variable) != 0) return;
+  const std::vector<char> names = name_list(input);
+  if (ask_variable(20, " Select first (x) variable for plot: ", m.x_variable, names) != 0) return;
+  if (ask_variable(21, "Select second (y) variable for plot: ", m.y_variable, names) != 0) return;
   std::vector<float> pairs(2 * kBivariatePairs);
   std::int16_t count = kBivariatePairs;
   const auto x = static_cast<std::size_t>(m.x_variable - 1), y = static_cast<std::size_t>(m.y_variable - 1);
@@ -461,7 +486,7 @@ void against_independent(ResidualScreenMemory& m, int item, int dependent) {
   if (!file_tables(input)) return;
   const std::string heading = "Plot of independent variable against: " + std::string(kind);
   put_text_at(19, 2, static_cast<int>(heading.size()), heading);
-  if (ask_variable(20, " Select independent variable for plot: ", m.independent) != 0) return;
+  if (ask_variable(20, " Select independent variable for plot: ", m.independent, name_list(input)) != 0) return;
   std::vector<float> pairs(2 * kBivariatePairs);
   ResidualTable table;
   ResidualRequest r = plot_request(dependent, column, -m.independent, pairs, 2 * kBivariatePairs);
@@ -484,12 +509,18 @@ void partial_residual_plot(ResidualScreenMemory& m, int dependent) {
   bivariate_frame();
   const SweepMatrix w = work_sweep_matrix();
   const RegressionMatrixBlock& b = regression_matrix_block();
+  auto row_of = [&](int variable) {
+    for (int i = 1; i <= w.n; ++i)
+      if (w.in_equation(i) && b.variables[static_cast<std::size_t>(w.position(i) - 1)] == variable) return i;
+    return 0;
+  };
+  InputFileTables input;
+  if (!file_tables(input)) return;
+  const std::vector<char> names = name_list(input, [&](int v) { return row_of(v) != 0; });
   int row = 0;
   for (;;) {
-    if (ask_variable(20, " Select independent variable for plot: ", m.independent) != 0) return;
-    row = 0;
-    for (int i = 1; i <= w.n && row == 0; ++i)
-      if (w.in_equation(i) && b.variables[static_cast<std::size_t>(w.position(i) - 1)] == m.independent) row = i;
+    if (ask_variable(20, " Select independent variable for plot: ", m.independent, names) != 0) return;
+    row = row_of(m.independent);
     if (row != 0) break;
     message(" Only variables currently in the equation can be plotted.");
   }
