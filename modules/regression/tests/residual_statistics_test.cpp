@@ -26,42 +26,44 @@ const std::vector<std::vector<double>> kData{{1, 2, 3, 4, 5, 6, 7, 8},
                                              {2, 1, 4, 3, 6, 5, 8, 9},
                                              {3.1, 4.2, 8.9, 9.1, 14.8, 14.2, 20.1, 22.5}};
 
-void load_equation(std::int16_t intercept) {
+// y (the last row) on the others.
+void load_equation(std::int16_t intercept, const std::vector<std::vector<double>>& data = kData) {
+  const int v_count = static_cast<int>(data.size());
+  const int n = static_cast<int>(data[0].size());
   reset_regression_records();
   RegressionMatrixBlock& b = regression_matrix_block();
   RegressionSettings& s = regression_settings();
-  s.variable_count = 3;
-  s.valid_cases = 8;
+  s.variable_count = static_cast<std::int16_t>(v_count);
+  s.valid_cases = n;
   s.method = kMethodStandard;
-  for (int v = 0; v < 3; ++v) {
+  for (int v = 0; v < v_count; ++v) {
     double m = 0;
-    for (double x : kData[v]) m += x;
-    m /= 8;
+    for (double x : data[v]) m += x;
+    m /= n;
     double ss = 0;
-    for (double x : kData[v]) ss += (x - m) * (x - m);
+    for (double x : data[v]) ss += (x - m) * (x - m);
     b.means[v] = m;
-    b.standard_deviations[v] = std::sqrt(ss / 8);
+    b.standard_deviations[v] = std::sqrt(ss / n);
     b.variables[v] = static_cast<std::int16_t>(v + 1);
-    b.valid_n[v] = 8;
+    b.valid_n[v] = n;
   }
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < v_count; ++i)
     for (int j = 0; j <= i; ++j) {
       double c = 0;
-      for (int k = 0; k < 8; ++k) c += (kData[i][k] - b.means[i]) * (kData[j][k] - b.means[j]);
-      b.correlation(i + 1, j + 1) = c / 8 / (b.standard_deviations[i] * b.standard_deviations[j]);
+      for (int k = 0; k < n; ++k) c += (data[i][k] - b.means[i]) * (data[j][k] - b.means[j]);
+      b.correlation(i + 1, j + 1) = c / n / (b.standard_deviations[i] * b.standard_deviations[j]);
     }
   RegressionDefinition& d = regression_definition();
   d.intercept = intercept;
-  d.independent_count = 2;
-  d.independents[1] = 1;
-  d.independents[2] = 2;
+  d.independent_count = static_cast<std::int16_t>(v_count - 1);
+  for (int v = 1; v < v_count; ++v) d.independents[static_cast<std::size_t>(v)] = static_cast<std::int16_t>(v);
   d.dependent_count = 1;
-  d.dependents[1] = 3;
+  d.dependents[1] = static_cast<std::int16_t>(v_count);
   translate_variable_lists();
-  build_work_matrix(3);
+  build_work_matrix(v_count);
   const EstimationStop stop = enter_all_independents({});
   ASSERT_FALSE(stop.error);
-  const EquationSummary sum = compute_equation_summary(stop.step, 3);
+  const EquationSummary sum = compute_equation_summary(stop.step, v_count);
   d.intercept_value = sum.intercept_row ? sum.b0 : 0.0;
 }
 
@@ -110,6 +112,26 @@ TEST(ResidualStatistics, EveryColumnWithIntercept) {
 TEST(ResidualStatistics, EveryColumnThroughTheOrigin) {
   load_equation(kThroughOrigin);
   expect_rows(kRowsThroughOrigin);
+}
+
+// x = 0 0 0 0 1: the last case alone fixes its fit, h = 1/5 + 0.8^2 / 0.8
+// = 1, so e / (1 - h) and Cook's distance are not computed; its residual is 0.
+TEST(ResidualStatistics, LeverageOfOneLeavesDeletedResidualAndCookUndefined) {
+  load_equation(kWithIntercept, {{0, 0, 0, 0, 1}, {1, 2, 4, 3, 7}});
+  ResidualEquation e;
+  ASSERT_TRUE(take_residual_equation(2, e));
+  ResidualRow row{};
+  const std::vector<double> x{1.0};
+  case_residual_row(e, 7.0, x, ResidualSwitches::all(), row);
+  EXPECT_NEAR(row[1], 7.0f, 1e-5);
+  EXPECT_NEAR(row[2], 0.0f, 1e-5);
+  EXPECT_NEAR(row[6], 4.0f * 0.8f, 1e-5);  // (N - 1)(h - 1/N)
+  EXPECT_EQ(row[7], kNotComputedMarker);
+  EXPECT_EQ(row[8], kNotComputedMarker);
+  const std::vector<double> x0{0.0};
+  case_residual_row(e, 1.0, x0, ResidualSwitches::all(), row);
+  EXPECT_NEAR(row[2], 1.0f - 2.5f, 1e-5);
+  EXPECT_NEAR(row[7], -1.5f / 0.75f, 1e-5);  // h = 0.25
 }
 
 TEST(ResidualStatistics, TooFewCasesForTheEquation) {
