@@ -26,6 +26,9 @@ class DataFileCaseSource : public CorrelationCaseSource {
   int next_case(std::span<double> values, std::span<std::uint8_t> states, std::int32_t& uses) override;
   void end_pass() override;
   void start_pair(int i, int j) override;
+  // The record of the case last handed out, as read, and its number.
+  std::span<const std::byte> record() const { return record_; }
+  std::int32_t case_number() const { return next_ - 1; }
 
  private:
   std::vector<std::byte> record_;

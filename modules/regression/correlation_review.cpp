@@ -13,6 +13,7 @@
 #include "shell/core/key_codes.h"
 #include "shell/data/case_reader.h"
 #include "shell/output/report_destination.h"
+#include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
@@ -136,6 +137,7 @@ int correlation_review(bool first_call, const SheetGraphHook& scatterplot_hook, 
   const RegressionMatrixBlock& b = regression_matrix_block();
   char current = 'm';
   for (;;) {
+    option_key_flags().help_topic = 3;
     draw_screen(first_call, current);
     std::uint8_t key = 0;
     const int kind = read_key_code(key);

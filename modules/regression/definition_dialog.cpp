@@ -22,6 +22,7 @@
 #include "shell/data/file_entry.h"
 #include "shell/data/two_variable_lists.h"
 #include "shell/data/two_variable_lists_screen.h"
+#include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
@@ -396,6 +397,7 @@ int define_regression(const SheetGraphHook& scatterplot_hook, const SheetGraphHo
   DialogState st;
   draw_screen(st);
   for (;;) {
+    option_key_flags().help_topic = 4;
     if (!available(st.current)) st.current = 'v';
     draw_menu(st);
     draw_values();

@@ -9,6 +9,8 @@
 
 #include "modules/regression/estimation_steps.h"
 #include "modules/regression/regression_records.h"
+#include "modules/regression/residual_screen.h"
+#include "modules/regression/results_sheets.h"
 #include "modules/regression/results_print.h"
 #include "modules/regression/results_screen.h"
 #include "shell/core/key_codes.h"
@@ -141,6 +143,25 @@ struct BusyMarker {
   }
 };
 
+// Residual analysis after the results of an equation, unless a batch print
+// leaves it out: 1 ends the run.
+int residual_step(int step, int dependent, const SheetGraphHook& hook_1, const SheetGraphHook& hook_2) {
+  const RegressionDefinition& d = regression_definition();
+  if (d.word(kResidualWord) == 1 && batch_printing()) return 0;
+  regression_run_state().results_step = static_cast<std::int16_t>(step);
+  if (!(d.summary[kSumMultipleR] > 0.0)) {
+    sound_beep();
+    constexpr std::string_view kText = " Multiple R=0; residual statistics not available.";
+    show_message_and_wait(static_cast<int>(kText.size()), kText, true);
+    return 0;
+  }
+  if (batch_printing() && shared_settings().word(kReportStyle) > 1) results_print_state().auto_print = 1;
+  int result = 0;
+  if (regression_run_state().equation_size > 0) result = residual_analysis(dependent, hook_1, hook_2);
+  if (batch_printing()) results_print_state().auto_print = -1;
+  return result == 1 ? 1 : 0;
+}
+
 }  // namespace
 
 int estimate_regression(const SheetGraphHook& hook_1, const SheetGraphHook& hook_2) {
@@ -185,6 +206,9 @@ int estimate_regression(const SheetGraphHook& hook_1, const SheetGraphHook& hook
     if (s.method == kMethodStandard) {
       const int result = regression_results(stop.step, dependent, kStopNone, hook_1, hook_2);
       if (result == 2) return 1;
+      if (result == 1) continue;
+      if (results_print_state().auto_print == 1) results_print_state().auto_print = -1;
+      if (residual_step(stop.step, dependent, hook_1, hook_2) != 0) return 1;
       continue;
     }
     const bool summary = d.word(kDisplayModeWord) == 1;
@@ -243,6 +267,8 @@ int estimate_regression(const SheetGraphHook& hook_1, const SheetGraphHook& hook
     }
     const int result = regression_results(stop.step, dependent, stop.reason, hook_1, hook_2);
     if (result == 2) return 1;
+    if (result == 1) continue;
+    if (residual_step(stop.step, dependent, hook_1, hook_2) != 0) return 1;
   }
   return 1;
 }

@@ -22,6 +22,7 @@
 #include "shell/data/variable_lists.h"
 #include "shell/core/number_special.h"
 #include "shell/output/report_destination.h"
+#include "shell/screen/input_context.h"
 #include "shell/screen/menus.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
@@ -288,6 +289,7 @@ int define_input_panel() {
   char current = 'v';
   draw_screen(current);
   for (;;) {
+    option_key_flags().help_topic = 1;
     int key = 0;
     const std::uint16_t flags = static_cast<std::uint16_t>(kPanelDataFile | kPanelSelect | (matrix_input() ? 0 : kPanelWeight));
     const int changed = run_input_file_panel(kFilePanelRow, flags, false, key);

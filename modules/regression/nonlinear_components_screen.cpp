@@ -8,6 +8,7 @@
 #include "modules/regression/regression_screen_parts.h"
 #include "shell/core/key_codes.h"
 #include "shell/data/data_file_format.h"
+#include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
@@ -51,6 +52,7 @@ int nonlinear_components_setup() {
   set_normal_colour();
   int current = 1;
   for (;;) {
+    option_key_flags().help_topic = 2;
     draw_items(current);
     std::uint8_t key = 0;
     const int kind = read_key_code(key);

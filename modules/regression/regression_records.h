@@ -72,6 +72,7 @@ struct RegressionRunState {
   std::int16_t startup_marker = -999;
   std::int16_t equation_size = 0;      // q
   std::int16_t kept_count = -1;        // independents of the kept equation, -1 none
+  std::int16_t results_step = 0;       // the step counter of the equation on the results screen
 };
 
 // Methods.

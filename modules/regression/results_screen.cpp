@@ -21,6 +21,7 @@
 #include "shell/core/number_special.h"
 #include "shell/core/shared_settings.h"
 #include "shell/output/module_utilities.h"
+#include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
@@ -396,6 +397,7 @@ int regression_results(int step, int dependent_position, int stop_reason, const 
     return 0;
   }
   for (;;) {
+    option_key_flags().help_topic = 5;
     draw_arrow_keys_hint(18, 1, 1);
     set_input_field_colour();
     put_text_at(22, 37, 40, " <cr>-residual analysis   <esc>-previous ");

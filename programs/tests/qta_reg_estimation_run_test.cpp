@@ -118,7 +118,7 @@ TEST(QtaRegEstimation, LongleyForwardStepwiseStopsOnTolerance) {
 TEST(QtaRegEstimation, LongleySingleStepComparisonWithTheKeptEquation) {
   TempDir dir;
   dir.write("LONGLEY.QTA", example_bytes("LONGLEY.QTA"));
-  RunResult r = run_reg(dir, "<F1>LONGLEY.QTA<Enter>v1-7<Enter><Enter><Enter>v7<Enter>2 3<Enter><Enter><Enter>"
+  RunResult r = run_reg(dir, "<F1>LONGLEY.QTA<Enter>v1-7<Enter><Enter><Enter>v7<Enter>2 3<Enter><Enter><Enter><Enter>y"
                              "v7<Enter>2-4<Enter><Enter>s<dump><Esc><Esc><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   const test::ScreenDump* d = find_dump(r, "1 variable(s) entered in");
@@ -283,8 +283,8 @@ TEST(QtaRegEstimation, PrintedBlocksOfStandardOriginAndRidgeEquations) {
   dir.write("fix.qta", test::raw_file_bytes(four_measures()));
   test::send_output_to_disk(dir, test::built_program("qta_reg"));
   RunResult r = run_reg(dir, "<F1>fix.qta<Enter>v1-4<Enter><Enter><Enter>"
-                             "v4<Enter>1-2<Enter><Enter><Enter>"
-                             "iv4<Enter>1-2<Enter><Enter><Enter>"
+                             "v4<Enter>1-2<Enter><Enter><Enter><Enter>y"
+                             "iv4<Enter>1-2<Enter><Enter><Enter><Enter>y"
                              "ir0.1<Enter>v4<Enter>1-2<Enter><Enter><Enter><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   const std::vector<std::string> lines = report_lines(dir.read("report.txt"));
@@ -380,8 +380,8 @@ TEST(QtaRegEstimation, SecondDependentWithoutFPrintsTheMark) {
   TempDir dir;
   dir.write("fix.qta", test::raw_file_bytes(four_measures()));
   test::send_output_to_disk(dir, test::built_program("qta_reg"));
-  RunResult r = run_reg(dir, "<F1>fix.qta<Enter>v1-4<Enter><Enter><Enter>v4 3<Enter>1<Enter><Enter><Enter><Enter>"
-                             "<Esc><Esc><Esc>");
+  RunResult r = run_reg(dir, "<F1>fix.qta<Enter>v1-4<Enter><Enter><Enter>v4 3<Enter>1<Enter><Enter><Enter><Enter>y"
+                             "<Enter><Enter>y<Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   const std::vector<std::string> lines = report_lines(dir.read("report.txt"));
   std::vector<std::string> f_lines, intercepts;

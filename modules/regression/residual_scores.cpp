@@ -1,0 +1,159 @@
+// The dialog of the scores file of residual analysis.
+#include "modules/regression/residual_scores.h"
+
+#include <algorithm>
+#include <string>
+
+#include "modules/regression/regression_records.h"
+#include "modules/regression/residual_statistics.h"
+#include "platform/host_path.h"
+#include "shell/core/key_codes.h"
+#include "shell/core/shared_settings.h"
+#include "shell/core/units.h"
+#include "shell/data/case_reader.h"
+#include "shell/data/report_file_dialog.h"
+#include "shell/data/variable_lists.h"
+#include "shell/output/module_utilities.h"
+#include "shell/screen/line_editor.h"
+#include "shell/screen/messages.h"
+#include "shell/screen/screen_colours.h"
+#include "shell/screen/screen_text.h"
+#include "shell/screen/windows.h"
+
+namespace qta {
+
+namespace {
+
+constexpr int kScoresUnit = 4;
+constexpr int kInputUnit = 3;
+constexpr std::string_view kPrompt = "PRED./RESIDUAL scores ";
+constexpr std::string_view kListQuestion = " Enter variables to be saved with predicted/residual   scores ";
+constexpr std::string_view kListPrompt = "Enter variable list (eg: 5 7-9 2 <cr>)";
+constexpr std::string_view kDuplicate = " Each variable in the list can only appear once.  ";
+constexpr std::string_view kIsInputFile = " This is the input data file; choose another name.";
+
+int edit_list_text(int row, int column, std::string& text, int length) {
+  text.resize(static_cast<std::size_t>(length), ' ');
+  int key = 0, cursor = 1, used = 1;
+  do {
+    edit_line(0, key, row, column, std::span<char>(text.data(), text.size()), length, length, cursor, used);
+  } while (key != key_code::kEnter && key != key_code::kEscape);
+  return key == key_code::kEnter ? 0 : 1;
+}
+
+bool is_input_file(const FixedText<40>& name) {
+  const HostPath target = host_path(name.trimmed());
+  const DosHandle input = unit_table().handle_of(kInputUnit);
+  return input != kClosedHandle && target.kind == HostPath::Kind::kFile &&
+         same_host_file(target.path, std::string(handle_host_path(input)));
+}
+
+// 0 a list (perhaps empty), 1 Escape.
+int ask_variables(int variables, std::vector<std::int16_t>& chosen) {
+  const int capacity = std::min(kMaxKeptVariables, variables);
+  std::vector<std::int16_t> list(static_cast<std::size_t>(std::max(capacity, 1)));
+  std::string text;
+  for (;;) {
+    clear_to_bottom(21);
+    set_prompt_colour();
+    put_text_at(21, 2, static_cast<int>(kListQuestion.size()), kListQuestion);
+    set_normal_colour();
+    put_text_at(22, 2, static_cast<int>(kListPrompt.size()), kListPrompt);
+    if (edit_list_text(23, 3, text, 76) != 0) return 1;
+    int count = 0;
+    const bool empty = text.find_first_not_of(' ') == std::string::npos;
+    if (!empty) {
+      const VariableListScan scan =
+          scan_variable_list(text, std::span(list).first(static_cast<std::size_t>(capacity)), count, variables);
+      if (scan.star) {
+        text = all_variables_text(capacity);
+        continue;
+      }
+      if (scan.message != 0) {
+        sound_beep();
+        show_error_wait_key(static_cast<int>(scan.message_text.size()), scan.message_text);
+        continue;
+      }
+    }
+    if (!sort_kept_variables(std::span(list).first(static_cast<std::size_t>(count)))) {
+      sound_beeps(1);
+      show_error_wait_key(static_cast<int>(kDuplicate.size()), kDuplicate);
+      continue;
+    }
+    chosen.assign(list.begin(), list.begin() + count);
+    return 0;
+  }
+}
+
+}  // namespace
+
+ScoreVariables regression_score_variables() {
+  ScoreVariables s;
+  for (const char* name : {"PREDICTD", "RESIDUAL", "STD_PRED", "STD_RESD", "STERR_PR", " MAHALAN", "DEL_RESD", "COOK_DIS"}) {
+    s.names.push_back(FixedText<8>(std::string_view(name, 8)));
+    s.words.push_back({8, 2});
+    s.missing_values.push_back(-9999.0);
+  }
+  return s;
+}
+
+bool sort_kept_variables(std::span<std::int16_t> list) {
+  // Neighbour exchanges until a pass makes none; two equal neighbours refuse the list.
+  for (bool exchanged = true; exchanged;) {
+    exchanged = false;
+    for (std::size_t i = 1; i < list.size(); ++i) {
+      if (list[i - 1] == list[i]) return false;
+      if (list[i - 1] > list[i]) {
+        std::swap(list[i - 1], list[i]);
+        exchanged = true;
+      }
+    }
+  }
+  return true;
+}
+
+std::int16_t save_scores(std::vector<std::int16_t>& chosen) {
+  SharedSettings& sh = shared_settings();
+  clear_to_bottom(20);
+  set_normal_colour();
+  draw_horizontal_line('\xC0', '\xC4', '\xD9', 20, 1, 80);
+  FixedText<40> name = sh.input_file_name;
+  FixedText<79> header = sh.input_file_header;
+  for (;;) {
+    if (choose_output_file(name, header, "c", kPrompt, static_cast<int>(kPrompt.size()), kScoresUnit) != 0) {
+      clear_data_ready_flag();
+      return 1;
+    }
+    if (!is_input_file(name)) break;
+    sound_beep();
+    show_error_wait_key(static_cast<int>(kIsInputFile.size()), kIsInputFile);
+  }
+  sh.last_saved_file_name = name;
+  InputFileTables input;
+  if (read_input_file_tables(input) != 0) {
+    clear_data_ready_flag();
+    return 1;
+  }
+  for (std::size_t k = 0; k < header.bytes.size() && k < input.header_text.size(); ++k)
+    input.header_text[k] = static_cast<std::byte>(header.bytes[k]);
+  if (ask_variables(input.variables, chosen) != 0) {
+    clear_data_ready_flag();
+    clear_to_bottom(20);
+    return 1;
+  }
+  clear_data_ready_flag();
+  sh.data_file_unit = kInputUnit;
+  const std::int16_t kept_variables = sh.variable_count;
+  int status = -1;
+  save_data_file_state(0);
+  write_scores_data_file(kScoresUnit, chosen, input, regression_score_variables(), name, status,
+                         regression_settings().valid_cases);
+  // The pass reads the input file through its own description.
+  save_data_file_state(1);
+  sh.variable_count = kept_variables;
+  if (status != 0) return 1;
+  residual_scores_file_name() = name.str();
+  return 0;
+}
+
+}  // namespace qta
