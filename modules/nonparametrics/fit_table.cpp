@@ -187,6 +187,8 @@ FitOutcome compute_fit_tables(DistributionFitSettings& s, std::int16_t code, std
     if (progress.end) progress.end();
   };
   out = FitTables{};
+  out.code = code;
+  out.variable_name = FixedText<8>(name);
   out.graph_column = graph_column_of(s);
   begin(1, 0);
   std::sort(values.begin(), values.end());

@@ -35,6 +35,8 @@ struct FitResultTable {
 
 // The result of one computation, also read by the fitted-distribution graph.
 struct FitTables {
+  std::int16_t code = 11;  // the analysis code of the fit
+  FixedText<8> variable_name;
   int k = 0;
   std::int32_t n = 0;
   FitResultTable table;
