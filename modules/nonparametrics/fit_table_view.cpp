@@ -141,6 +141,7 @@ int distribution_fit_tables(std::int16_t code, std::string_view variable_name, c
   p.second_dimension = kFitColumns;
   p.rows = static_cast<std::int16_t>(t.k);
   p.columns = kFitColumns;
+  p.title_width = kSheetTitleLineBytes;
   p.flags = sheet_flag::kColumnFormats;
   p.graph_mode = kGraphModeHookOnly;
   p.graph_hook = graph_hook ? graph_hook
