@@ -14,6 +14,7 @@
 #include "shell/graphs/graph_arena_image.h"
 #include "shell/graphs/graph_hand_off.h"
 #include "shell/graphs/graph_records.h"
+#include "tests/data_file_fixture.h"
 
 namespace qta {
 namespace {
@@ -184,6 +185,43 @@ TEST(MeansPlot, AZeroSpanIsWidenedAndAVariablePairedWithItselfIsRefused) {
   EXPECT_LT(graph_records().options.range2_min, graph_records().options.range2_max);
   EXPECT_LE(graph_records().options.range2_min, 5.0f);
   EXPECT_GE(graph_records().options.range2_max, 5.0f);
+}
+
+}  // namespace
+}  // namespace qta
+
+namespace qta {
+namespace {
+
+class ScatterplotRequest : public test::DataFileTest {};
+
+TEST_F(ScatterplotRequest, TwoValidPairsAreTooFew) {
+  test::RawFixture f;
+  f.names = {"X", "Y"};
+  f.missing = {-9.0, -9.0};
+  f.rows = {{1, 2}, {2, -9}, {3, 4}, {-9, 5}};
+  ASSERT_EQ(test::open_fixture_on_unit_3(dir.file("s.qta"), "s.qta", f).result, 0);
+  MeansPlotSetup setup;
+  setup.first_list_count = 1;
+  setup.second_list_count = 1;
+  setup.variables = {1, 2};
+  setup.names = {FixedText<8>("X"), FixedText<8>("Y")};
+  const double missing[] = {-9.0, -9.0};
+  EXPECT_EQ(result_scatterplot(1, 1, 1, setup, missing), 1);
+  EXPECT_TRUE(shown(" Less than 3 valid cases   Press any key... ", 25));
+}
+
+TEST(CorrelationPair, LayoutsChooseTheirPair) {
+  int a = 0, b = 0;
+  correlation_pair(1, 5, 1, 2, 3, a, b);  // row 5 of 2 x 3 pairs: (2, 2)
+  EXPECT_EQ(a, 2);
+  EXPECT_EQ(b, 2 + 2);
+  correlation_pair(2, 2, 3, 2, 3, a, b);
+  EXPECT_EQ(a, 2);
+  EXPECT_EQ(b, 5);
+  correlation_pair(3, 4, 1, 0, 0, a, b);
+  EXPECT_EQ(a, 4);
+  EXPECT_EQ(b, 1);
 }
 
 }  // namespace
