@@ -53,6 +53,7 @@ constexpr char kItemKeys[kItems] = {'v', 'd', 'a', 'l', 'u', 'm', 'r', 'k', 'p',
 
 // The screen's memory between runs of the screen.
 struct FitScreenState {
+  FixedText<40> file;  // the data file the variable was read from
   int variable = 0;
   FixedText<8> name;
   bool read = false;
@@ -274,6 +275,7 @@ void select_variable(std::int16_t code) {
   }
   st.read = false;
   st.variable = entered;
+  st.file = shared_settings().input_file_name;
   st.name = variable_name(entered);
   put_text_at(row, kValueColumn, 8, st.name.view());
   FitPassResult r;
@@ -473,9 +475,10 @@ int run_distribution_fitting(DistributionFittingInput& input) {
   if (code < 11 || code > 20) code = 11;
   const bool discrete_group = is_discrete_code(code);
   if (open_data(input) != 0) return 1;
-  // A variable read for the other group, or from another file, is not kept.
-  if (st.read && (is_discrete_code(code) && !st.whole_numbers)) st.read = false;
-  if (st.variable > shared_settings().variable_count) {
+  // A variable read from another file, or whose values this group cannot fit, is not kept.
+  const bool unfit = (is_discrete_code(code) && !st.whole_numbers) ||
+                     (fit_kind(code) == FitDistribution::bernoulli && !st.zero_one);
+  if (st.file != shared_settings().input_file_name || st.variable > shared_settings().variable_count || unfit) {
     st.variable = 0;
     st.read = false;
   }

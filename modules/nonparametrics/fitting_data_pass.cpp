@@ -24,6 +24,7 @@ namespace {
 
 constexpr float kWholeNumberLimit = 2.0E9f;
 constexpr int kPassProgressRow = 17;
+constexpr int kPromptRow = 19;
 
 double case_value(std::span<const std::byte> record, int variable) {
   const int w = data_description().value_width == 8 ? 8 : 4;
@@ -117,7 +118,7 @@ int read_fit_values(int variable, double missing_code, FitPassResult& result) {
   FitAccumulator a;
   a.values = &kept;
   result = FitPassResult{};
-  clear_rows(rows_from_bottom(0) - 1, 1);
+  clear_span_at(kPromptRow, 2, 78);
   const int w = data_description().value_width == 8 ? 8 : 4;
   std::vector<std::byte> record(static_cast<std::size_t>(kCaseNumberBytes + w * std::max<int>(1, s.variable_count)));
   const std::int16_t saved_row = s.progress_row;

@@ -95,6 +95,18 @@ TEST(FitTable, ContinuousExpectedFrequenciesMatchClosedForms) {
     for (int i = 1; i <= 8; ++i) p.push_back(std::exp(-(i - 1) / 2.0) - std::exp(-i / 2.0));
     expect_expected(t, p, 1e-6);
   }
+  {  // Gamma shape 2, scale 1.5: F(x) = 1 - exp(-x / 1.5)(1 + x / 1.5), from a lower limit of 0.5.
+    DistributionFitSettings s = layout(0.5f, 1.0f, 8);
+    s.alpha = 2.0f;
+    s.beta = 1.5f;
+    std::vector<float> v = spread(90, 0.6f, 9.0f);
+    FitTables t;
+    ASSERT_EQ(run(s, 14, v, t), FitOutcome::done);
+    auto F = [](double x) { return 1.0 - std::exp(-x / 1.5) * (1.0 + x / 1.5); };
+    std::vector<double> p{F(1.5)};
+    for (int i = 2; i <= 8; ++i) p.push_back(F(0.5 + i) - F(0.5 + i - 1));
+    expect_expected(t, p, 1e-6);
+  }
   {  // Lognormal: log mean 1, log variance 0.25, from a lower limit of 0.5.
     DistributionFitSettings s = layout(0.5f, 1.0f, 8);
     s.log_mean = 1.0f;
