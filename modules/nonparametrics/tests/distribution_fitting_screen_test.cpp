@@ -228,3 +228,26 @@ TEST_F(FitScreen, AGammaFitFromZeroEndsWithTheMessage) {
 
 }  // namespace
 }  // namespace qta
+
+namespace qta {
+namespace {
+
+class FitScreenBreak : public FitScreen {};
+
+TEST_F(FitScreenBreak, TheBreakKeyDuringTheContinuousTestReturnsSilently) {
+  open(counts_and_scores());
+  type("v2");
+  press(key::kEnter);
+  type("kk");
+  press(key::kEnter);  // execute
+  press(key::kCtrlBreak);
+  type("y");  // the break's question
+  press(key::kEscape);
+  EXPECT_EQ(run(11), 1);
+  EXPECT_FALSE(shown("observed")) << "no table after a break";
+  EXPECT_FALSE(shown("Cannot compute"));
+  EXPECT_FALSE(shown("Press any key"));
+}
+
+}  // namespace
+}  // namespace qta
