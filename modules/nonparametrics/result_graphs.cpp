@@ -86,7 +86,8 @@ bool means_plot_categories(int cursor_row, std::span<const float> group_statisti
       title = name_of(setup, setup.first_list_count + second);
       const int groups = setup.analysis_code == 6 ? setup.group_code_count : 2;
       for (int g = 1; g <= std::min<int>(groups, 10); ++g)
-        add(g, row, name_group_category(g, setup.group_codes[static_cast<std::size_t>(g - 1)], variable_at(setup, first)));
+        add(g, row,
+            name_group_category(g, setup.group_codes[static_cast<std::size_t>(g - 1)], variable_at(setup, first)));
       return true;
     }
     case 7:

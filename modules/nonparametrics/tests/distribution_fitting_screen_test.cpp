@@ -122,7 +122,8 @@ TEST_F(FitScreen, DCyclesTheContinuousGroup) {
   press(key::kEscape);
   EXPECT_EQ(run(11), 1);
   const char* names[] = {"Rectangular", "Exponential", "Gamma", "Lognormal", "Chi-Square"};
-  for (const char* n : names) EXPECT_GT(waits_showing(std::string("d - Distribution:") + std::string(20, ' ') + n, 5), 0) << n;
+  for (const char* n : names)
+    EXPECT_GT(waits_showing(std::string("d - Distribution:") + std::string(20, ' ') + n, 5), 0) << n;
   EXPECT_EQ(input.analysis_code, 11);
   EXPECT_EQ(input.valid_case_count, 40);
   EXPECT_GT(waits_showing("   <cr> - execute    ", 19), 0);
