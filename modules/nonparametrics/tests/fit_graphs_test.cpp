@@ -226,3 +226,35 @@ TEST(CorrelationPair, LayoutsChooseTheirPair) {
 
 }  // namespace
 }  // namespace qta
+
+namespace qta {
+namespace {
+
+class HistogramRequest : public GraphHandOff {};
+
+TEST_F(HistogramRequest, The6801stValueIsNotUsed) {
+  test::RawFixture f;
+  f.names = {"X"};
+  f.missing = {-9.0};
+  for (int i = 1; i <= 6801; ++i) f.rows.push_back({static_cast<double>(i % 10)});
+  ASSERT_EQ(test::open_fixture_on_unit_3(dir.file("h.qta"), "h.qta", f).result, 0);
+  MeansPlotSetup setup;
+  setup.variables = {1};
+  setup.names = {FixedText<8>("X")};
+  const double missing[] = {-9.0};
+  keys.push_back(key::kEnter);   // the notice
+  keys.push_back(key::kEscape);  // the frequency table
+  keys.push_back(key::kEscape);
+  result_histogram(1, setup, missing);
+  EXPECT_TRUE(shown(" Only the first 6800 cases will be included.", 25));
+  ASSERT_EQ(g_received.size(), 1u);
+  // The bars of the whole-number classes count the 6800 values used.
+  double counted = 0;
+  for (const PointChunk& c : g_received[0].chains[0])
+    for (int i = 0; i < c.count; ++i)
+      if (!is_unset_point(c.points[static_cast<std::size_t>(i)])) counted += c.points[static_cast<std::size_t>(i)].y;
+  EXPECT_EQ(counted, 6800.0);
+}
+
+}  // namespace
+}  // namespace qta
