@@ -106,9 +106,18 @@ double interval_probability(const DistributionFitSettings& s, const Distribution
       const double span = static_cast<double>(s.upper) - s.lower;
       return span > 0.0 ? std::clamp((b - a) / span, 0.0, 1.0) : 0.0;
     }
-    default:
+    case FitDistribution::binomial:
+    case FitDistribution::poisson:
+      // The class formulas at fractional limits: a smooth curve through N times
+      // the probabilities, on the scale of the bars.
+      return counted_cdf(d, b) - counted_cdf(d, a);
+    case FitDistribution::geometric:
       return counted_cdf(d, std::floor(b)) - counted_cdf(d, std::floor(a));
+    case FitDistribution::bernoulli:
+      // The probability of the class the point lies in.
+      return std::round(a) == 0.0 ? 1.0 - d.p : d.p;
   }
+  return 0.0;
 }
 
 int estimated_parameters(FitDistribution kind) {
@@ -330,14 +339,17 @@ FitOutcome compute_fit_tables(DistributionFitSettings& s, std::int16_t code, std
   if (kind == FitDistribution::geometric) h = std::max(1.0, std::ceil((static_cast<double>(s.upper) - l + 1.0) / 50.0));
   const bool from_start = kind == FitDistribution::geometric || kind == FitDistribution::bernoulli;
   const bool frequency_plot = s.plot_switch != 2;
-  const double scale = frequency_plot && kind != FitDistribution::geometric ? 50.0 / (k + 1) : 1.0;
+  const bool per_class = kind == FitDistribution::geometric || kind == FitDistribution::bernoulli;
+  const double scale = frequency_plot && !per_class ? 50.0 / (k + 1) : 1.0;
   double running = 0.0;
   for (int j = 1; j <= kFitCurvePoints; ++j) {
     step(j);
     const double x = l + (from_start ? j - 1 : j) * h;
     double y = static_cast<double>(N) * interval_probability(s, d, x, x + h) * scale;
     if (flagged()) return FitOutcome::invalid;
-    if (!frequency_plot) {
+    if (!frequency_plot && kind == FitDistribution::bernoulli) {
+      y = static_cast<double>(N) * (std::round(x) == 0.0 ? 1.0 - d.p : 1.0);
+    } else if (!frequency_plot) {
       running += y;
       y = running;
     }

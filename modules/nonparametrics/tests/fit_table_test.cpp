@@ -226,6 +226,10 @@ TEST(FitTable, BernoulliHasEmptyTestLinesAndNoOuterLabels) {
   EXPECT_EQ(t.table.at(2, 5), 2.0f);
   EXPECT_TRUE(t.title[1].is_blank());
   EXPECT_TRUE(t.title[2].is_blank());
+  // The curve stands at each class's expected frequency.
+  ASSERT_EQ(t.curve.size(), 50u);
+  EXPECT_FLOAT_EQ(t.curve[0].y, 6.0f);
+  EXPECT_FLOAT_EQ(t.curve[49].y, 2.0f);
   EXPECT_EQ(t.row_labels[0].str(), "       0");
   EXPECT_EQ(t.row_labels[1].str(), "       1");
 }
