@@ -1,0 +1,416 @@
+// The fit table: classes counted over the sorted values in one scan, the
+// expected probability of each class by the distribution's own rule (density
+// integrals, incomplete gamma, the whole numbers a class counts), and the
+// two tests of the fit.
+#include "modules/nonparametrics/fit_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "modules/nonparametrics/goodness_of_fit.h"
+#include "modules/nonparametrics/romberg_integration.h"
+#include "shell/core/number_format.h"
+#include "shell/core/number_special.h"
+#include "shell/stats/incomplete_gamma.h"
+
+namespace qta {
+
+const std::array<std::string_view, kFitColumns> kFitHeadingLine1 = {
+    "observed", "cumulatv", "percent ", "cumul. %", "expected", "cumulatv", "percent ", "cumul. %", "observd-"};
+const std::array<std::string_view, kFitColumns> kFitHeadingLine2 = {
+    "freq-cy ", "observed", "observed", "observed", "freq-cy ", "expected", "expected", "expected", "expected"};
+
+FitTables& fit_tables() {
+  static FitTables t;
+  return t;
+}
+
+namespace {
+
+constexpr double kGammaStart = 1.0E-10;
+constexpr double kLognormalFrom = 1.0E-10;
+constexpr float kBoundarySlack = 1.0E-4f;  // w / 10^4 above a boundary still counts below it
+
+std::string number_text(double x, int width, int decimals) {
+  std::string buffer(static_cast<std::size_t>(width), ' ');
+  std::int16_t d = static_cast<std::int16_t>(decimals);
+  fit_decimals(x, width, d);
+  set_number_format(d == 0 ? number_flag::kNoPointIfIntegral : 0, width, d,
+                    std::span<char>(buffer.data(), buffer.size()), 0, 14);
+  format_real8(x);
+  return buffer;
+}
+
+void put_at(FixedText<62>& line, int column, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t at = static_cast<std::size_t>(column - 1) + i;
+    if (at < line.bytes.size()) line.bytes[at] = text[i];
+  }
+}
+
+bool flagged() { return distribution_invalid_flag() != 0; }
+
+// P(a, x) = 1 - Q(a, x), 0 at x <= 0.
+double lower_gamma(double a, double x) {
+  if (x <= 0.0) return 0.0;
+  double q = 1.0;
+  gamma_q(a, x, q);
+  return 1.0 - q;
+}
+
+bool integrate(const DensityFunction& f, double a, double b, double& integral) {
+  if (romberg_integrate(f, a, b, integral) != 0) {
+    distribution_invalid_flag() = 1;
+    return false;
+  }
+  return true;
+}
+
+// P(X <= c) of the counted distributions, c a whole number.
+double counted_cdf(const DistributionParameters& d, double c) {
+  if (c < 0.0) return 0.0;
+  switch (d.kind) {
+    case FitDistribution::binomial:
+      return 1.0 - binomial_upper_tail(d.trials, binomial_p(d), c + 1.0);
+    case FitDistribution::poisson:
+      return poisson_cdf(d.lambda, c);
+    case FitDistribution::geometric:
+      return c < 1.0 ? 0.0 : geometric_cdf(d.p, c);
+    case FitDistribution::bernoulli:
+      return c < 1.0 ? 1.0 - d.p : 1.0;
+    default:
+      return 0.0;
+  }
+}
+
+// The probability of [a, b] for the expected curve.
+double interval_probability(const DistributionFitSettings& s, const DistributionParameters& d, double a, double b) {
+  double integral = 0.0;
+  switch (d.kind) {
+    case FitDistribution::normal:
+      integrate([&d](double t) { return normal_density(d, t); }, a, b, integral);
+      return integral;
+    case FitDistribution::exponential:
+      integrate([&d](double t) { return exponential_density(d, t); }, std::max(a, 0.0), std::max(b, 0.0), integral);
+      return integral;
+    case FitDistribution::lognormal:
+      integrate([&d](double t) { return lognormal_density(d, t); }, std::max(a, kLognormalFrom),
+                std::max(b, kLognormalFrom), integral);
+      return integral;
+    case FitDistribution::gamma:
+      return lower_gamma(d.alpha, b / d.beta) - lower_gamma(d.alpha, a / d.beta);
+    case FitDistribution::chi_square:
+      return lower_gamma(d.nu / 2.0, b / 2.0) - lower_gamma(d.nu / 2.0, a / 2.0);
+    case FitDistribution::rectangular: {
+      const double span = static_cast<double>(s.upper) - s.lower;
+      return span > 0.0 ? std::clamp((b - a) / span, 0.0, 1.0) : 0.0;
+    }
+    case FitDistribution::binomial:
+    case FitDistribution::poisson:
+      // The class formulas at fractional limits: a smooth curve through N times
+      // the probabilities, on the scale of the bars.
+      return counted_cdf(d, b) - counted_cdf(d, a);
+    case FitDistribution::geometric:
+      return counted_cdf(d, std::floor(b)) - counted_cdf(d, std::floor(a));
+    case FitDistribution::bernoulli:
+      // The probability of the class the point lies in.
+      return std::round(a) == 0.0 ? 1.0 - d.p : d.p;
+  }
+  return 0.0;
+}
+
+int estimated_parameters(FitDistribution kind) {
+  return kind == FitDistribution::normal || kind == FitDistribution::gamma || kind == FitDistribution::lognormal ? 2
+                                                                                                                 : 1;
+}
+
+int graph_column_of(const DistributionFitSettings& s) {
+  const bool cumulative = s.plot_switch == 2;
+  return s.frequency_switch == 2 ? (cumulative ? 4 : 3) : (cumulative ? 2 : 1);
+}
+
+}  // namespace
+
+std::string auto_decimals_text(float x, int width) {
+  if (real4_bits(x) == kNotComputedBits) {
+    std::string buffer(static_cast<std::size_t>(width), ' ');
+    set_number_format(0, width, 0, std::span<char>(buffer.data(), buffer.size()), 0, 14);
+    format_real8(special_value8(-1));
+    return buffer;
+  }
+  float y = x;
+  if (x < 0.0f) y = std::max(10.0f, -10.0f * x);
+  const float z = std::max(0.0f, y);
+  const int k = z > 0.0f ? std::min(8, static_cast<int>(std::trunc(std::log10(z))) + 1) : 1;
+  return number_text(x, width, 8 - k);
+}
+
+float class_boundary(const DistributionFitSettings& s, FitDistribution kind, int i) {
+  const bool from_lower = kind == FitDistribution::geometric || kind == FitDistribution::bernoulli;
+  return s.lower + static_cast<float>(from_lower ? i - 1 : i) * s.width;
+}
+
+int label_decimals(float width) {
+  float scaled = width;
+  for (int d = 0; d <= 6; ++d) {
+    if (std::trunc(scaled) == scaled) return d;
+    scaled *= 10.0f;
+  }
+  return -1;
+}
+
+std::vector<FixedText<8>> fit_row_labels(const DistributionFitSettings& s, FitDistribution kind, int k) {
+  std::vector<FixedText<8>> labels(static_cast<std::size_t>(std::max(k, 0)));
+  const int d = label_decimals(s.width);
+  for (int i = 1; i <= k; ++i) {
+    const float b = class_boundary(s, kind, i);
+    const std::string text = d >= 0 ? number_text(b, 8, d) : auto_decimals_text(b, 8);
+    labels[static_cast<std::size_t>(i - 1)] = FixedText<8>(text);
+  }
+  if (kind != FitDistribution::bernoulli && k >= 1) {
+    // The first class takes everything below: "<=" and the number, its
+    // leading blanks dropped so the digits survive the cut to 7.
+    std::string first = labels[0].str();
+    first.erase(0, first.find_first_not_of(' '));
+    first = first.substr(0, 7);
+    first.insert(0, 7 - first.size(), ' ');
+    labels[0] = FixedText<8>("\xF3" + first);
+    labels[static_cast<std::size_t>(k - 1)] = FixedText<8>("+\xEC (Inf)");
+  }
+  return labels;
+}
+
+FitOutcome compute_fit_tables(DistributionFitSettings& s, std::int16_t code, std::span<float> values,
+                              std::string_view name, const FitProgress& progress, FitTables& out) {
+  const FitDistribution kind = fit_kind(code);
+  refresh_parameter_copies(s, kind);
+  const DistributionParameters& d = s.copies;
+  auto begin = [&](int stage, int steps) {
+    if (progress.begin) progress.begin(stage, steps);
+  };
+  auto step = [&](int i) {
+    if (progress.step) progress.step(i);
+  };
+  auto end = [&] {
+    if (progress.end) progress.end();
+  };
+  out = FitTables{};
+  out.code = code;
+  out.variable_name = FixedText<8>(name);
+  out.graph_column = graph_column_of(s);
+  begin(1, 0);
+  std::sort(values.begin(), values.end());
+  const std::int32_t n_values = static_cast<std::int32_t>(values.size());
+  const float N = static_cast<float>(n_values);
+  out.n = n_values;
+  const int k = kind == FitDistribution::bernoulli ? 2 : std::clamp<int>(s.categories, 1, kMaxFitClasses);
+  out.k = k;
+  const double l = s.lower, w = s.width;
+  distribution_invalid_flag() = 0;
+  if (!parameters_define_distribution(s, kind) || !(s.width > 0.0f) || n_values < 1) return FitOutcome::invalid;
+
+  // What the first class holds below the lower limit.
+  double p_low = 0.0;
+  const double first_top = l + w;
+  switch (kind) {
+    case FitDistribution::normal: {
+      const double sigma = std::sqrt(d.variance);
+      const double from = d.mean - 10.0 * sigma;
+      if (l > from && !integrate([&d](double t) { return normal_density(d, t); }, from, first_top, p_low))
+        return FitOutcome::invalid;
+      break;
+    }
+    case FitDistribution::exponential:
+      if (first_top > 0.0 &&
+          !integrate([&d](double t) { return exponential_density(d, t); }, 0.0, first_top, p_low))
+        return FitOutcome::invalid;
+      break;
+    case FitDistribution::gamma:
+      if (!(d.alpha >= 0.0 && first_top / d.beta > 0.0 && d.upper / d.beta > 0.0)) return FitOutcome::invalid;
+      if (first_top > kGammaStart)
+        p_low = lower_gamma(d.alpha, first_top / d.beta) - lower_gamma(d.alpha, kGammaStart / d.beta);
+      break;
+    case FitDistribution::lognormal:
+      if (first_top > kLognormalFrom &&
+          !integrate([&d](double t) { return lognormal_density(d, t); }, kLognormalFrom, first_top, p_low))
+        return FitOutcome::invalid;
+      break;
+    case FitDistribution::chi_square:
+      if (first_top > 0.0) p_low = lower_gamma(d.nu / 2.0, first_top / 2.0);
+      break;
+    case FitDistribution::binomial:
+      if (!(d.trials > 0.0 && d.upper <= d.trials)) return FitOutcome::invalid;
+      break;
+    default:
+      break;
+  }
+  if (flagged()) return FitOutcome::invalid;
+
+  FitResultTable& t = out.table;
+  std::size_t next = 0;
+  float cumulative_o = 0.0f, cumulative_e = 0.0f, sum_e = 0.0f;
+  double below = 0.0;  // F at the top of the previous class, counted distributions
+  begin(2, k);
+  for (int i = 1; i <= k; ++i) {
+    step(i);
+    const float b = class_boundary(s, kind, i);
+    const float top = b + s.width * kBoundarySlack;
+    float o = 0.0f;
+    if (i == k) {
+      o = static_cast<float>(values.size() - next);
+      next = values.size();
+    } else {
+      while (next < values.size() && values[next] <= top) {
+        ++next;
+        o += 1.0f;
+      }
+    }
+    cumulative_o += o;
+    double q = 0.0;
+    float e = 0.0f;
+    const double bi = b, from = bi - w;
+    switch (kind) {
+      case FitDistribution::normal:
+        if (i == 1 && p_low > 0.0) q = p_low;
+        else if (!integrate([&d](double x) { return normal_density(d, x); }, from, bi, q)) return FitOutcome::invalid;
+        break;
+      case FitDistribution::exponential:
+        if (i == 1 && p_low > 0.0) q = p_low;
+        else if (!integrate([&d](double x) { return exponential_density(d, x); }, std::max(from, 0.0),
+                            std::max(bi, 0.0), q))
+          return FitOutcome::invalid;
+        break;
+      case FitDistribution::lognormal:
+        if (i == 1 && p_low > 0.0) q = p_low;
+        else if (!integrate([&d](double x) { return lognormal_density(d, x); }, from, bi, q))
+          return FitOutcome::invalid;
+        break;
+      case FitDistribution::gamma:
+        if (!(d.alpha >= 0.0 && from / d.beta > 0.0 && bi / d.beta > 0.0)) return FitOutcome::invalid;
+        q = (i == 1 && p_low > 0.0) ? p_low : lower_gamma(d.alpha, bi / d.beta) - lower_gamma(d.alpha, from / d.beta);
+        if (!(q > 0.0)) return FitOutcome::invalid;
+        break;
+      case FitDistribution::chi_square:
+        q = (i == 1 && p_low > 0.0) ? p_low : lower_gamma(d.nu / 2.0, bi / 2.0) - lower_gamma(d.nu / 2.0, from / 2.0);
+        break;
+      case FitDistribution::binomial:
+      case FitDistribution::poisson:
+      case FitDistribution::geometric: {
+        // The whole numbers the class counts: up to floor(b + w / 10^4).
+        const double f = counted_cdf(d, std::floor(static_cast<double>(top)));
+        q = f - below;
+        below = f;
+        break;
+      }
+      case FitDistribution::bernoulli:
+        q = std::round(bi) == 0.0 ? 1.0 - d.p : d.p;
+        break;
+      case FitDistribution::rectangular:
+        break;
+    }
+    if (flagged()) return FitOutcome::invalid;
+    e = kind == FitDistribution::rectangular ? s.mean_frequency : static_cast<float>(q) * N;
+    const bool last_takes_rest = i == k && kind != FitDistribution::rectangular && kind != FitDistribution::bernoulli;
+    if (last_takes_rest) {
+      e = std::max(N - sum_e, 0.0f);
+      cumulative_e = N;
+    } else {
+      cumulative_e += e;
+    }
+    sum_e += e;
+    t.at(i, 1) = o;
+    t.at(i, 2) = cumulative_o;
+    t.at(i, 3) = 100.0f * o / N;
+    t.at(i, 4) = 100.0f * cumulative_o / N;
+    t.at(i, 5) = e;
+    t.at(i, 6) = cumulative_e;
+    t.at(i, 7) = 100.0f * e / N;
+    t.at(i, 8) = 100.0f * cumulative_e / N;
+    t.at(i, 9) = o - e;
+    out.bars.push_back(GraphPoint{b, t.at(i, out.graph_column)});
+  }
+  end();
+  out.row_labels = fit_row_labels(s, kind, k);
+
+  // The expected curve on the scale of the bars.
+  begin(3, kFitCurvePoints);
+  double h = (static_cast<double>(s.upper) - l) / (kFitCurvePoints - 1);
+  if (kind == FitDistribution::geometric) h = std::max(1.0, std::ceil((static_cast<double>(s.upper) - l + 1.0) / 50.0));
+  const bool from_start = kind == FitDistribution::geometric || kind == FitDistribution::bernoulli;
+  const bool frequency_plot = s.plot_switch != 2;
+  const bool per_class = kind == FitDistribution::geometric || kind == FitDistribution::bernoulli;
+  const double scale = frequency_plot && !per_class ? 50.0 / (k + 1) : 1.0;
+  double running = 0.0;
+  for (int j = 1; j <= kFitCurvePoints; ++j) {
+    step(j);
+    const double x = l + (from_start ? j - 1 : j) * h;
+    double y = static_cast<double>(N) * interval_probability(s, d, x, x + h) * scale;
+    if (flagged()) return FitOutcome::invalid;
+    if (!frequency_plot && kind == FitDistribution::bernoulli) {
+      y = static_cast<double>(N) * (std::round(x) == 0.0 ? 1.0 - d.p : 1.0);
+    } else if (!frequency_plot) {
+      running += y;
+      y = running;
+    }
+    if (s.frequency_switch == 2) y = 100.0 * y / N;
+    out.curve.push_back(GraphPoint{static_cast<float>(x), static_cast<float>(y)});
+  }
+  end();
+
+  // Title line 1: the variable and the distribution.
+  for (FixedText<62>& line : out.title) line = FixedText<62>(std::string(62, ' '));
+  put_at(out.title[0], 1, "Variable ");
+  put_at(out.title[0], 10, name.substr(0, 8));
+  put_at(out.title[0], 18, "; distribution: ");
+  put_at(out.title[0], 34, distribution_name(code));
+  if (kind == FitDistribution::binomial) {
+    put_at(out.title[0], 46, "p = ");
+    put_at(out.title[0], 50, auto_decimals_text(static_cast<float>(binomial_p(d)), 8));
+  } else if (kind == FitDistribution::poisson) {
+    put_at(out.title[0], 46, "l = ");
+    put_at(out.title[0], 50, auto_decimals_text(s.poisson_lambda, 8));
+  } else if (kind == FitDistribution::geometric || kind == FitDistribution::bernoulli) {
+    put_at(out.title[0], 46, "p = ");
+    put_at(out.title[0], 50, auto_decimals_text(kind == FitDistribution::geometric ? s.geometric_p : s.bernoulli_p, 8));
+  }
+  if (kind == FitDistribution::bernoulli) return FitOutcome::done;
+
+  if (s.ks_switch == 2 || s.ks_switch == 3) {
+    begin(4, 0);
+    if (s.ks_switch == 3) {
+      bool first = true;
+      double start = 0.0;
+      const auto cdf = [&](double x) { return fitted_cdf(d, x, first, start); };
+      if (ks_test_continuous(values, cdf, progress.poll_break, out.ks_d, out.ks_p) != 0) return FitOutcome::broken;
+    } else {
+      std::vector<float> observed(static_cast<std::size_t>(k)), expected(static_cast<std::size_t>(k));
+      for (int i = 1; i <= k; ++i) {
+        observed[static_cast<std::size_t>(i - 1)] = t.at(i, 4);
+        expected[static_cast<std::size_t>(i - 1)] = t.at(i, 8);
+      }
+      ks_test_categorized(observed, expected, N, out.ks_d, out.ks_p);
+    }
+    out.ks_run = true;
+    put_at(out.title[1], 1, "Kolmogorov-Smirnov d = 12345678, p <         ");
+    put_at(out.title[1], 24, auto_decimals_text(static_cast<float>(out.ks_d), 8));
+    if (real4_bits(out.ks_p) == kNotComputedBits) put_at(out.title[1], 36, "=   n.s.  ");
+    else put_at(out.title[1], 38, number_text(out.ks_p, 4, 2));
+  }
+
+  begin(5, 0);
+  std::vector<float> observed(static_cast<std::size_t>(k)), expected(static_cast<std::size_t>(k));
+  for (int i = 1; i <= k; ++i) {
+    observed[static_cast<std::size_t>(i - 1)] = t.at(i, 1);
+    expected[static_cast<std::size_t>(i - 1)] = t.at(i, 5);
+  }
+  chi_square_pooled(observed, expected, k, estimated_parameters(kind), out.df, out.chi_square, out.chi_square_p);
+  put_at(out.title[2], 1, "Chi-Square: 12345678, df = xxx, p = 12345678");
+  put_at(out.title[2], 13, auto_decimals_text(out.chi_square, 8));
+  put_at(out.title[2], 28, number_text(std::max<int>(out.df, 0), 3, 0));
+  put_at(out.title[2], 37,
+         real4_bits(out.chi_square_p) == kNotComputedBits ? "  n.s.  " : auto_decimals_text(out.chi_square_p, 8));
+  return FitOutcome::done;
+}
+
+}  // namespace qta
