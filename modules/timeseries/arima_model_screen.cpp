@@ -34,7 +34,8 @@ namespace {
 
 constexpr int kMessageRow = 20;
 constexpr int kKeyRow = 22;
-constexpr int kLogFirstRow = 12;
+constexpr int kLogFirstRow = 13;
+constexpr int kParameterColumn = 14;
 constexpr int kLogLastRow = 22;
 
 std::string format(const char* pattern, auto... values) {
@@ -245,34 +246,33 @@ std::string parameter_name(const ArimaOrders& o, int k) { return parameter_label
 void draw_estimation_screen(const ArimaModel& m, const EstimationSettings& s, bool uss_offered) {
   const ArimaOrders& o = m.orders;
   clear_rows(1, module_screen_rows());
-  draw_frame(1, 1, 80, 23, 1);
   set_highlight_colour();
-  put(2, 5, format("fitting   the S-ARIMA (P,Q,Ps,Qs,S) model  (%d,%d,%d,%d,%d)", o.p, o.q, o.ps, o.qs, o.season));
+  put(1, 5, format("fitting   the S-ARIMA (P,Q,Ps,Qs,S) model  (%d,%d,%d,%d,%d)", o.p, o.q, o.ps, o.qs, o.season));
   set_normal_colour();
   if (uss_offered) {
-    put_hot_key_text_at(4, 3, 1, 28, "u - max. number of iterations");
-    put(4, 32, "in the unconditional sums of squares estimation:");
-    put(4, 76, format("%3d", m.backcast_iterations));
+    put_hot_key_text_at(3, 3, 1, 29, "u - max. number of iterations");
+    put(3, 33, "in the unconditional sums of squares estimation:");
+    put(4, 33, format("%3d", m.backcast_iterations));
   }
-  put_hot_key_text_at(5, 3, 1, 28, "i - max. number of iterations");
-  put(5, 32, "in the parmtr. estimation procedure:");
-  put(5, 76, format("%3d", s.max_evaluations));
+  put_hot_key_text_at(5, 3, 1, 29, "i - max. number of iterations");
+  put(5, 33, "in the parmtr. estimation procedure:");
+  put(5, 70, format("%3d", s.max_evaluations));
   put_hot_key_text_at(6, 3, 1, 55, "a - required Accuracy limit in parameter approximation:");
-  put(6, 72, format("%7.3f", s.step_limit));
+  put(6, 60, format("%6.3f", s.step_limit));
   put_hot_key_text_at(7, 3, 1, 23, "v - starting values and");
-  put_hot_key_text_at(7, 27, 1, 38, "c - convergence limits for parameters:");
+  put_hot_key_text_at(7, 28, 1, 38, "c - convergence limits for parameters:");
   put(8, 3, "parameter:");
   put(9, 3, "st. value: ");
   put(10, 3, "cv. limit: ");
   for (int k = 0; k < o.parameter_count(); ++k) {
-    const int column = 14 + 7 * k;
+    const int column = kParameterColumn + 7 * k;
     put(8, column, parameter_name(o, k).substr(1, 7));
     put(9, column, format("%6.3f", s.start[static_cast<std::size_t>(k)]));
     put(10, column, format("%6.3f", s.limit[static_cast<std::size_t>(k)]));
   }
-  show_help_escape_hint(kKeyRow + 1, 4);
+  show_help_escape_hint(24, 4);
   set_input_field_colour();
-  put(kKeyRow + 1, 30, "<cr> - execute");
+  put(24, 30, "<cr> - execute");
   set_normal_colour();
 }
 
@@ -418,23 +418,24 @@ int run_estimation(ArimaModel& m, const PreparedSeries& prepared) {
     if (kind == 1) continue;
     const char c = static_cast<char>(key | 0x20);
     if (c == 'u' && uss_offered) {
-      enter_integer(4, 76, 3, 0, 999, m.backcast_iterations);
+      enter_integer(4, 33, 3, 0, 999, m.backcast_iterations);
     } else if (c == 'i') {
-      enter_integer(5, 76, 3, 0, 999, s.max_evaluations);
+      enter_integer(5, 70, 3, 0, 999, s.max_evaluations);
     } else if (c == 'a') {
-      enter_thousandths(6, 72, 1, 999, s.step_limit);
+      enter_thousandths(6, 60, 1, 999, s.step_limit);
     } else if (c == 'v') {
       for (int k = 0; k < o.parameter_count(); ++k)
-        if (!enter_thousandths(9, 14 + 7 * k, -1999, 1999, s.start[static_cast<std::size_t>(k)])) break;
+        if (!enter_thousandths(9, kParameterColumn + 7 * k, -1999, 1999, s.start[static_cast<std::size_t>(k)])) break;
     } else if (c == 'c') {
       for (int k = 0; k < o.parameter_count(); ++k)
-        if (!enter_thousandths(10, 14 + 7 * k, 1, 999, s.limit[static_cast<std::size_t>(k)])) break;
+        if (!enter_thousandths(10, kParameterColumn + 7 * k, 1, 999, s.limit[static_cast<std::size_t>(k)])) break;
     } else if (key == key_code::kEnter) {
       print_model_block(m, s, chosen_series(m.series).name);
-      put(11, 3, "iterations:    evaluations  sum of squares   parameters");
+      put(12, 2, "  eval.   sum of squares   parameters");
       if (estimate(m, s, prepared)) {
         show_arima_results();
-        return 0;
+        // The store now holds the fitted series: the range follows it.
+        follow_series(m);
       }
       return 0;
     }

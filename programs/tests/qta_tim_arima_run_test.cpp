@@ -4,7 +4,9 @@
 // on leaving.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -37,23 +39,125 @@ bool shown(const RunResult& r, const std::string& text, int row = 0) {
   return false;
 }
 
-void print_dumps(const RunResult& r) {
+std::string rows_of(const RunResult& r) {
+  std::string out;
   for (const auto& d : r.dumps) {
-    for (int k = 1; k <= 25; ++k) std::printf("%2d|%s\n", k, d.row(k).c_str());
-    std::printf("----\n");
+    for (int k = 1; k <= 25; ++k) out += d.row(k) + "\n";
+    out += "----\n";
+  }
+  return out;
+}
+
+// A field's value replaced: clear it, type the text, Enter.
+std::string typed(const std::string& text) { return "<Ctrl-BS>" + text + "<Enter>"; }
+
+// X = f(i) for cases 1..n loaded into the analysis menu.
+void write_series(const TempDir& dir, int n, double (*f)(int)) {
+  test::RawFixture fx;
+  fx.names = {"X"};
+  for (int i = 1; i <= n; ++i) fx.rows.push_back({f(i)});
+  dir.write("t.qta", test::raw_file_bytes(fx));
+}
+const std::string kLoadX = "<F1><Ctrl-BS>t.qta<Enter>x<BS>1<Enter><Enter>";
+
+// The passengers, variable 3, into the analysis menu, then the airline
+// model: ln, (1 - B)(1 - B^12), q = Qs = 1 and 13 backcasts.
+std::string airline_keys() {
+  return "<F1><Ctrl-BS>t.qta<Enter>x<BS>3<Enter><Enter>a" "l" + typed("0") + typed("0") + "d" + typed("1") +
+         typed("1") + typed("12") + typed("1") + "Q" + typed("1") + "q" + typed("1") + "b" + typed("13");
+}
+
+TEST(QtaTimArimaRun, ModelScreenRules) {
+  struct Case {
+    const char* what;
+    int cases;
+    double (*f)(int);
+    std::string keys;
+    std::vector<std::pair<int, std::string>> expected;  // row, text in the last dump
+    std::string absent;
+  };
+  auto wave = [](int i) { return std::sin(0.5 * i) + 0.01 * i; };
+  auto from_minus_four = [](int i) { return static_cast<double>(i % 9) - 4.0; };
+  const std::vector<Case> cases{
+      {"all orders 0: no execute key", 30, wave, "<Enter>",
+       {{22, " Select at least one parameter to estimate (P,p,Q,q) "}}, "<cr> - execute"},
+      {"5 + 5 + 1 parameters refused", 60, wave, "P" + typed("5") + "Q" + typed("5") + "p" + typed("1") + "<dump>",
+       {{21, "number of parameters (P+Q+Ps+Qs) =11"}}, ""},
+      {"S from lag2 times D", 60, wave, "d" + typed("0") + typed("12") + typed("1") + "p" + typed("1"),
+       {{17, "s - seasonal lag S:  12"}, {22, "<cr> - execute"}}, ""},
+      {"backcasts 3 below the largest lag 13", 60, wave,
+       "P" + typed("1") + "p" + typed("1") + "s" + typed("12") + "b" + typed("3"),
+       {{20, "the maximum number of backforecasts =0 or >MAX(P+s*Ps,Q+s*Qs)"}, {17, "b - Backcast cases:   0"}}, ""},
+      {"backcasts 20 lowered to 15 on 30 cases", 30, wave, "P" + typed("1") + "q" + typed("1") + "s" + typed("12") + "b" + typed("20"),
+       {{17, "b - Backcast cases:  15"}}, ""},
+      {"lambda 0 with a minimum of -4", 30, from_minus_four, "l" + typed("0") + "<dump><Esc>",
+       {{6, "m = 5"}}, ""},
+      {"too long", 1000, wave, "q" + typed("1") + "s" + typed("12") + "b" + typed("100"),
+       {{20, " the total length of series (plus back/forecasts) too long"}}, "<cr> - execute"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_series(dir, c.cases, c.f);
+    const RunResult r = run_tim(dir, kLoadX + "a" + c.keys + "<dump><Esc><Esc><Esc><Esc>");
+    ASSERT_FALSE(r.dumps.empty());
+    const auto& last = r.dumps.back();
+    bool all = true;
+    for (const auto& [row, text] : c.expected) {
+      bool found = false;
+      for (const auto& d : r.dumps) found = found || d.row(row).find(text) != std::string::npos;
+      EXPECT_TRUE(found) << row << ": " << text;
+      all = all && found;
+    }
+    if (!c.absent.empty()) EXPECT_EQ(last.row(22).find(c.absent), std::string::npos);
+    if (!all) ADD_FAILURE() << rows_of(r);
   }
 }
 
-// The passengers, variable 3, into the analysis menu.
-std::string passengers_keys() { return "<F1><Ctrl-BS>t.qta<Enter>x<BS>3<Enter><Enter>"; }
+float value_at(const std::string& bytes, std::size_t at, int width) {
+  if (width == 8) {
+    double d = 0;
+    std::memcpy(&d, bytes.data() + at, 8);
+    return static_cast<float>(d);
+  }
+  float f = 0;
+  std::memcpy(&f, bytes.data() + at, 4);
+  return f;
+}
 
-TEST(QtaTimArimaRun, AirlineModelFitAndForecastFile) {
+TEST(QtaTimArimaRun, AirlineFitToTheForecastFileAndBack) {
   TempDir dir;
   dir.write("t.qta", read_binary(std::string(QTA_SOURCE_DIR) + "/examples/AIRPASS.QTA"));
-  const std::string model = "a<dump>l<Ctrl-BS>0<Enter><Ctrl-BS>0<Enter>d<Ctrl-BS>1<Enter><Ctrl-BS>1<Enter><Ctrl-BS>12<Enter><Ctrl-BS>1<Enter>"
-                            "Q<Ctrl-BS>1<Enter>q<Ctrl-BS>1<Enter>b<Ctrl-BS>13<Enter><dump>";
-  const RunResult r = run_tim(dir, passengers_keys() + model + "<Enter><dump><Enter><dump>f<Ctrl-BS>12<Enter><Enter><dump><Esc><dump><Esc><Esc><Esc><Esc><Esc>");
-  print_dumps(r);
+  // Run, twelve forecasts, output SAVE, execute, the file name.
+  const std::string keys = airline_keys() + "<Enter><Enter><dump>f" + typed("12") + "<Enter>oo<Enter>" +
+                           typed("fc.qta") + "<dump><Enter>p<dump><Esc><Esc><dump><Enter><Esc>t<dump><Esc><Esc><Esc><Esc>";
+  const RunResult r = run_tim(dir, keys);
+  const std::string all = rows_of(r);
+  // A reference package's exact least squares: theta 0.39586, Theta 0.61349.
+  EXPECT_TRUE(shown(r, "Parameters: Q(1)=0.3958", 8) || shown(r, "Parameters: Q(1)=0.3959", 8)) << all;
+  EXPECT_TRUE(shown(r, "Qs(1)=0.613", 8)) << all;
+  EXPECT_TRUE(shown(r, " FORECAST DATA FILE is SAVED as fc.qta", 25)) << all;
+  ASSERT_TRUE(dir.exists("fc.qta"));
+  const std::string bytes = dir.read("fc.qta");
+  const test::ParsedDataFile p = test::parse_data_file(bytes);
+  EXPECT_EQ(p.cases, 156);
+  EXPECT_EQ(p.variables, 1);
+  EXPECT_NE(p.section[2].find("FORECAST"), std::string::npos);
+  const std::size_t w = static_cast<std::size_t>(p.width);
+  const std::size_t start = bytes.size() - 156 * w;
+  EXPECT_EQ(value_at(bytes, start, p.width), 112.0f);                // the data up to the origin
+  EXPECT_EQ(value_at(bytes, start + 143 * w, p.width), 432.0f);
+  // The reference package's forecasts at the fitted parameters, on the data scale.
+  EXPECT_NEAR(value_at(bytes, start + 144 * w, p.width), 450.2865, 0.1);
+  EXPECT_NEAR(value_at(bytes, start + 145 * w, p.width), 426.5711, 0.1);
+  EXPECT_NEAR(value_at(bytes, start + 146 * w, p.width), 482.1070, 0.1);
+  // The parameter table.
+  EXPECT_TRUE(shown(r, "Parameter Estimates")) << all;
+  // Leaving: Y holds the residuals, X the transformed and differenced series.
+  EXPECT_TRUE(shown(r, "WARNING: ser. Y, now = RESIDUALs", 23)) << all;
+  EXPECT_TRUE(shown(r, "ser. X, now = transformed ORIGIN", 24)) << all;
+  EXPECT_TRUE(shown(r, "N. of cases =  131 (14-144)")) << all;
+  EXPECT_EQ(r.exit_code, 211);
 }
 
 }  // namespace
