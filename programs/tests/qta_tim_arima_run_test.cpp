@@ -160,5 +160,16 @@ TEST(QtaTimArimaRun, AirlineFitToTheForecastFileAndBack) {
   EXPECT_EQ(r.exit_code, 211);
 }
 
+
+// A start in the non-stationary region stops the run at once with its status.
+TEST(QtaTimArimaRun, FirstEvaluationFailureStopsTheRun) {
+  TempDir dir;
+  write_series(dir, 40, [](int i) { return std::sin(0.5 * i) + 0.01 * i; });
+  const RunResult r = run_tim(dir, kLoadX + "aP" + typed("1") + "<Enter>v" + typed("1.5") + "<Enter><dump><Enter>" +
+                                       "<dump><Esc><Esc><Esc><Esc>");
+  EXPECT_TRUE(shown(r, " Model is non-stationary ", 25)) << rows_of(r);
+  EXPECT_TRUE(shown(r, "S-ARIMA (P,Q,Ps,Qs,S) model", 2)) << rows_of(r);  // back on the model screen
+}
+
 }  // namespace
 }  // namespace qta

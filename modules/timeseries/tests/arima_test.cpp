@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "modules/timeseries/arima_estimates.h"
+#include "modules/timeseries/arima_forecast_table.h"
 #include "modules/timeseries/arima_forecasts.h"
+#include "modules/timeseries/arima_model.h"
 #include "modules/timeseries/arima_minimiser.h"
 #include "modules/timeseries/arima_sum_of_squares.h"
 #include "modules/timeseries/series_routines.h"
@@ -369,6 +371,42 @@ TEST(ArimaForecasts, AirlineForecastsAtFixedParameters) {
   const std::vector<double> f0 = forecast_arima(z, prediction_residuals(z, alpha, beta), static_cast<int>(z.size()) - 1, 1, alpha, beta);
   EXPECT_NEAR(f0[0], 6.109698, 1e-4);
   EXPECT_NEAR(back_transform(static_cast<float>(f[0]), 0.0f, 0.0f, -1.0f), 450.2865, 0.01);
+}
+
+
+TEST(ArimaForecastTable, RawScaleHeadsAndObservations) {
+  // AR(1) 0.5 on ln(Z + 1): the modified forecast after 4 is 2, e^2 - 1 on the data scale.
+  ArimaFit fit;
+  fit.model.orders = {.p = 1};
+  fit.model.first_case = 1;
+  fit.model.last_case = 3;
+  fit.model.lambda = 0.0f;
+  fit.model.shift = 1.0f;
+  fit.estimates = {0.5};
+  fit.series.z = {1.0f, 2.0f, 4.0f};
+  fit.series.w = {1.0, 2.0, 4.0};
+  fit.series.first_w_case = 1;
+  fit.residuals = {0.0, 0.0, 0.0};
+  fit.sum_of_squares = 2.0;  // sigma^2 = 2 / (3 - 1)
+  const std::vector<float> data{1.0f, 2.0f, 3.0f, 9.0f};
+  const float missing = -1.0f;
+  ForecastSettings fs{.count = 2, .origin = 3, .mode = 2, .level = 4};
+  const ForecastTable raw = compute_forecast_table(fit, fs, data, 4, missing);
+  ASSERT_EQ(raw.rows.size(), 2u);
+  EXPECT_NEAR(raw.rows[0].forecast, std::exp(2.0) - 1.0, 1e-5);
+  EXPECT_NEAR(raw.rows[0].upper, std::exp(2.0 + 2.575829) - 1.0, 1e-3);
+  EXPECT_NEAR(raw.rows[0].variance, 1.0, 1e-6);  // the modified scale
+  EXPECT_NEAR(raw.rows[1].variance, 1.25, 1e-6);
+  EXPECT_EQ(raw.rows[0].observed, 9.0f);
+  EXPECT_EQ(raw.rows[1].observed, missing);
+  EXPECT_EQ(raw.heads[0], "lower 99");
+  EXPECT_EQ(raw.heads[2], "upper 99");
+  fs.mode = 1;
+  const ForecastTable modified = compute_forecast_table(fit, fs, data, 4, missing);
+  EXPECT_NEAR(modified.rows[0].forecast, 2.0, 1e-6);
+  EXPECT_NEAR(modified.rows[0].observed, std::log(10.0), 1e-6);
+  EXPECT_EQ(most_forecasts(1000), 50);
+  EXPECT_EQ(most_forecasts(1060), 21);
 }
 
 }  // namespace
