@@ -171,5 +171,33 @@ TEST(QtaTimArimaRun, FirstEvaluationFailureStopsTheRun) {
   EXPECT_TRUE(shown(r, "S-ARIMA (P,Q,Ps,Qs,S) model", 2)) << rows_of(r);  // back on the model screen
 }
 
+
+// An origin before the last case: OBSERVED joins FORECAST; the run's blocks go to the report file.
+TEST(QtaTimArimaRun, EarlierOriginWritesObservedAndTheReport) {
+  TempDir dir;
+  dir.write("t.qta", read_binary(std::string(QTA_SOURCE_DIR) + "/examples/AIRPASS.QTA"));
+  test::send_output_to_disk(dir, test::built_program("qta_tim"));
+  const std::string keys = airline_keys() + "<Enter><Enter>f" + typed("6") + typed("140") + "oo<Enter>" +
+                           typed("fc.qta") + "<Enter><Esc><Enter><Esc><Esc><Esc><Esc>";
+  const RunResult r = run_tim(dir, keys);
+  ASSERT_TRUE(dir.exists("fc.qta")) << rows_of(r);
+  const std::string bytes = dir.read("fc.qta");
+  const test::ParsedDataFile p = test::parse_data_file(bytes);
+  EXPECT_EQ(p.cases, 146);  // cases 1 .. 140 + 6
+  EXPECT_EQ(p.variables, 2);
+  EXPECT_NE(p.section[2].find("OBSERVED"), std::string::npos);
+  const std::size_t w = static_cast<std::size_t>(p.width);
+  const std::size_t start = bytes.size() - 146 * 2 * w;
+  // Case 141: the forecast, and the observed 508; case 145: no observation.
+  EXPECT_GT(value_at(bytes, start + 140 * 2 * w, p.width), 400.0f);
+  EXPECT_EQ(value_at(bytes, start + (140 * 2 + 1) * w, p.width), 508.0f);
+  EXPECT_EQ(value_at(bytes, start + (144 * 2 + 1) * w, p.width), -99999.0f);
+  const std::string report = dir.read("report.txt");
+  EXPECT_NE(report.find("fitting   the S-ARIMA (P,Q,Ps,Qs,S) model (0,1,0,1,12)"), std::string::npos) << report;
+  EXPECT_NE(report.find("Z(t):=ln (Z(t) + m)"), std::string::npos);
+  EXPECT_NE(report.find("model [fitted]"), std::string::npos);
+  EXPECT_NE(report.find("Least square estimate of residual variance: "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qta

@@ -15,6 +15,8 @@
 #include "modules/timeseries/arima_model.h"
 #include "modules/timeseries/arima_minimiser.h"
 #include "modules/timeseries/arima_sum_of_squares.h"
+#include "modules/timeseries/forecast_graph.h"
+#include "modules/timeseries/series_store.h"
 #include "modules/timeseries/series_routines.h"
 
 namespace qta {
@@ -407,6 +409,28 @@ TEST(ArimaForecastTable, RawScaleHeadsAndObservations) {
   EXPECT_NEAR(modified.rows[0].observed, std::log(10.0), 1e-6);
   EXPECT_EQ(most_forecasts(1000), 50);
   EXPECT_EQ(most_forecasts(1060), 21);
+}
+
+
+TEST(ForecastGraph, SeriesAtTheirCases) {
+  ArimaFit fit;
+  fit.model.first_case = 5;
+  ForecastSettings fs{.count = 2, .origin = 7, .mode = 1, .level = 1};
+  ForecastTable t;
+  t.history = {1.0f, series_missing_value(), 3.0f};
+  t.rows = {{0.5f, 1.0f, 1.5f, 0.1f, 2.0f}, {0.0f, 1.0f, 6.0f, 0.2f, series_missing_value()}};
+  const ForecastGraphSeries g = forecast_graph_series(fit, fs, t);
+  ASSERT_EQ(g.observed.size(), 5u);
+  EXPECT_EQ(g.observed[0].x, 5.0f);
+  EXPECT_TRUE(is_series_missing(g.observed[1].y));  // no point
+  EXPECT_EQ(g.observed[3].y, 2.0f);
+  ASSERT_EQ(g.forecast.size(), 2u);
+  EXPECT_EQ(g.forecast[0].x, 8.0f);  // the first case after the origin
+  EXPECT_EQ(g.upper[1].y, 6.0f);
+  EXPECT_EQ(g.low, 0.0f);
+  EXPECT_EQ(g.high, 6.0f);
+  EXPECT_EQ(g.case_low, 4.0f);
+  EXPECT_EQ(g.case_high, 10.0f);
 }
 
 }  // namespace
