@@ -52,7 +52,7 @@ TEST(QtaTimRun, FourierAndArimaRefuseSeriesLongerThan1024) {
     SCOPED_TRACE(std::to_string(c.cases) + (c.with_y ? " X and Y" : " X"));
     TempDir dir;
     write_series(dir, c.cases, [](int i) { return static_cast<double>(i % 7); });
-    const RunResult r = run_tim(dir, load_keys(c.with_y) + "f<dump><Enter>a<dump><Enter><Esc><Esc><Esc>");
+    const RunResult r = run_tim(dir, load_keys(c.with_y) + "f<dump><Enter>a<dump><Enter><Esc><Esc><Esc><Esc>");
     EXPECT_EQ(shown(r, " max. is 1024 cases in Fourier series", 25), c.fourier_refused);
     EXPECT_EQ(shown(r, " max. is 1024 cases in series for ARIMA", 25), c.arima_refused);
     // The wait's own " Press any key... " follows the 40-character text, once.
