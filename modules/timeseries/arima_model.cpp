@@ -47,14 +47,29 @@ void recompute_model(ArimaModel& m, int series_cases) {
 
 int differenced_cases(const ArimaModel& m) { return m.last_case - m.first_case + 1 - m.diff.dropped(); }
 
-bool case_count_fails(const ArimaModel& m) { return largest_lag(m.orders) >= differenced_cases(m); }
+bool check_case_count(const ArimaModel& m) { return largest_lag(m.orders) >= differenced_cases(m); }
 
-std::string total_length_message(const ArimaModel& m) {
+std::string check_total_length(const ArimaModel& m) {
   if (m.backcasts + m.forecasts + m.last_case - m.first_case >= kArimaRoom)
     return " the total length of series (plus back/forecasts) too long";
   if (m.backcasts > 0 && m.backcasts < largest_lag(m.orders))
     return "the maximum number of backforecasts =0 or >MAX(P+s*Ps,Q+s*Qs)";
   return {};
+}
+
+void series_min_max(std::span<const float> values, int first, int last, float& minimum, float& maximum) {
+  minimum = 1.0e30f;
+  maximum = -1.0e30f;
+  for (int c = first; c <= last; ++c) {
+    minimum = std::min(minimum, values[static_cast<std::size_t>(c - 1)]);
+    maximum = std::max(maximum, values[static_cast<std::size_t>(c - 1)]);
+  }
+}
+
+std::vector<double> copy_series_reversed(std::span<const double> w, int backcasts) {
+  std::vector<double> out(w.rbegin(), w.rend());
+  out.resize(w.size() + static_cast<std::size_t>(std::max(backcasts, 0)), 0.0);
+  return out;
 }
 
 PrepareFailure prepare_arima_series(std::span<const float> values, const ArimaModel& m, float minimum, float maximum,

@@ -59,10 +59,10 @@ void recompute_model(ArimaModel& m, int series_cases);
 
 // Cases of the range after differencing.
 int differenced_cases(const ArimaModel& m);
-// The largest lag is not below the differenced cases.
-bool case_count_fails(const ArimaModel& m);
+// True when the largest lag is not below the differenced cases.
+bool check_case_count(const ArimaModel& m);
 // The total-length message, or empty when the lengths are fine.
-std::string total_length_message(const ArimaModel& m);
+std::string check_total_length(const ArimaModel& m);
 
 // The series prepared for one fit: z transformed (places first .. last,
 // element 0 = first), w transformed and differenced (time order).
@@ -75,6 +75,11 @@ enum class PrepareFailure { kNone, kOverflow, kNegativeArgument };
 // values: the chosen series, element 0 = place 1.
 PrepareFailure prepare_arima_series(std::span<const float> values, const ArimaModel& m, float minimum, float maximum,
                                     PreparedSeries& out);
+
+// The smallest and largest value of places first .. last.
+void series_min_max(std::span<const float> values, int first, int last, float& minimum, float& maximum);
+// The series into 8-byte work, the last case first, with room for the backcasts.
+std::vector<double> copy_series_reversed(std::span<const double> w, int backcasts);
 
 // The fit the results screen shows.
 struct ArimaFit {

@@ -72,14 +72,13 @@ void follow_series(ArimaModel& m) {
 }
 
 float range_minimum(const ArimaModel& m) {
-  const SeriesView v = chosen_series(m.series);
-  float low = 1.0e30f;
-  for (int c = m.first_case; c <= m.last_case; ++c) low = std::min(low, v.values[static_cast<std::size_t>(c - 1)]);
+  float low = 0.0f, high = 0.0f;
+  series_min_max(chosen_series(m.series).values, m.first_case, m.last_case, low, high);
   return low;
 }
 
 bool model_ready(const ArimaModel& m) {
-  return m.orders.parameter_count() > 0 && !case_count_fails(m) && total_length_message(m).empty();
+  return m.orders.parameter_count() > 0 && !check_case_count(m) && check_total_length(m).empty();
 }
 
 void show_case_count_failure(const ArimaModel& m) {
@@ -127,7 +126,7 @@ void draw_model_screen(const ArimaModel& m, const std::string& message) {
   put_hot_key_text_at(17, 44, 1, 19, "b - Backcast cases:");
   put(17, 63, format("%4d", m.backcasts));
   if (!message.empty()) put(kMessageRow, 3, message);
-  else if (m.orders.parameter_count() > 0 && case_count_fails(m)) show_case_count_failure(m);
+  else if (m.orders.parameter_count() > 0 && check_case_count(m)) show_case_count_failure(m);
   show_help_escape_hint(kKeyRow, 4);
   set_input_field_colour();
   if (model_ready(m)) put(kKeyRow, 30, "<cr> - execute");
@@ -209,7 +208,7 @@ void enter_order(ArimaModel& m, int row, int column, int ArimaOrders::* order) {
     wait_key();
     return;
   }
-  if (case_count_fails(trial)) {
+  if (check_case_count(trial)) {
     draw_model_screen(m, "");
     clear_rows(kMessageRow, 2);
     show_case_count_failure(trial);
@@ -370,8 +369,7 @@ bool estimate(ArimaModel& m, EstimationSettings& s, const PreparedSeries& prepar
   // The Hessian of the sum of squares itself; the minimiser's factors when
   // it cannot be had or is not positive definite.
   auto plain = [&](std::span<const double> p, double& v) {
-    std::vector<double> w(prepared.w.rbegin(), prepared.w.rend());
-    w.resize(w.size() + static_cast<std::size_t>(m.backcasts), 0.0);
+    std::vector<double> w = copy_series_reversed(prepared.w, m.backcasts);
     UssWork work;
     return compute_uss(w, static_cast<int>(prepared.w.size()), p, m.orders, m.backcasts, m.backcast_iterations, work, v);
   };
@@ -444,11 +442,8 @@ int run_estimation(ArimaModel& m, const PreparedSeries& prepared) {
 
 void start_run(ArimaModel& m) {
   const SeriesView v = chosen_series(m.series);
-  float low = 1.0e30f, high = -1.0e30f;
-  for (int c = m.first_case; c <= m.last_case; ++c) {
-    low = std::min(low, v.values[static_cast<std::size_t>(c - 1)]);
-    high = std::max(high, v.values[static_cast<std::size_t>(c - 1)]);
-  }
+  float low = 0.0f, high = 0.0f;
+  series_min_max(v.values, m.first_case, m.last_case, low, high);
   if (low == high) {
     report_zero_variance();
     return;
@@ -486,7 +481,7 @@ int run_arima() {
   for (;;) {
     m.backcast_iterations = 10;
     recompute_model(m, chosen_series(m.series).cases());
-    if (message.empty()) message = total_length_message(m);
+    if (message.empty()) message = check_total_length(m);
     draw_model_screen(m, message);
     message.clear();
     std::uint8_t key = 0;
@@ -534,7 +529,7 @@ int run_arima() {
         if (!enter_integer(17, 63, 4, 0, kArimaRoom, b)) break;
         ArimaModel trial = m;
         trial.backcasts = b;
-        message = total_length_message(trial);
+        message = check_total_length(trial);
         if (!message.empty()) sound_beep();
         else m.backcasts = b;
         break;

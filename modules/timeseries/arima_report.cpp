@@ -81,4 +81,10 @@ void print_iteration_line(int evaluations, double f, std::span<const double> x) 
 
 void print_run_message(const std::string& text) { print_report_lines(std::span<const std::string>(&text, 1)); }
 
+void print_forecast_range(const std::string& series_name, int first, int origin, int count) {
+  const std::string line = format("%d forecasts of %s; based on: %d - %d; start at:  %d", count, series_name.c_str(), first,
+                                  origin, origin + 1);
+  print_report_lines(std::span<const std::string>(&line, 1));
+}
+
 }  // namespace qta

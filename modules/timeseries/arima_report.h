@@ -17,6 +17,8 @@ void print_model_block(const ArimaModel& m, const EstimationSettings& s, const s
 void print_iteration_line(int evaluations, double f, std::span<const double> x);
 void print_run_message(const std::string& text);
 void print_report_lines(std::span<const std::string> lines);
+// The forecasts' range: the cases they rest on and the first forecast case.
+void print_forecast_range(const std::string& series_name, int first, int origin, int count);
 
 // "ln (Z(t) + m)" style texts of the transformation and the differencing.
 std::string transformation_text(const ArimaModel& m);

@@ -414,7 +414,6 @@ int show_arima_results() {
   SeriesDescriptor& d = series_descriptor();
   if (m.series == 'X') d.y_name = FixedText<8>("RESIDUAL");
   else d.x_name = FixedText<8>("RESIDUAL");
-  fit.series_name = m.series == 'Y' ? fit.series_name : fit.series_name;
   const int n = static_cast<int>(fit.series.w.size());
   const double residual_variance = fit.sum_of_squares / (n - m.orders.parameter_count());
   print_report_lines(model_block(fit, residual_variance));
@@ -451,6 +450,7 @@ int show_arima_results() {
     } else if (key == key_code::kEnter && fs.count >= 1) {
       const AnalysedSeries series = analysed_data(fit);
       const ForecastTable t = compute_forecast_table(fit, fs, series.data, series.last, series_missing_value());
+      print_forecast_range(fit.series_name, m.first_case, fs.origin, fs.count);
       if (output_choice() == Output::kDisplay) display_forecasts(t, fs);
       else if (output_choice() == Output::kSave) save_forecasts(fit, fs, t);
       else graph_forecast_plot(fit, fs, t);
