@@ -384,14 +384,15 @@ std::array<std::string, 2> hand_back_fitted_series(const ArimaFit& fit) {
   }
   d.x_first = d.y_first = static_cast<std::int16_t>(first);
   d.x_last = d.y_last = static_cast<std::int16_t>(last);
-  FixedText<8> residual_name("RESIDUAL");
+  // The other series was named for the residuals when the results opened.
+  const FixedText<8> residual_name("RESIDUAL");
   std::string row23 = "WARNING: ser. ";
   if (m.series == 'X') {
-    row23 += y_before ? "Y - " + d.y_name.str() + " replaced by RESIDUALs" : "Y, now = RESIDUALs";
+    row23 += y_before ? "Y - " + residual_name.str() + " replaced by RESIDUALs" : "Y, now = RESIDUALs";
     d.y_name = residual_name;
     d.y_variable = kSeriesYDerived;
   } else {
-    row23 += "X - " + d.x_name.str() + " replaced by RESIDUALs";
+    row23 += "X - " + residual_name.str() + " replaced by RESIDUALs";
     d.x_name = residual_name;
   }
   d.y_present = 1;

@@ -13,6 +13,7 @@
 #include "modules/timeseries/arima_forecast_table.h"
 #include "modules/timeseries/arima_forecasts.h"
 #include "modules/timeseries/arima_model.h"
+#include "modules/timeseries/arima_results_screen.h"
 #include "modules/timeseries/arima_minimiser.h"
 #include "modules/timeseries/arima_sum_of_squares.h"
 #include "modules/timeseries/forecast_graph.h"
@@ -431,6 +432,59 @@ TEST(ForecastGraph, SeriesAtTheirCases) {
   EXPECT_EQ(g.high, 6.0f);
   EXPECT_EQ(g.case_low, 4.0f);
   EXPECT_EQ(g.case_high, 10.0f);
+}
+
+
+TEST(ArimaLeaving, FittedSeriesAndResidualsIntoTheStore) {
+  struct Case {
+    char analysed;
+    bool y_before;
+    float lambda;
+    std::string row23, row24;
+  };
+  for (const Case& c : {Case{'X', false, 0.0f, "WARNING: ser. Y, now = RESIDUALs", "ser. X, now = transformed ORIGIN"},
+                        Case{'X', true, 1.0f, "WARNING: ser. Y - RESIDUAL replaced by RESIDUALs", "ser. X, now = transformed ORIGIN"},
+                        Case{'Y', true, 1.0f, "WARNING: ser. X - RESIDUAL replaced by RESIDUALs", "ser. Y, now = transformed ORIGIN"}}) {
+    SCOPED_TRACE(std::string(1, c.analysed));
+    SeriesDescriptor& d = series_descriptor();
+    d = SeriesDescriptor{};
+    d.x_first = 1;
+    d.x_last = 10;
+    d.x_name = FixedText<8>("FIRST   ");
+    if (c.y_before) {
+      d.y_present = 1;
+      d.y_first = 1;
+      d.y_last = 10;
+      d.y_variable = 2;
+      d.y_name = FixedText<8>("SECOND  ");
+    }
+    ArimaFit fit;
+    fit.model.series = c.analysed;
+    fit.model.first_case = 1;
+    fit.model.last_case = 10;
+    fit.model.lambda = c.lambda;
+    fit.model.diff = {1, 1, 0, 0};
+    fit.series.first_w_case = 2;
+    for (int i = 0; i < 9; ++i) {
+      fit.series.w.push_back(i + 0.5);
+      fit.residuals.push_back(-i);
+    }
+    const std::array<std::string, 2> rows = hand_back_fitted_series(fit);
+    EXPECT_EQ(rows[0], c.row23);
+    EXPECT_EQ(rows[1], c.row24);
+    EXPECT_EQ(d.x_first, 2);
+    EXPECT_EQ(d.y_first, 2);
+    EXPECT_EQ(d.x_last, 10);
+    EXPECT_EQ(d.y_present, 1);
+    std::span<float> analysed = c.analysed == 'X' ? series_store().x() : series_store().y();
+    std::span<float> other = c.analysed == 'X' ? series_store().y() : series_store().x();
+    EXPECT_EQ(analysed[1], 0.5f);
+    EXPECT_EQ(analysed[9], 8.5f);
+    EXPECT_EQ(other[9], -8.0f);
+    EXPECT_EQ((c.analysed == 'X' ? d.x_name : d.y_name).str(), "TrORIGIN");
+    EXPECT_EQ((c.analysed == 'X' ? d.y_name : d.x_name).str(), "RESIDUAL");
+    if (c.analysed == 'X') EXPECT_EQ(d.y_variable, kSeriesYDerived);
+  }
 }
 
 }  // namespace
