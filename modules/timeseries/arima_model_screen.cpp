@@ -373,8 +373,12 @@ bool estimate(ArimaModel& m, EstimationSettings& s, const PreparedSeries& prepar
     UssWork work;
     return compute_uss(w, static_cast<int>(prepared.w.size()), p, m.orders, m.backcasts, m.backcast_iterations, work, v);
   };
+  // Steps of the convergence limits, at most 0.01: a coarse limit would
+  // reach across the curvature.
+  std::vector<double> steps(ms.accuracy);
+  for (double& h_i : steps) h_i = std::min(h_i, 0.01);
   std::vector<double> hessian;
-  const bool numeric = central_difference_hessian(plain, x, ms.accuracy, hessian) && positive_definite(hessian, k);
+  const bool numeric = central_difference_hessian(plain, x, steps, hessian) && positive_definite(hessian, k);
   if (!numeric) hessian = repack_symmetric(h, k);
   double s_value = 0.0;
   objective.start_run();
