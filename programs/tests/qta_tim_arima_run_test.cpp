@@ -92,6 +92,8 @@ TEST(QtaTimArimaRun, ModelScreenRules) {
        {{17, "b - Backcast cases:  15"}}, ""},
       {"lambda 0 with a minimum of -4", 30, from_minus_four, "l" + typed("0") + "<dump><Esc>",
        {{6, "m = 5"}}, ""},
+      {"zero variance", 30, [](int) { return 7.0; }, "Q" + typed("1") + "<Enter><dump><Enter>",
+       {{25, " Zero variance in selected series "}}, ""},
       {"too long", 1000, wave, "q" + typed("1") + "s" + typed("12") + "b" + typed("100"),
        {{20, " the total length of series (plus back/forecasts) too long"}}, "<cr> - execute"},
   };
