@@ -131,11 +131,9 @@ int view_table(std::vector<float>& values, int rows, int columns, const std::str
 
 bool is_f1(int key) { return key == key_code::kF1 || key == (key_code::kF1 >> 8); }
 
-void show_matrix_keys(int mode) {
-  set_input_field_colour();
-  put(module_screen_rows(), 60, mode == 1 ? " F1-Correlations " : " F1-Covariances ");
-  set_normal_colour();
-}
+// The key hint of the matrix views: the sheet owns the bottom line, so it
+// stands in the title's third line.
+std::string matrix_keys(int mode) { return mode == 1 ? " F1-Correlations " : " F1-Covariances "; }
 
 void show_parameter_table(const ArimaFit& fit) {
   const int k = static_cast<int>(fit.estimates.size());
@@ -155,7 +153,7 @@ void show_parameter_table(const ArimaFit& fit) {
   for (;;) {
     int key = 0;
     if (mode == 0) {
-      key = view_table(table, k, 3, heads, label_text, title_block("Parameter Estimates ", "", ""), true);
+      key = view_table(table, k, 3, heads, label_text, title_block("Parameter Estimates ", "", matrix_keys(0)), true);
     } else {
       const std::vector<double> m = mode == 1 ? fit.covariance.covariance
                                               : correlations_from_covariance(fit.covariance.covariance, k, kNotComputed);
@@ -167,9 +165,9 @@ void show_parameter_table(const ArimaFit& fit) {
       std::string matrix_heads;
       for (const std::string& l : labels) matrix_heads += fit_text(l, 8);
       matrix_heads += std::string(static_cast<std::size_t>(8 * k), ' ');
-      show_matrix_keys(mode);
       key = view_table(cells, k, k, matrix_heads, label_text,
-                       title_block(mode == 1 ? "  Covariances of    " : "Correlations between", "Parameter Estimates ", ""),
+                       title_block(mode == 1 ? "  Covariances of    " : "Correlations between", "Parameter Estimates ",
+                                   matrix_keys(mode)),
                        true);
     }
     if (is_f1(key)) {

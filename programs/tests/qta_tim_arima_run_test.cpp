@@ -132,7 +132,7 @@ TEST(QtaTimArimaRun, AirlineFitToTheForecastFileAndBack) {
   dir.write("t.qta", read_binary(std::string(QTA_SOURCE_DIR) + "/examples/AIRPASS.QTA"));
   // Run, twelve forecasts, output SAVE, execute, the file name.
   const std::string keys = airline_keys() + "<Enter><Enter><dump>f" + typed("12") + "<Enter>oo<Enter>" +
-                           typed("fc.qta") + "<dump><Enter>p<dump><Esc><Esc><dump><Enter><Esc>t<dump><Esc><Esc><Esc><Esc>";
+                           typed("fc.qta") + "<dump><Enter>p<dump><F1><F1><dump><Esc><Esc><dump><Enter><Esc>t<dump><Esc><Esc><Esc><Esc>";
   const RunResult r = run_tim(dir, keys);
   const std::string all = rows_of(r);
   // A reference package's exact least squares: theta 0.39586, Theta 0.61349.
@@ -153,8 +153,12 @@ TEST(QtaTimArimaRun, AirlineFitToTheForecastFileAndBack) {
   EXPECT_NEAR(value_at(bytes, start + 144 * w, p.width), 450.2865, 0.1);
   EXPECT_NEAR(value_at(bytes, start + 145 * w, p.width), 426.5711, 0.1);
   EXPECT_NEAR(value_at(bytes, start + 146 * w, p.width), 482.1070, 0.1);
-  // The parameter table.
+  // The parameter table, then (F1 twice) the correlation of a numerical
+  // Hessian's inverse in a reference package: -0.171.
   EXPECT_TRUE(shown(r, "Parameter Estimates")) << all;
+  EXPECT_TRUE(shown(r, " F1-Covariances ")) << all;
+  EXPECT_TRUE(shown(r, "Correlations between")) << all;
+  EXPECT_TRUE(shown(r, "-.171")) << all;
   // Leaving: Y holds the residuals, X the transformed and differenced series.
   EXPECT_TRUE(shown(r, "WARNING: ser. Y, now = RESIDUALs", 23)) << all;
   EXPECT_TRUE(shown(r, "ser. X, now = transformed ORIGIN", 24)) << all;
