@@ -16,6 +16,11 @@ float transformed(const ArimaModel& m, float v) {
 
 }  // namespace
 
+double residual_variance(const ArimaFit& fit) {
+  const int n = static_cast<int>(fit.series.w.size());
+  return fit.sum_of_squares / std::max(1, n - fit.model.orders.parameter_count());
+}
+
 int most_forecasts(int origin) { return std::max(0, std::min(kMostForecasts, 1082 - (origin + 1))); }
 
 std::array<std::string, 5> forecast_heads(int level) {
@@ -27,7 +32,6 @@ ForecastTable compute_forecast_table(const ArimaFit& fit, const ForecastSettings
                                      int data_last, float missing) {
   ForecastTable t;
   const ArimaModel& m = fit.model;
-  const int k = m.orders.parameter_count();
   const LagPolynomial alpha = expand_ar_polynomial(fit.estimates, m.orders, m.diff);
   const LagPolynomial beta = expand_ma_polynomial(fit.estimates, m.orders);
   const std::vector<float>& z = fit.series.z;
@@ -41,8 +45,7 @@ ForecastTable compute_forecast_table(const ArimaFit& fit, const ForecastSettings
   }
   const int origin = fs.origin - m.first_case;
   const std::vector<double> f = forecast_arima(z, residuals, origin, fs.count, alpha, beta);
-  const int n = static_cast<int>(fit.series.w.size());
-  t.residual_variance = fit.sum_of_squares / (n - k);
+  t.residual_variance = residual_variance(fit);
   t.standard_errors = compute_psi_weights(fs.count, alpha, beta, t.residual_variance).standard_errors;
   const double zq = confidence_level(fs.level).z;
   const bool raw = fs.mode == 2 && m.lambda != 1.0f;

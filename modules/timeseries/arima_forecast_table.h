@@ -28,6 +28,10 @@ struct ForecastTable {
   std::vector<float> history;
 };
 
+// S / (n - k), with the divisor at least 1 (a model with as many
+// parameters as differenced cases).
+double residual_variance(const ArimaFit& fit);
+
 // The most forecast cases after the origin: 50, and none past case 1081.
 int most_forecasts(int origin);
 // "lower 95", "forecast", "upper 95", "variance", "real d. " with the level's digits.

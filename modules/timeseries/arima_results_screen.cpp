@@ -413,12 +413,11 @@ int show_arima_results() {
   SeriesDescriptor& d = series_descriptor();
   if (m.series == 'X') d.y_name = FixedText<8>("RESIDUAL");
   else d.x_name = FixedText<8>("RESIDUAL");
-  const int n = static_cast<int>(fit.series.w.size());
-  const double residual_variance = fit.sum_of_squares / (n - m.orders.parameter_count());
-  print_report_lines(model_block(fit, residual_variance));
+  const double variance = residual_variance(fit);
+  print_report_lines(model_block(fit, variance));
   const int lowest_origin = fit.series.first_w_case + largest_lag(m.orders);
   for (;;) {
-    draw_results_screen(fit, fs, residual_variance);
+    draw_results_screen(fit, fs, variance);
     std::uint8_t key = 0;
     const int kind = read_key_code(key);
     if (kind == 2) {

@@ -483,7 +483,9 @@ TEST(ArimaLeaving, FittedSeriesAndResidualsIntoTheStore) {
     EXPECT_EQ(other[9], -8.0f);
     EXPECT_EQ((c.analysed == 'X' ? d.x_name : d.y_name).str(), "TrORIGIN");
     EXPECT_EQ((c.analysed == 'X' ? d.y_name : d.x_name).str(), "RESIDUAL");
-    if (c.analysed == 'X') EXPECT_EQ(d.y_variable, kSeriesYDerived);
+    if (c.analysed == 'X') {
+      EXPECT_EQ(d.y_variable, kSeriesYDerived);
+    }
   }
 }
 
