@@ -4,7 +4,6 @@
 // on leaving.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -111,7 +110,9 @@ TEST(QtaTimArimaRun, ModelScreenRules) {
       EXPECT_TRUE(found) << row << ": " << text;
       all = all && found;
     }
-    if (!c.absent.empty()) EXPECT_EQ(last.row(22).find(c.absent), std::string::npos);
+    if (!c.absent.empty()) {
+      EXPECT_EQ(last.row(22).find(c.absent), std::string::npos);
+    }
     if (!all) ADD_FAILURE() << rows_of(r);
   }
 }
