@@ -14,6 +14,10 @@
 // make_bench_data <file> <cases> <variables> codes
 // Every variable j (1-based) holds integer codes 1..2 + (j - 1) mod 19: 2 to
 // 20 categories, as the tables program counts them.
+//
+// make_bench_data <file> <cases> <variables> seasonal
+// Variable 1 is a monthly series: a trend, a yearly wave and a random walk
+// (steps a sum of three uniforms); the rest are uniform on [0, 100).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -48,7 +52,8 @@ struct Sequence {
   }
 };
 
-bool write_bench_file(const std::string& path, std::int32_t cases, int v, bool codes, bool series) {
+bool write_bench_file(const std::string& path, std::int32_t cases, int v, bool codes, bool series,
+                      bool seasonal) {
   DataDescription& d = data_description();
   reset_data_description();
   std::array<std::vector<std::byte>, kSectionBuffers> bytes;
@@ -81,6 +86,7 @@ bool write_bench_file(const std::string& path, std::int32_t cases, int v, bool c
     return false;
   }
   Sequence random;
+  double walk = 0.0;
   std::vector<std::byte> block(static_cast<std::size_t>(4 * v * kCasesPerBlock));
   UnitTable& t = unit_table();
   for (std::int32_t first = 0; first < cases; first += kCasesPerBlock) {
@@ -93,6 +99,14 @@ bool write_bench_file(const std::string& path, std::int32_t cases, int v, bool c
           const double code = 1.0 + std::floor(categories * random.next());
           put_f32le(block, row + static_cast<std::size_t>(4 * j), static_cast<float>(code));
         }
+        continue;
+      }
+      if (seasonal) {
+        const double t = first + i;
+        walk += random.next() + random.next() + random.next() - 1.5;
+        put_f32le(block, row, static_cast<float>(200.0 + 0.5 * t + 20.0 * std::sin(t * 3.14159265358979 / 6.0) + 3.0 * walk));
+        for (int j = 1; j < v; ++j)
+          put_f32le(block, row + static_cast<std::size_t>(4 * j), static_cast<float>(100.0 * random.next()));
         continue;
       }
       const double x = 2.0 * random.next();
@@ -118,8 +132,9 @@ bool write_bench_file(const std::string& path, std::int32_t cases, int v, bool c
 int main(int argc, char** argv) {
   const bool codes = argc == 5 && std::string(argv[4]) == "codes";
   const bool series = argc == 5 && std::string(argv[4]) == "series";
-  if (argc != 4 && !codes && !series) {
-    std::fprintf(stderr, "usage: make_bench_data <file> <cases> <variables> [codes|series]\n");
+  const bool seasonal = argc == 5 && std::string(argv[4]) == "seasonal";
+  if (argc != 4 && !codes && !series && !seasonal) {
+    std::fprintf(stderr, "usage: make_bench_data <file> <cases> <variables> [codes|series|seasonal]\n");
     return 2;
   }
   const long cases = std::strtol(argv[2], nullptr, 10);
@@ -130,5 +145,6 @@ int main(int argc, char** argv) {
   }
   // No terminal: a message that waits for a key ends the program instead.
   qta::set_console(qta::make_script_console("/dev/null", ""));
-  return write_bench_file(argv[1], static_cast<std::int32_t>(cases), static_cast<int>(v), codes, series) ? 0 : 1;
+  return write_bench_file(argv[1], static_cast<std::int32_t>(cases), static_cast<int>(v), codes, series,
+                          seasonal) ? 0 : 1;
 }

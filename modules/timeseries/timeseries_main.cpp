@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "modules/timeseries/arima_model_screen.h"
 #include "modules/timeseries/correlations_screen.h"
 #include "modules/timeseries/fourier_screen.h"
 #include "modules/timeseries/save_series.h"
@@ -87,10 +88,7 @@ int run_analysis(int choice) {
   switch (choice) {
     case 3: return run_correlations();
     case 4: return run_fourier_analysis();
-    case 5:
-      sound_beep();
-      show_message_text(40, " S-ARIMA comes in a later version");
-      return 1;
+    case 5: return run_arima();
     default: return run_transformations_screen();
   }
 }

@@ -54,7 +54,7 @@ TEST(QtaTimRun, FourierAndArimaRefuseSeriesLongerThan1024) {
     write_series(dir, c.cases, [](int i) { return static_cast<double>(i % 7); });
     // An accepted series opens the Fourier screen, which Escape leaves.
     const std::string leave_fourier = c.fourier_refused ? "<Enter>" : "<Esc>";
-    const RunResult r = run_tim(dir, load_keys(c.with_y) + "f<dump>" + leave_fourier + "a<dump><Enter><Esc><Esc><Esc>");
+    const RunResult r = run_tim(dir, load_keys(c.with_y) + "f<dump>" + leave_fourier + "a<dump><Enter><Esc><Esc><Esc><Esc>");
     EXPECT_EQ(shown(r, " max. is 1024 cases in Fourier series", 25), c.fourier_refused);
     EXPECT_EQ(shown(r, " max. is 1024 cases in series for ARIMA", 25), c.arima_refused);
     // The wait's own " Press any key... " follows the 40-character text, once.

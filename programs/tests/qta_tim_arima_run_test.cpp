@@ -1,0 +1,210 @@
+// Whole runs of the S-ARIMA analysis of the time-series program, headless:
+// the model screen's rules, a fit of the airline model on the bundled
+// passengers with its forecast file read back, and the series handed back
+// on leaving.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/data_file_fixture.h"
+#include "tests/headless.h"
+
+namespace qta {
+namespace {
+
+using test::RunResult;
+using test::TempDir;
+
+RunResult run_tim(const TempDir& dir, const std::string& keys) {
+  return test::run_headless(test::built_program("qta_tim"), {}, dir, keys);
+}
+
+std::string read_binary(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool shown(const RunResult& r, const std::string& text, int row = 0) {
+  for (const auto& d : r.dumps)
+    for (int k = 1; k <= 25; ++k)
+      if ((row == 0 || row == k) && d.row(k).find(text) != std::string::npos) return true;
+  return false;
+}
+
+std::string rows_of(const RunResult& r) {
+  std::string out;
+  for (const auto& d : r.dumps) {
+    for (int k = 1; k <= 25; ++k) out += d.row(k) + "\n";
+    out += "----\n";
+  }
+  return out;
+}
+
+// A field's value replaced: clear it, type the text, Enter.
+std::string typed(const std::string& text) { return "<Ctrl-BS>" + text + "<Enter>"; }
+
+// X = f(i) for cases 1..n loaded into the analysis menu.
+void write_series(const TempDir& dir, int n, double (*f)(int)) {
+  test::RawFixture fx;
+  fx.names = {"X"};
+  for (int i = 1; i <= n; ++i) fx.rows.push_back({f(i)});
+  dir.write("t.qta", test::raw_file_bytes(fx));
+}
+const std::string kLoadX = "<F1><Ctrl-BS>t.qta<Enter>x<BS>1<Enter><Enter>";
+
+// The passengers, variable 3, into the analysis menu, then the airline
+// model: ln, (1 - B)(1 - B^12), q = Qs = 1 and 13 backcasts.
+std::string airline_keys() {
+  return "<F1><Ctrl-BS>t.qta<Enter>x<BS>3<Enter><Enter>a" "l" + typed("0") + typed("0") + "d" + typed("1") +
+         typed("1") + typed("12") + typed("1") + "Q" + typed("1") + "q" + typed("1") + "b" + typed("13");
+}
+
+TEST(QtaTimArimaRun, ModelScreenRules) {
+  struct Case {
+    const char* what;
+    int cases;
+    double (*f)(int);
+    std::string keys;
+    std::vector<std::pair<int, std::string>> expected;  // row, text in the last dump
+    std::string absent;
+  };
+  auto wave = [](int i) { return std::sin(0.5 * i) + 0.01 * i; };
+  auto from_minus_four = [](int i) { return static_cast<double>(i % 9) - 4.0; };
+  const std::vector<Case> cases{
+      {"all orders 0: no execute key", 30, wave, "<Enter>",
+       {{22, " Select at least one parameter to estimate (P,p,Q,q) "}}, "<cr> - execute"},
+      {"5 + 5 + 1 parameters refused", 60, wave, "P" + typed("5") + "Q" + typed("5") + "p" + typed("1") + "<dump>",
+       {{21, "number of parameters (P+Q+Ps+Qs) =11"}}, ""},
+      {"S from lag2 times D", 60, wave, "d" + typed("0") + typed("12") + typed("1") + "p" + typed("1"),
+       {{17, "s - seasonal lag S:  12"}, {22, "<cr> - execute"}}, ""},
+      {"backcasts 3 below the largest lag 13", 60, wave,
+       "P" + typed("1") + "p" + typed("1") + "s" + typed("12") + "b" + typed("3"),
+       {{20, "the maximum number of backforecasts =0 or >MAX(P+s*Ps,Q+s*Qs)"}, {17, "b - Backcast cases:   0"}}, ""},
+      {"backcasts 20 lowered to 15 on 30 cases", 30, wave, "P" + typed("1") + "q" + typed("1") + "s" + typed("12") + "b" + typed("20"),
+       {{17, "b - Backcast cases:  15"}}, ""},
+      {"lambda 0 with a minimum of -4", 30, from_minus_four, "l" + typed("0") + "<dump><Esc>",
+       {{6, "m = 5"}}, ""},
+      {"zero variance", 30, [](int) { return 7.0; }, "Q" + typed("1") + "<Enter><dump><Enter>",
+       {{25, " Zero variance in selected series "}}, ""},
+      {"too long", 1000, wave, "q" + typed("1") + "s" + typed("12") + "b" + typed("100"),
+       {{20, " the total length of series (plus back/forecasts) too long"}}, "<cr> - execute"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_series(dir, c.cases, c.f);
+    const RunResult r = run_tim(dir, kLoadX + "a" + c.keys + "<dump><Esc><Esc><Esc><Esc>");
+    ASSERT_FALSE(r.dumps.empty());
+    const auto& last = r.dumps.back();
+    bool all = true;
+    for (const auto& [row, text] : c.expected) {
+      bool found = false;
+      for (const auto& d : r.dumps) found = found || d.row(row).find(text) != std::string::npos;
+      EXPECT_TRUE(found) << row << ": " << text;
+      all = all && found;
+    }
+    if (!c.absent.empty()) {
+      EXPECT_EQ(last.row(22).find(c.absent), std::string::npos);
+    }
+    if (!all) ADD_FAILURE() << rows_of(r);
+  }
+}
+
+float value_at(const std::string& bytes, std::size_t at, int width) {
+  if (width == 8) {
+    double d = 0;
+    std::memcpy(&d, bytes.data() + at, 8);
+    return static_cast<float>(d);
+  }
+  float f = 0;
+  std::memcpy(&f, bytes.data() + at, 4);
+  return f;
+}
+
+TEST(QtaTimArimaRun, AirlineFitToTheForecastFileAndBack) {
+  TempDir dir;
+  dir.write("t.qta", read_binary(std::string(QTA_SOURCE_DIR) + "/examples/AIRPASS.QTA"));
+  // Run, twelve forecasts, output SAVE, execute, the file name.
+  const std::string keys = airline_keys() + "<Enter><Enter><dump>f" + typed("12") + "<Enter>oo<Enter>" +
+                           typed("fc.qta") + "<dump><Enter>p<dump><F1><F1><dump><Esc><Esc><dump><Enter><Esc>t<dump><Esc><Esc><Esc><Esc>";
+  const RunResult r = run_tim(dir, keys);
+  const std::string all = rows_of(r);
+  // A reference package's exact least squares: theta 0.39586, Theta 0.61349.
+  EXPECT_TRUE(shown(r, "Parameters: Q(1)=0.3958", 8) || shown(r, "Parameters: Q(1)=0.3959", 8)) << all;
+  EXPECT_TRUE(shown(r, "Qs(1)=0.613", 8)) << all;
+  EXPECT_TRUE(shown(r, " FORECAST DATA FILE is SAVED as fc.qta", 25)) << all;
+  ASSERT_TRUE(dir.exists("fc.qta"));
+  const std::string bytes = dir.read("fc.qta");
+  const test::ParsedDataFile p = test::parse_data_file(bytes);
+  EXPECT_EQ(p.cases, 156);
+  EXPECT_EQ(p.variables, 1);
+  EXPECT_NE(p.section[2].find("FORECAST"), std::string::npos);
+  const std::size_t w = static_cast<std::size_t>(p.width);
+  const std::size_t start = bytes.size() - 156 * w;
+  EXPECT_EQ(value_at(bytes, start, p.width), 112.0f);                // the data up to the origin
+  EXPECT_EQ(value_at(bytes, start + 143 * w, p.width), 432.0f);
+  // The reference package's forecasts at the fitted parameters, on the data scale.
+  EXPECT_NEAR(value_at(bytes, start + 144 * w, p.width), 450.2865, 0.1);
+  EXPECT_NEAR(value_at(bytes, start + 145 * w, p.width), 426.5711, 0.1);
+  EXPECT_NEAR(value_at(bytes, start + 146 * w, p.width), 482.1070, 0.1);
+  // The parameter table, then (F1 twice) the correlation of a numerical
+  // Hessian's inverse in a reference package: -0.171.
+  EXPECT_TRUE(shown(r, "Parameter Estimates")) << all;
+  EXPECT_TRUE(shown(r, " F1-Covariances ")) << all;
+  EXPECT_TRUE(shown(r, "Correlations between")) << all;
+  EXPECT_TRUE(shown(r, "-.171")) << all;
+  // Leaving: Y holds the residuals, X the transformed and differenced series.
+  EXPECT_TRUE(shown(r, "WARNING: ser. Y, now = RESIDUALs", 23)) << all;
+  EXPECT_TRUE(shown(r, "ser. X, now = transformed ORIGIN", 24)) << all;
+  EXPECT_TRUE(shown(r, "N. of cases =  131 (14-144)")) << all;
+  EXPECT_EQ(r.exit_code, 211);
+}
+
+
+// A start in the non-stationary region stops the run at once with its status.
+TEST(QtaTimArimaRun, FirstEvaluationFailureStopsTheRun) {
+  TempDir dir;
+  write_series(dir, 40, [](int i) { return std::sin(0.5 * i) + 0.01 * i; });
+  const RunResult r = run_tim(dir, kLoadX + "aP" + typed("1") + "<Enter>v" + typed("1.5") + "<Enter><dump><Enter>" +
+                                       "<dump><Esc><Esc><Esc><Esc>");
+  EXPECT_TRUE(shown(r, " Model is non-stationary ", 25)) << rows_of(r);
+  EXPECT_TRUE(shown(r, "S-ARIMA (P,Q,Ps,Qs,S) model", 2)) << rows_of(r);  // back on the model screen
+}
+
+
+// An origin before the last case: OBSERVED joins FORECAST; the run's blocks go to the report file.
+TEST(QtaTimArimaRun, EarlierOriginWritesObservedAndTheReport) {
+  TempDir dir;
+  dir.write("t.qta", read_binary(std::string(QTA_SOURCE_DIR) + "/examples/AIRPASS.QTA"));
+  test::send_output_to_disk(dir, test::built_program("qta_tim"));
+  const std::string keys = airline_keys() + "<Enter><Enter>f" + typed("6") + typed("140") + "oo<Enter>" +
+                           typed("fc.qta") + "<Enter><Esc><Enter><Esc><Esc><Esc><Esc>";
+  const RunResult r = run_tim(dir, keys);
+  ASSERT_TRUE(dir.exists("fc.qta")) << rows_of(r);
+  const std::string bytes = dir.read("fc.qta");
+  const test::ParsedDataFile p = test::parse_data_file(bytes);
+  EXPECT_EQ(p.cases, 146);  // cases 1 .. 140 + 6
+  EXPECT_EQ(p.variables, 2);
+  EXPECT_NE(p.section[2].find("OBSERVED"), std::string::npos);
+  const std::size_t w = static_cast<std::size_t>(p.width);
+  const std::size_t start = bytes.size() - 146 * 2 * w;
+  // Case 141: the forecast, and the observed 508; case 145: no observation.
+  EXPECT_GT(value_at(bytes, start + 140 * 2 * w, p.width), 400.0f);
+  EXPECT_EQ(value_at(bytes, start + (140 * 2 + 1) * w, p.width), 508.0f);
+  EXPECT_EQ(value_at(bytes, start + (144 * 2 + 1) * w, p.width), -99999.0f);
+  const std::string report = dir.read("report.txt");
+  EXPECT_NE(report.find("fitting   the S-ARIMA (P,Q,Ps,Qs,S) model (0,1,0,1,12)"), std::string::npos) << report;
+  EXPECT_NE(report.find("Z(t):=ln (Z(t) + m)"), std::string::npos);
+  EXPECT_NE(report.find("model [fitted]"), std::string::npos);
+  EXPECT_NE(report.find("Least square estimate of residual variance: "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qta
