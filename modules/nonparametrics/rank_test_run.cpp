@@ -407,6 +407,7 @@ int run_rank_tests(const SheetGraphHook& scatter_hook, const SheetGraphHook& mea
   sheet.rows = static_cast<std::int16_t>(t.rows);
   sheet.columns = static_cast<std::int16_t>(t.columns);
   sheet.row_label_length = static_cast<std::int16_t>(t.row_label_length);
+  sheet.title_width = kSheetTitleLineBytes;
   sheet.flags = static_cast<std::int16_t>(sheet_flag::kColumnFormats | (batch ? sheet_flag::kPrintAllAtOnce : 0));
   const bool correlations = code == analysis_code::kCorrelations;
   sheet.graph_mode = correlations ? kGraphModeHookOnly : -1;

@@ -341,7 +341,7 @@ int ask_group_code(int k, std::int16_t& out) {
   const int row = kOptionRow + 1 + k;
   const int column = kValueColumn + 18;
   for (;;) {
-    clear_span_at(row, column, 30);
+    clear_span_at(row, column, 10);
     ValueFieldSpec f;
     f.row = row;
     f.column = column;
