@@ -212,7 +212,7 @@ void draw_values() {
       for (int k = 0; k < 2; ++k) {
         clear_report_line();
         std::int16_t position = 1;
-        format_real_auto(k == 0 ? o.lower_percentile : o.upper_percentile, 12, position, 0);
+        format_real_auto(k == 0 ? o.lower_percentile : o.upper_percentile, 12, position, field_flag::kIntoReportLine);
         put_at(6 + k, 24, std::string_view(text_work_buffer().line.data(), 12));
       }
       clear_report_line();
@@ -391,7 +391,7 @@ void enter_group_codes() {
       return;
     }
     if (second == first) {
-      refuse_in_place(kOptionRow + 2, kValueColumn + 28, nonpar_text(NonparText::kSameCodeTwice));
+      refuse_in_place(kOptionRow + 3, kValueColumn, nonpar_text(NonparText::kSameCodeTwice));
       continue;
     }
     s.group_codes[1] = second;
@@ -518,7 +518,7 @@ std::string shown_variable_list(const std::int16_t* list, int count, int names, 
   if (count <= 0) return "NONE";
   std::string text;
   if (count <= names) {
-    for (int k = 0; k < count; ++k) text += file_variable_name(list[k]).str() + " ";
+    for (int k = 0; k < count; ++k) text += std::string(file_variable_name(list[k]).view()) + " ";
   } else if (count <= numbers) {
     for (int k = 0; k < count; ++k) text += std::to_string(list[k]) + " ";
   } else {

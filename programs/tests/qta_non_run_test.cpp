@@ -105,11 +105,11 @@ TEST(QtaNonRun, SetupRefusalsAndOptions) {
       {"equal Cochran codes", "qc1<Enter>1<Enter><dump>", {" Select two DIFFERENT codes "}},
       {"a percentile of 0", "dp0<Enter><dump>", {" min>0, max<100 "}},
       {"a percentile of 100", "dp0.5<Enter>100<Enter><dump>", {" min>0, max<100 "}},
-      {"percentiles 0.5 and 99", "dp0.5<Enter>99<Enter><dump>", {"0.5000000", "99.000000"}},
-      {"layout 2 keeps the lists", "rv1<Enter>2<Enter>c<dump>", {"Matrix of two lists", "vars. in list 1: G"}},
+      {"percentiles 0.5 and 99", "dp0.5<Enter>99<Enter><dump>", {" .5000000", "99.000000"}},
+      {"layout 2 keeps the lists", "rv1<Enter>2<Enter>c<dump>", {"Matrix of two lists", "vars. in list 1:  G"}},
       {"layout 3 drops them", "rv1<Enter>2<Enter>cc<dump>", {"Square matrix", "NONE"}},
       {"layout 1 again", "rv1<Enter>2<Enter>ccc<dump>",
-       {"Detailed report with significance tests", "vars. in list 1: NONE", "vars. in list 2: NONE"}},
+       {"Detailed report with significance tests", "vars. in list 1:  NONE", "vars. in list 2:  NONE"}},
       {"the correlation kinds", "rrr<dump>", {"Gamma       "}},
   };
   for (const Case& c : cases) {
