@@ -10,6 +10,12 @@
 // make_bench_data <file> <cases> <variables> codes
 // Every variable j (1-based) holds integer codes 1..2 + (j - 1) mod 19: 2 to
 // 20 categories, as the tables program counts them.
+//
+// make_bench_data <file> <cases> <variables> rare
+// Variable 1 is a group code that is 1 or 2 on 0.3 % of the cases each and 0
+// on the rest; the others are uniform on [0, 100): a two-group test of
+// the nonparametrics program keeps about 6,000 of 1,000,000 cases and so
+// reads the whole file for every dependent variable.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -44,7 +50,10 @@ struct Sequence {
   }
 };
 
-bool write_bench_file(const std::string& path, std::int32_t cases, int v, bool codes) {
+enum class BenchKind { kGrowth, kCodes, kRareGroups };
+
+bool write_bench_file(const std::string& path, std::int32_t cases, int v, BenchKind kind) {
+  const bool codes = kind == BenchKind::kCodes;
   DataDescription& d = data_description();
   reset_data_description();
   std::array<std::vector<std::byte>, kSectionBuffers> bytes;
@@ -91,6 +100,13 @@ bool write_bench_file(const std::string& path, std::int32_t cases, int v, bool c
         }
         continue;
       }
+      if (kind == BenchKind::kRareGroups) {
+        const double u = random.next();
+        put_f32le(block, row, u < 0.003 ? 1.0f : u < 0.006 ? 2.0f : 0.0f);
+        for (int j = 1; j < v; ++j)
+          put_f32le(block, row + static_cast<std::size_t>(4 * j), static_cast<float>(100.0 * random.next()));
+        continue;
+      }
       const double x = 2.0 * random.next();
       const double noise = (random.next() + random.next() + random.next() - 1.5) * 0.3;
       put_f32le(block, row, static_cast<float>(x));
@@ -111,9 +127,10 @@ bool write_bench_file(const std::string& path, std::int32_t cases, int v, bool c
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool codes = argc == 5 && std::string(argv[4]) == "codes";
-  if (argc != 4 && !codes) {
-    std::fprintf(stderr, "usage: make_bench_data <file> <cases> <variables> [codes]\n");
+  const std::string mode = argc == 5 ? argv[4] : "";
+  const BenchKind kind = mode == "codes" ? BenchKind::kCodes : mode == "rare" ? BenchKind::kRareGroups : BenchKind::kGrowth;
+  if (argc != 4 && kind == BenchKind::kGrowth) {
+    std::fprintf(stderr, "usage: make_bench_data <file> <cases> <variables> [codes|rare]\n");
     return 2;
   }
   const long cases = std::strtol(argv[2], nullptr, 10);
@@ -124,5 +141,5 @@ int main(int argc, char** argv) {
   }
   // No terminal: a message that waits for a key ends the program instead.
   qta::set_console(qta::make_script_console("/dev/null", ""));
-  return write_bench_file(argv[1], static_cast<std::int32_t>(cases), static_cast<int>(v), codes) ? 0 : 1;
+  return write_bench_file(argv[1], static_cast<std::int32_t>(cases), static_cast<int>(v), kind) ? 0 : 1;
 }
