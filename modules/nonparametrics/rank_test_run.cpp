@@ -79,7 +79,8 @@ void update(float& count, float& mean, float& sum, double value) {
 }
 
 // The row's test, from the values the pass kept.
-void hand_pair_to_test(std::int16_t code, int row, const PairPassState& state, bool& small_variation) {
+void hand_pair_to_test(std::int16_t code, const RankPair& pair, const PairPassState& state, bool& small_variation) {
+  const int row = pair.row;
   RankTestBuffer& b = rank_test_buffer();
   RankResultTable& t = rank_result_table();
   TwoGroupRow values{};
@@ -176,6 +177,7 @@ int collect_pair_values(const PairPassInput& in, PairPassState& state) {
   b.all_valid_pairs = 0;
   s.valid_case_count = 0;
   s.unweighted_case_count = 0.0;
+  state.read_error = false;
   state.ks_moments_1 = GroupMoments{};
   state.ks_moments_2 = GroupMoments{};
   const int groups = in.code == analysis_code::kWilcoxon ? 2 : static_cast<int>(in.group_codes.size());
@@ -199,6 +201,8 @@ int collect_pair_values(const PairPassInput& in, PairPassState& state) {
     double x = 0, x_code = 0, y = 0, y_code = 0;
     if (through_reader) {
       if (read_case_value(in.first_slot, case_buffer, codes, c, in.first_variable, valid, spare, x, x_code) != 0) {
+        // The case reader drops the input file's state after a failed read.
+        state.read_error = shared_settings().word(kInputFileState) != 3;
         result = 1;
         break;
       }
@@ -219,6 +223,7 @@ int collect_pair_values(const PairPassInput& in, PairPassState& state) {
       update_progress_bar(c);
       if (read_case_pair(in.first_slot, in.first_variable, in.second_slot, in.second_variable, codes, c, valid, spare, x,
                          x_code, y, y_code) != 0) {
+        state.read_error = true;
         result = 1;
         break;
       }
@@ -321,18 +326,25 @@ int run_rank_tests(const SheetGraphHook& scatter_hook, const SheetGraphHook& mea
   NonparSettings& s = nonpar_settings();
   const TestSetup& setup = test_setup();
   const std::int16_t code = s.analysis_code;
+  const std::int16_t layout = test_options().correlation_layout;
+  const bool correlations = code == analysis_code::kCorrelations;
+  const bool square = correlations && layout == kLayoutSquare;
+  const bool pair_report = code == analysis_code::kWilcoxon || (correlations && layout == kLayoutDetailed);
+  const bool matrix = correlations && !pair_report;
   const bool batch = s.processing_mode == kBatchProcessing;
   rewind_data_file();
   SharedSettings& shared = shared_settings();
   const std::int16_t saved_progress_row = shared.progress_row;
   shared.progress_row = kProgressRow;
   RankResultTable& t = rank_result_table();
-  t.reset(kGroupRows, kMaxTableColumns, 8);
-  const int first_count = setup.first_list_count;
-  const int second_count = setup.second_list_count;
+  t.reset(pair_report ? kPairRows : kGroupRows, pair_report ? kPairColumns : kMaxTableColumns,
+          pair_report ? kPairLabelLength : 8);
+  const int first_count = square ? s.list_variable_count : setup.first_list_count;
+  const int second_count = square ? s.list_variable_count : setup.second_list_count;
   const int pairs = std::max(1, first_count * second_count);
-  const std::span<const std::int16_t> group_codes =
-      std::span<const std::int16_t>(setup.group_codes).first(static_cast<std::size_t>(std::clamp<int>(setup.group_code_count, 0, kMaxGroupCodes)));
+  const std::span<const std::int16_t> group_codes = std::span<const std::int16_t>(setup.group_codes)
+                                                        .first(static_cast<std::size_t>(
+                                                            std::clamp<int>(setup.group_code_count, 0, kMaxGroupCodes)));
   if (group_test(code)) {
     FixedText<8> label_1, label_2;
     float c1 = setup.group_codes[0], c2 = setup.group_codes[1];
@@ -342,40 +354,73 @@ int run_rank_tests(const SheetGraphHook& scatter_hook, const SheetGraphHook& mea
     set_two_group_table_layout(code, variable_name(1), setup.group_codes[0], setup.group_codes[1],
                                has_1 ? &label_1 : nullptr, has_2 ? &label_2 : nullptr, t);
   }
+  if (pair_report) t.columns = kPairColumns;
+  if (matrix) t.columns = second_count;
+  t.graph_kind = FixedText<12>(correlations ? "SCATTER PLOT" : "BOX PLOT    ");
   PairPassState state;
   bool small_variation = false;
   int row = 0;
   int result = 0;
   for (int i = 1; i <= first_count && result == 0; ++i) {
-    for (int j = 1; j <= second_count; ++j) {
+    if (matrix) t.set_row_label(i, variable_name(i).view());
+    const int last_j = square ? i : second_count;
+    for (int j = 1; j <= last_j; ++j) {
+      if (!matrix && row >= t.ld) break;
       ++row;
-      if (row > t.ld) break;
-      const int second_position = first_count + j;
+      RankPair pair;
+      pair.i = i;
+      pair.j = j;
+      pair.row = row;
+      pair.first_position = i;
+      pair.second_position = square ? j : first_count + j;
+      const FixedText<8> first_name = variable_name(pair.first_position);
+      const FixedText<8> second_name = variable_name(pair.second_position);
+      if (matrix) t.set_heading(j, "", second_name.view());
+      if (pair_report) {
+        std::string label(static_cast<std::size_t>(kPairLabelLength), ' ');
+        label.replace(0, 8, first_name.view());
+        label[9] = '&';
+        label.replace(11, 8, second_name.view());
+        t.set_row_label(row, label);
+      } else if (!matrix) {
+        t.set_row_label(row, second_name.view());
+      }
+      const int first_variable = analysis_variable_list().variables[static_cast<std::size_t>(pair.first_position - 1)];
+      const int second_variable = analysis_variable_list().variables[static_cast<std::size_t>(pair.second_position - 1)];
+      show_pair_progress(first_name, second_name);
+      // A variable paired with itself is not read.
+      if ((correlations || code == analysis_code::kWilcoxon) && first_variable == second_variable) {
+        if (matrix) {
+          t.at(i, j) = 1.0f;
+          if (square) t.at(j, i) = 1.0f;
+        } else {
+          for (int c = 1; c <= kPairColumns; ++c) t.at(row, c) = not_computed_mark();
+        }
+        continue;
+      }
       PairPassInput in;
       in.code = code;
-      in.first_variable = analysis_variable_list().variables[static_cast<std::size_t>(i - 1)];
-      in.second_variable = analysis_variable_list().variables[static_cast<std::size_t>(second_position - 1)];
-      in.first_slot = i;
-      in.second_slot = second_position;
+      in.first_variable = first_variable;
+      in.second_variable = second_variable;
+      in.first_slot = pair.first_position;
+      in.second_slot = pair.second_position;
       in.row = row;
       in.pairs = pairs;
       in.group_codes = group_codes;
-      show_pair_progress(variable_name(i), variable_name(second_position));
-      t.set_row_label(row, variable_name(second_position).view());
       if (collect_pair_values(in, state) != 0) {
         result = 1;
         break;
       }
       show_read_count(s.valid_case_count);
-      hand_pair_to_test(code, row, state, small_variation);
+      hand_pair_to_test(code, pair, state, small_variation);
     }
   }
   shared.progress_row = saved_progress_row;
   if (result != 0) {
-    if (nonpar_interrupted()) show_file_inaccessible();
+    if (state.read_error) show_file_inaccessible();
     return 1;
   }
-  t.rows = std::min(row, t.ld);
+  t.rows = matrix ? first_count : std::min(row, t.ld);
   if (t.rows == 0 || t.columns == 0) return 1;
   if (code == analysis_code::kRunsTest && small_variation) {
     sound_beeps(1);
@@ -409,7 +454,6 @@ int run_rank_tests(const SheetGraphHook& scatter_hook, const SheetGraphHook& mea
   sheet.row_label_length = static_cast<std::int16_t>(t.row_label_length);
   sheet.title_width = kSheetTitleLineBytes;
   sheet.flags = static_cast<std::int16_t>(sheet_flag::kColumnFormats | (batch ? sheet_flag::kPrintAllAtOnce : 0));
-  const bool correlations = code == analysis_code::kCorrelations;
   sheet.graph_mode = correlations ? kGraphModeHookOnly : -1;
   sheet.graph_hook = correlations ? scatter_hook : means_hook;
   shared.label_heading_texts[0] = FixedText<64>(t.label_heading.view());

@@ -27,6 +27,7 @@ constexpr int kGroupColumns = 10;
 constexpr int kPairRows = 625;        // rows of a pair report
 constexpr int kPairColumns = 4;
 constexpr int kMaxTableColumns = 50;  // correlation matrices
+constexpr int kPairLabelLength = 20;  // "name1    & name2   "
 constexpr std::int8_t kCountColumnFormat = -8;  // byte 248
 constexpr std::int8_t kTextColumn = -100;       // byte 156
 
@@ -91,8 +92,18 @@ struct PairPassInput {
 };
 struct PairPassState {
   bool too_many_shown = false;       // the message once per run
+  bool read_error = false;           // the pass stopped on a failed read, not a break
   bool enough_data = false;          // at least 3 values kept
   GroupMoments ks_moments_1, ks_moments_2;
+};
+
+// The pair of a run: i over the first list, j over the second (the single
+// list in the square matrix, j <= i); its result row (the row counter), and
+// the positions of both variables in the analysis variable list. A matrix
+// layout fills cell (i, j); the other tables fill row `row`.
+struct RankPair {
+  int i = 1, j = 1, row = 1;
+  int first_position = 1, second_position = 1;
 };
 
 // One pass over every case for the pair: 0 done, 1 a read error or a break

@@ -17,6 +17,8 @@
 #include "shell/data/data_file_header.h"
 #include "shell/data/selection_condition.h"
 #include "shell/data/tests/data_test_console.h"
+#include "platform/memory_arena.h"
+#include "shell/screen/screen_save_stack.h"
 #include "tests/data_file_fixture.h"
 
 namespace qta {
@@ -160,6 +162,82 @@ TEST_F(CaseCollectionTest, AnAlwaysTrueSelectionGivesTheSameValuesAsNone) {
     EXPECT_EQ(kept(2), direct_2);
     selection_active() = 0;
   }
+}
+
+}  // namespace
+}  // namespace qta
+
+namespace qta {
+namespace {
+
+// The pairs of a run and the labels of its table, before the correlation
+// and matched-pairs statistics fill them: a variable paired with itself is
+// not read (1 on the diagonal of a matrix, not computed in a pair report).
+class RankRunPairsTest : public test::DataFileTest {
+ protected:
+  void SetUp() override {
+    DataFileTest::SetUp();
+    reset_nonparametrics_records();
+    weight_state() = WeightState{};
+    selection_active() = 0;
+    shared_settings().word(kOutputDestination) = 1;
+    test::RawFixture f;
+    f.names = {"A", "B", "C"};
+    f.rows = {{1, 2, 3}, {2, 1, 5}, {3, 4, 4}};
+    ASSERT_EQ(test::open_fixture_on_unit_3(dir.file("p.qta"), "p.qta", f).result, kHeaderAccepted);
+    shared_settings().word(kInputFileState) = 3;
+    // The sheet saves the screen under its windows.
+    set_screen_save_area(allocate_dos_block(kScreenSaveAreaBytes / 16), kScreenSaveAreaBytes);
+  }
+  void set_list(std::vector<std::int16_t> variables) {
+    AnalysisVariableList& list = analysis_variable_list();
+    for (std::size_t k = 0; k < variables.size(); ++k) {
+      list.variables[k] = variables[k];
+      list.names[k] = FixedText<8>(std::string(1, static_cast<char>('A' + variables[k] - 1)));
+      analysis_missing_codes().codes[k] = -9999.0;
+    }
+    nonpar_settings().list_variable_count = static_cast<std::int16_t>(variables.size());
+  }
+  std::string label(int row) {
+    const RankResultTable& t = rank_result_table();
+    return std::string(t.row_labels.begin() + (row - 1) * t.row_label_length,
+                       t.row_labels.begin() + row * t.row_label_length);
+  }
+};
+
+TEST_F(RankRunPairsTest, TheSquareMatrixPairsTheListWithItself) {
+  nonpar_settings().analysis_code = analysis_code::kCorrelations;
+  test_options().correlation_layout = kLayoutSquare;
+  set_list({1, 2, 3});
+  for (int k = 0; k < 3; ++k) keys.push_back(0x011B);  // Esc leaves the sheet
+  EXPECT_EQ(run_rank_tests({}, {}), 1);
+  RankResultTable& t = rank_result_table();
+  EXPECT_EQ(t.rows, 3);
+  EXPECT_EQ(t.columns, 3);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(t.at(k, k), 1.0f) << k;
+  EXPECT_EQ(label(2), "B       ");
+  EXPECT_EQ(std::string(t.heading_2.begin() + 16, t.heading_2.begin() + 24), "C       ");
+  EXPECT_EQ(t.graph_kind.view(), "SCATTER PLOT");
+}
+
+TEST_F(RankRunPairsTest, APairReportLabelsEachPair) {
+  nonpar_settings().analysis_code = analysis_code::kWilcoxon;
+  TestSetup& s = test_setup();
+  s.first_list_count = 1;
+  s.second_list_count = 2;
+  set_list({1, 1, 2});
+  for (int k = 0; k < 3; ++k) keys.push_back(0x011B);
+  EXPECT_EQ(run_rank_tests({}, {}), 1);
+  RankResultTable& t = rank_result_table();
+  EXPECT_EQ(t.rows, 2);
+  EXPECT_EQ(t.columns, kPairColumns);
+  EXPECT_EQ(label(1), "A        & A        ");
+  EXPECT_EQ(label(2), "A        & B        ");
+  // A with itself: not computed in all four columns (the missing code on the sheet).
+  for (int c = 1; c <= 4; ++c) EXPECT_EQ(real4_bits(t.at(1, c)), real4_bits(special_value4(-1))) << c;
+  // A with B was read: the valid pairs are counted.
+  EXPECT_EQ(rank_test_buffer().all_valid_pairs, 3);
+  EXPECT_EQ(t.graph_kind.view(), "BOX PLOT    ");
 }
 
 }  // namespace
