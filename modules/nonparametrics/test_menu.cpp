@@ -125,6 +125,7 @@ void draw_menu_screen(bool keep_panel) {
   put_at(5, 68, "continuous");
   put_at(12, 70, "discrete");
   for (const MenuItem& item : kItems) draw_item(item, item.position == g_cursor);
+  draw_arrow_keys_hint(kFirstItemRow, 2, 2);
   draw_prompt();
 }
 
@@ -142,6 +143,62 @@ void show_others_note() {
 void show_notice(std::string_view text) {
   sound_beep();
   show_error_wait_key(static_cast<int>(text.size()), text, kNonparPressAnyKey);
+}
+
+bool has_item(int position) { return position >= 1 && position <= 26 && menu_item_at(position) != nullptr; }
+
+// The item of the other column on the same row, else the nearest one above
+// or below it.
+int other_column(int position) {
+  const int row = (position - 1) % 13;
+  const int base = position <= 13 ? 14 : 1;
+  for (int d = 0; d < 13; ++d) {
+    if (row - d >= 0 && has_item(base + row - d)) return base + row - d;
+    if (row + d < 13 && has_item(base + row + d)) return base + row + d;
+  }
+  return position;
+}
+
+// The arrow keys over the items, entered with Up from the input-file panel:
+// the item picked with Enter, space or its letter, or nullptr when the
+// focus goes back to the panel (Down below the last item, Esc, another key).
+const MenuItem* choose_with_arrows() {
+  for (;;) {
+    std::uint8_t key = 0;
+    const int kind = read_key_code(key);
+    if (kind == 2) return nullptr;
+    if (kind == 0) {
+      if (key == key_code::kEnter || key == ' ') return menu_item_at(g_cursor);
+      if (const MenuItem* item = menu_item_of_letter(static_cast<char>(std::tolower(key)))) return item;
+      continue;
+    }
+    const int row = (g_cursor - 1) % 13;
+    const int first = g_cursor <= 13 ? 1 : 14;
+    int next = g_cursor;
+    if (key == scan_key::kUp) {
+      for (int r = row - 1; r >= 0; --r)
+        if (has_item(first + r)) {
+          next = first + r;
+          break;
+        }
+    } else if (key == scan_key::kDown) {
+      next = 0;
+      for (int r = row + 1; r < 13; ++r)
+        if (has_item(first + r)) {
+          next = first + r;
+          break;
+        }
+      if (next == 0) return nullptr;
+    } else if (key == scan_key::kLeft || key == scan_key::kRight) {
+      next = other_column(g_cursor);
+    } else {
+      return nullptr;
+    }
+    if (next == g_cursor) continue;
+    draw_item(*menu_item_at(g_cursor), false);
+    g_cursor = next;
+    draw_item(*menu_item_at(g_cursor), true);
+  }
 }
 
 int pick(const MenuItem& item) {
@@ -200,7 +257,7 @@ int nonpar_module_menu() {
       }
       draw_menu_screen(true);
     };
-    if (run_input_file_panel(kPanelRow, kPanelDataFile | kPanelWeight | kPanelSelect, false, key, redraw) == 1) {
+    if (run_input_file_panel(kPanelRow, kPanelDataFile | kPanelWeight | kPanelSelect, true, key, redraw) == 1) {
       setup.first_list_count = setup.second_list_count = 0;
       s.list_variable_count = 0;
       draw_menu_screen(true);
@@ -219,7 +276,8 @@ int nonpar_module_menu() {
       return 1;
     }
     const MenuItem* item = nullptr;
-    if (key == key_code::kEnter || key == ' ') item = menu_item_at(g_cursor);
+    if (key == key_code::kUp) item = choose_with_arrows();
+    else if (key == key_code::kEnter || key == ' ') item = menu_item_at(g_cursor);
     else if (key > 0 && key < 256) item = menu_item_of_letter(static_cast<char>(std::tolower(key)));
     if (item == nullptr) continue;
     const int before = g_cursor;

@@ -85,6 +85,22 @@ TEST(QtaNonRun, ATestNeedsAnInputFileTheNoteDoesNot) {
   EXPECT_TRUE(r.dumps[1].contains("QTA/3: SURVIVAL ANALYSIS modules"));
 }
 
+TEST(QtaNonRun, TheArrowKeysMoveOverTheItems) {
+  TempDir dir;
+  dir.write("fix.qta", test::raw_file_bytes(groups()));
+  // Up leaves the panel for the items; Down five times reaches the sixth
+  // item, Right and Left come back to it; Enter picks it.
+  RunResult r = run_non(dir, "<F1>fix.qta<Enter><Up><Down><Down><Down><Down><Down><Right><Left><dump><Enter><dump>"
+                             "<Esc><Up><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down>"
+                             "<Down><dump><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 3u);
+  EXPECT_TRUE(r.dumps[1].contains("QTA/3: Mann-Whitney U test"));
+  // Down below the last item gives the keys back to the panel.
+  EXPECT_TRUE(r.dumps[2].contains("NONPARAMETRIC STATS"));
+  if (!r.dumps[1].contains("QTA/3: Mann-Whitney U test")) print_dumps(r);
+}
+
 TEST(QtaNonRun, SetupRefusalsAndOptions) {
   struct Case {
     const char* what;
