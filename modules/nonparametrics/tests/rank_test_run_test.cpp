@@ -162,6 +162,42 @@ TEST_F(CaseCollectionTest, AnAlwaysTrueSelectionGivesTheSameValuesAsNone) {
     EXPECT_EQ(kept(2), direct_2);
     selection_active() = 0;
   }
+  // The rows computed from both paths, bit for bit.
+  auto row_of = [&](bool selected) {
+    selection_active() = selected ? 1 : 0;
+    PairPassState state;
+    EXPECT_EQ(collect(f, analysis_code::kMannWhitney, state, 1, selected ? "s.qta" : "d.qta"), 0);
+    TwoGroupRow row{};
+    RankTestBuffer& b = rank_test_buffer();
+    mann_whitney_test(1, b.first(), b.second(), b.first_count, row);
+    return row;
+  };
+  const TwoGroupRow direct = row_of(false), selected = row_of(true);
+  selection_active() = 0;
+  EXPECT_EQ(std::memcmp(direct.data(), selected.data(), sizeof direct), 0);
+}
+
+TEST_F(CaseCollectionTest, ReadCasePairWithoutASecondVariableReadsXAlone) {
+  test::RawFixture f;
+  f.names = {"G", "Y"};
+  f.missing = {-9.0, -9999.0};
+  f.rows = {{4, 5}, {-9, 6}};
+  ASSERT_EQ(test::open_fixture_on_unit_3(dir.file("x.qta"), "x.qta", f).result, kHeaderAccepted);
+  const std::array<double, 2> codes{-9.0, -9999.0};
+  bool valid = false, spare = true;
+  double x = 0, x_code = 0, y = 77, y_code = 88;
+  EXPECT_EQ(read_case_pair(1, 1, 2, 0, codes, 1, valid, spare, x, x_code, y, y_code), 0);
+  EXPECT_TRUE(valid);
+  EXPECT_FALSE(spare);
+  EXPECT_EQ(x, 4.0);
+  EXPECT_EQ(y, 77.0);
+  EXPECT_EQ(y_code, 88.0);
+  EXPECT_EQ(read_case_pair(1, 1, 2, 2, codes, 2, valid, spare, x, x_code, y, y_code), 0);
+  EXPECT_FALSE(valid);  // x is its missing code; y is not read
+  EXPECT_EQ(y, 77.0);
+  // A case beyond the file stops the pass.
+  EXPECT_EQ(read_case_pair(1, 1, 2, 2, codes, 3, valid, spare, x, x_code, y, y_code), 1);
+  EXPECT_TRUE(nonpar_interrupted());
 }
 
 }  // namespace
