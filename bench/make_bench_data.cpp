@@ -18,6 +18,11 @@
 // make_bench_data <file> <cases> <variables> seasonal
 // Variable 1 is a monthly series: a trend, a yearly wave and a random walk
 // (steps a sum of three uniforms); the rest are uniform on [0, 100).
+// make_bench_data <file> <cases> <variables> rare
+// Variable 1 is a group code that is 1 or 2 on 0.3 % of the cases each and 0
+// on the rest; the others are uniform on [0, 100): a two-group test of
+// the nonparametrics program keeps about 6,000 of 1,000,000 cases and so
+// reads the whole file for every dependent variable.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -52,8 +57,12 @@ struct Sequence {
   }
 };
 
-bool write_bench_file(const std::string& path, std::int32_t cases, int v, bool codes, bool series,
-                      bool seasonal) {
+enum class BenchKind { kGrowth, kCodes, kSeries, kSeasonal, kRareGroups };
+
+bool write_bench_file(const std::string& path, std::int32_t cases, int v, BenchKind kind) {
+  const bool codes = kind == BenchKind::kCodes;
+  const bool series = kind == BenchKind::kSeries;
+  const bool seasonal = kind == BenchKind::kSeasonal;
   DataDescription& d = data_description();
   reset_data_description();
   std::array<std::vector<std::byte>, kSectionBuffers> bytes;
@@ -109,6 +118,13 @@ bool write_bench_file(const std::string& path, std::int32_t cases, int v, bool c
           put_f32le(block, row + static_cast<std::size_t>(4 * j), static_cast<float>(100.0 * random.next()));
         continue;
       }
+      if (kind == BenchKind::kRareGroups) {
+        const double u = random.next();
+        put_f32le(block, row, u < 0.003 ? 1.0f : u < 0.006 ? 2.0f : 0.0f);
+        for (int j = 1; j < v; ++j)
+          put_f32le(block, row + static_cast<std::size_t>(4 * j), static_cast<float>(100.0 * random.next()));
+        continue;
+      }
       const double x = 2.0 * random.next();
       const double noise = (random.next() + random.next() + random.next() - 1.5) * 0.3;
       put_f32le(block, row, static_cast<float>(x));
@@ -130,11 +146,14 @@ bool write_bench_file(const std::string& path, std::int32_t cases, int v, bool c
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool codes = argc == 5 && std::string(argv[4]) == "codes";
-  const bool series = argc == 5 && std::string(argv[4]) == "series";
-  const bool seasonal = argc == 5 && std::string(argv[4]) == "seasonal";
-  if (argc != 4 && !codes && !series && !seasonal) {
-    std::fprintf(stderr, "usage: make_bench_data <file> <cases> <variables> [codes|series|seasonal]\n");
+  const std::string mode = argc == 5 ? argv[4] : "";
+  const BenchKind kind = mode == "codes"      ? BenchKind::kCodes
+                         : mode == "series"   ? BenchKind::kSeries
+                         : mode == "seasonal" ? BenchKind::kSeasonal
+                         : mode == "rare"     ? BenchKind::kRareGroups
+                                              : BenchKind::kGrowth;
+  if (argc != 4 && kind == BenchKind::kGrowth) {
+    std::fprintf(stderr, "usage: make_bench_data <file> <cases> <variables> [codes|series|seasonal|rare]\n");
     return 2;
   }
   const long cases = std::strtol(argv[2], nullptr, 10);
@@ -145,6 +164,5 @@ int main(int argc, char** argv) {
   }
   // No terminal: a message that waits for a key ends the program instead.
   qta::set_console(qta::make_script_console("/dev/null", ""));
-  return write_bench_file(argv[1], static_cast<std::int32_t>(cases), static_cast<int>(v), codes, series,
-                          seasonal) ? 0 : 1;
+  return write_bench_file(argv[1], static_cast<std::int32_t>(cases), static_cast<int>(v), kind) ? 0 : 1;
 }

@@ -17,6 +17,7 @@
 #include "platform/dos_files.h"
 #include "platform/io_error.h"
 #include "shell/data/positioned_write.h"
+#include "shell/data/value_of_case.h"
 #include "shell/core/units.h"
 #include "shell/output/module_utilities.h"
 #include "shell/core/number_special.h"
@@ -32,33 +33,8 @@ namespace {
 
 constexpr int kInputUnit = 3;
 
-// Where the rows of a data file lie.
-struct RowLayout {
-  DosHandle handle = kClosedHandle;
-  std::int32_t data_start = 0;
-  std::int32_t cases = 0;
-  std::int32_t variables = 0;
-  std::int32_t width = 4;
-  std::int32_t name_length = 0;
-  std::int64_t row_start(std::int32_t case_number) const {
-    return data_start + static_cast<std::int64_t>(case_number - 1) * (variables * width + name_length);
-  }
-};
-
-RowLayout open_file_layout() {
-  const DataDescription& d = data_description();
-  RowLayout l;
-  l.handle = unit_table().handle_of(kInputUnit);
-  l.data_start = d.data_start;
-  l.cases = shared_settings().case_count;
-  l.variables = shared_settings().variable_count;
-  l.width = d.value_width;
-  l.name_length = d.has_case_names ? d.case_name_length : 0;
-  return l;
-}
-
-RowLayout input_layout(const InputFileTables& input) {
-  RowLayout l;
+CaseRowLayout input_layout(const InputFileTables& input) {
+  CaseRowLayout l;
   l.handle = unit_table().handle_of(kInputUnit);
   l.data_start = input.data_start;
   l.cases = input.cases;
@@ -74,7 +50,7 @@ void report_read_error() {
   show_message(5);
 }
 
-void read_name(const RowLayout& l, std::int32_t case_number, FixedText<20>& name) {
+void read_name(const CaseRowLayout& l, std::int32_t case_number, FixedText<20>& name) {
   name = FixedText<20>{};
   if (case_number < 1 || case_number > l.cases || l.name_length < 1) return;
   std::vector<std::byte> bytes(static_cast<std::size_t>(l.name_length));
@@ -87,27 +63,6 @@ void read_name(const RowLayout& l, std::int32_t case_number, FixedText<20>& name
     const char ch = static_cast<char>(bytes[c]);
     name.bytes[c] = ch == '\0' ? ' ' : ch;
   }
-}
-
-int read_value(const RowLayout& l, std::int32_t case_number, std::int16_t variable, double& value,
-               double default_value) {
-  value = default_value;
-  if (case_number < 1 || case_number > l.cases || variable < 1 || variable > l.variables) {
-    rewind_data_file();
-    return 1;
-  }
-  const std::int64_t at = l.row_start(case_number) + l.name_length + static_cast<std::int64_t>(variable - 1) * l.width;
-  std::array<std::byte, 8> bytes{};
-  const auto w = static_cast<std::size_t>(l.width == 8 ? 8 : 4);
-  const std::int32_t got = read_file_at(l.handle, static_cast<std::uint32_t>(at), std::span(bytes).first(w));
-  if (got != static_cast<std::int32_t>(w) || io_error_word() != 0) {
-    report_read_error();
-    rewind_data_file();
-    return 1;
-  }
-  value = w == 8 ? real8_from_bytes(std::span<const std::byte, 8>(bytes.data(), 8))
-                 : widen_real4(real4_from_bytes(std::span<const std::byte, 4>(bytes.data(), 4)));
-  return 0;
 }
 
 // The value in the file's width; a special code keeps its code.
@@ -139,11 +94,8 @@ std::int32_t row_case_number(std::int32_t row) {
 
 }  // namespace
 
-void read_case_name(std::int32_t case_number, FixedText<20>& name) { read_name(open_file_layout(), case_number, name); }
+void read_case_name(std::int32_t case_number, FixedText<20>& name) { read_name(data_file_row_layout(), case_number, name); }
 
-int read_value_of_case(std::int32_t case_number, std::int16_t variable, double& value, double default_value) {
-  return read_value(open_file_layout(), case_number, variable, value, default_value);
-}
 
 std::vector<std::string> case_row_labels(std::int32_t count, bool case_names) {
   std::vector<std::string> labels;
@@ -212,7 +164,7 @@ void save_scores_and_rows() {
   clear_to_bottom(20);
 
   const ScoresDialogState& dialog = scores_dialog_state();
-  const RowLayout input = input_layout(dialog.input);
+  const CaseRowLayout input = input_layout(dialog.input);
   const int w = input.width == 8 ? 8 : 4;
   const DosHandle out = unit_table().handle_of(kScoresUnit);
   std::int64_t position = unit_table().data_start_of(kScoresUnit);
@@ -239,7 +191,7 @@ void save_scores_and_rows() {
       const std::int16_t variable = dialog.chosen[static_cast<std::size_t>(j)];
       const double missing = dialog.input.missing_values[static_cast<std::size_t>(variable - 1)];
       double value = missing;
-      read_value(input, number, variable, value, missing);
+      read_row_value(input, number, variable, value, missing);
       put_value(row, value, w);
     }
     double predicted = 0.0;

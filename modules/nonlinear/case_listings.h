@@ -1,7 +1,7 @@
 // The case listings of the results (residuals, predicted and observed
 // values of the first 2100 valid cases, labelled by case name or number)
-// and the data rows of a saved scores file, with the two routines that read
-// a case's name and a case's value straight from the input data file.
+// and the data rows of a saved scores file, with the routine that reads a
+// case's name straight from the input data file (its values: value_of_case.h).
 //
 // Case numbers are 1-based data-file case numbers. A row of the input file
 // lies at data start + (case - 1) x (v x w + D): D bytes of case name, then
@@ -14,16 +14,13 @@
 
 #include "platform/fixed_text.h"
 #include "shell/data/data_file_format.h"
+#include "shell/data/value_of_case.h"
 
 namespace qta {
 
 // The case's name (blanks when the file has none, the case is out of range
 // or the read fails; a failed read reports the internal read error).
 void read_case_name(std::int32_t case_number, FixedText<20>& name);
-// The value of the variable in the case; the default for a case out of
-// range or a failed read (which reports the read error and rewinds the data
-// file). Returns 0 for a value read, 1 when the default was given.
-int read_value_of_case(std::int32_t case_number, std::int16_t variable, double& value, double default_value);
 
 // The row labels of the listings: the case name (20 characters) with the
 // case-names flag, else "C:" and the number from the third character (8).

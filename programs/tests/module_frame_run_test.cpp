@@ -110,9 +110,9 @@ TEST(ModuleFrameRun, ExhaustedScriptEndsWithCodeThree) {
   EXPECT_NE(r.error_output.find("key script exhausted"), std::string::npos);
 }
 
-TEST(MainMenuRun, ListsTheProgramsAndMarksMissingOnes) {
+TEST(MainMenuRun, ListsTheProgramsAndStartsOneByItsNumber) {
   TempDir dir;
-  RunResult r = test::run_headless(test::built_program("qta"), {}, dir, "<dump>3<Enter><dump><Esc>",
+  RunResult r = test::run_headless(test::built_program("qta"), {}, dir, "<dump>3<Esc><dump><Esc>",
                                    {{"PATH", "/usr/bin:/bin"}});
   EXPECT_EQ(r.exit_code, 0);
   ASSERT_GE(r.dumps.size(), 2u);
@@ -121,8 +121,12 @@ TEST(MainMenuRun, ListsTheProgramsAndMarksMissingOnes) {
   // The directory the programs run in, and the help line of the current item.
   EXPECT_EQ(r.dumps[0].text(20, 10, 26 + static_cast<int>(dir.path().size())), "Data directory:  " + dir.path());
   EXPECT_EQ(r.dumps[0].text(18, 10, 76), "qta_nln: logit, probit, growth, piecewise and user-specified models");
-  EXPECT_EQ(r.dumps[1].text(18, 10, 66), "qta_non: rank tests, 2x2 tables, fitting of distributions");
-  EXPECT_TRUE(r.dumps[1].contains("qta_non is not available in this installation"));
+  // Every program is installed beside qta: none is marked missing. The
+  // program's own exit screen lies between qta's two menus.
+  EXPECT_FALSE(r.dumps[0].contains("not available"));
+  ASSERT_GE(r.dumps.size(), 3u);
+  EXPECT_EQ(r.dumps[2].text(18, 10, 66), "qta_non: rank tests, 2x2 tables, fitting of distributions");
+  EXPECT_TRUE(r.dumps[2].contains("qta_non ended normally"));
   EXPECT_EQ(dir.read("conf_qta").size(), 6u * 81);
 }
 

@@ -1,6 +1,7 @@
 // The case-selection panel.
 #include "shell/data/selection_panel.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,8 @@ void run_case_selection_panel(int row, std::span<const char> names, int variable
                               bool& save_question) {
   SharedSettings& s = shared_settings();
   save_question = false;
+  // The 4-row action window stays on the screen under a panel placed low.
+  row = std::min(row, rows_from_bottom(0) - 3);
   for (;;) {
     if (selection_active() == 1 && check_selection_unsaved() != 0) offer_to_save_selection();
     const bool was_on = s.word(kSelectionState) == 3;

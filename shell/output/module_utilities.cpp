@@ -208,15 +208,14 @@ void init_screen_save_area(LinearAddress address) {
   set_screen_save_area(address - static_cast<LinearAddress>(kScreenSaveAreaBytes), kScreenSaveAreaBytes);
 }
 
-void show_error_wait_key(int n, std::string_view message) {
-  static constexpr std::string_view kPress = " Press any key... ";
+void show_error_wait_key(int n, std::string_view message, std::string_view prompt) {
   const int row = module_screen_rows();
   open_message_line();
   set_inverse_prompt_colour();
   n = std::clamp(n, 0, 78);
   put_text_at(row, 1, n, message);
   flush_keyboard();
-  std::string rest(kPress);
+  std::string rest(prompt);
   rest.resize(static_cast<std::size_t>(78 - n), ' ');
   put_text_at(row, n + 1, static_cast<int>(rest.size()), rest);
   set_normal_colour();

@@ -49,8 +49,9 @@ void draw_frame_with_rules(int row, int column, int width, int height, int top_o
 void save_data_file_state(std::uint8_t flag);
 // The screen-save area becomes the 16,640 bytes that end just before the address.
 void init_screen_save_area(LinearAddress address);
-// The message on the bottom row, then " Press any key... " up to column 78, and a wait.
-void show_error_wait_key(int n, std::string_view message);
+// The message on the bottom row, then the prompt up to column 78, and a wait.
+constexpr std::string_view kPressAnyKeyPrompt = " Press any key... ";
+void show_error_wait_key(int n, std::string_view message, std::string_view prompt = kPressAnyKeyPrompt);
 // "... " blinking in the input-field colour at the current screen position.
 void show_busy_marker();
 

@@ -461,6 +461,7 @@ int scan_of(int key) { return key > 0xFF ? key >> 8 : key; }
 
 // The C and A keys: small values in exponent form with L_cell - 1 decimals.
 void expand_cell(const ScrollsheetParams& sheet, int row, int column) {
+  if (sheet_text_column(sheet, column)) return;
   format_value_into(sheet_value(sheet, row, column), sheet_cell_text(sheet, row, column), sheet.cell_length,
                     sheet.cell_length - 1, false, true, sheet_significant_digits(sheet));
 }

@@ -110,7 +110,14 @@ void format_value_into(double value, std::span<char> text, int width, int decima
   format_real8(value);
 }
 
+bool sheet_text_column(const ScrollsheetParams& sheet, int column) {
+  return (sheet.flags & sheet_flag::kColumnFormats) && column >= 1 &&
+         static_cast<std::size_t>(column) <= sheet.column_formats.size() &&
+         sheet.column_formats[static_cast<std::size_t>(column - 1)] == kTextColumnFormat;
+}
+
 void format_sheet_cell(const ScrollsheetParams& sheet, int row, int column, const ColumnFormat& f) {
+  if (sheet_text_column(sheet, column)) return;
   format_value_into(sheet_value(sheet, row, column), sheet_cell_text(sheet, row, column), f.width, f.decimals,
                     f.integer, false, sheet_significant_digits(sheet));
 }

@@ -26,6 +26,9 @@ ColumnFormat automatic_column_format(const ScrollsheetParams& sheet, int column)
 // The value into the whole text, right-aligned in its last `width` characters.
 void format_value_into(double value, std::span<char> text, int width, int decimals, bool integer, bool small_exponent,
                        int significant_digits);
+// Format -100: a text column, whose cells show the caller's texts unformatted.
+constexpr std::int8_t kTextColumnFormat = -100;
+bool sheet_text_column(const ScrollsheetParams& sheet, int column);
 void format_sheet_cell(const ScrollsheetParams& sheet, int row, int column, const ColumnFormat& format);
 // Every column, last to first, with the "Processing the data ..." bar.
 void format_sheet_columns(const ScrollsheetParams& sheet);

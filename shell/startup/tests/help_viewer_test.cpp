@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -111,9 +113,14 @@ TEST_F(HelpViewerTest, EnterSwitchesModesAndTopicZeroHasNoProgram) {
 }
 
 TEST_F(HelpViewerTest, MissingFileSaysSo) {
-  // No help file of this module here or beside the programs.
+  // No help file of this module here or beside the programs: the module's
+  // file beside the test program is moved aside for the test.
   module_number() = kModuleNonparametric;
+  const std::string installed = std::string(QTA_BIN_DIR) + "/NON.HLP";
+  const std::string aside = installed + ".aside";
+  const bool moved = std::rename(installed.c_str(), aside.c_str()) == 0;
   auto dumps = run(1, "<dump><Enter>");
+  if (moved) std::rename(aside.c_str(), installed.c_str());
   ASSERT_GE(dumps.size(), 1u);
   EXPECT_EQ(dumps[0].text(25, 1, 25), " Help file not found     ");
 }
@@ -132,12 +139,15 @@ TEST(BundledHelp, GeneralHelpHasSixFixedPagesAndModuleHelpEndsWithAMarker) {
   }();
   ASSERT_EQ(general.size(), 6u * kHelpPageBytes);
   for (std::size_t line = 0; line < 6 * 24; ++line) EXPECT_EQ(general.substr(line * 82 + 80, 2), "\r\n") << line;
-  std::ifstream in(std::string(QTA_SOURCE_DIR) + "/help/NLN.HLP", std::ios::binary);
-  const std::string module(std::istreambuf_iterator<char>(in), {});
-  // The last page is offered only when a whole marker window follows it.
-  auto marker = module.rfind("\r\nHELP");
-  ASSERT_NE(marker, std::string::npos);
-  EXPECT_GE(module.size(), marker + 2 + kHelpLineBytes);
+  for (const char* name : {"NLN.HLP", "NON.HLP"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(std::string(QTA_SOURCE_DIR) + "/help/" + name, std::ios::binary);
+    const std::string module(std::istreambuf_iterator<char>(in), {});
+    // The last page is offered only when a whole marker window follows it.
+    auto marker = module.rfind("\r\nHELP");
+    ASSERT_NE(marker, std::string::npos);
+    EXPECT_GE(module.size(), marker + 2 + kHelpLineBytes);
+  }
 }
 
 }  // namespace

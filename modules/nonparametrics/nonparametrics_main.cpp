@@ -1,0 +1,101 @@
+// The nonparametrics module: its description, main loop and dispatch.
+#include "modules/nonparametrics/nonparametrics_main.h"
+
+#include "modules/nonparametrics/nonparametrics_messages.h"
+#include "modules/nonparametrics/nonparametrics_records.h"
+#include "modules/nonparametrics/rank_test_run.h"
+#include "modules/nonparametrics/test_menu.h"
+#include "modules/nonparametrics/test_setup_screen.h"
+#include "shell/core/work_files.h"
+#include "shell/screen/messages.h"
+
+namespace qta {
+
+// The graphs of the result sheets come with the result-graph routines; until
+// then the graph key only sounds the warning.
+void hand_block_to_fit_graph(std::span<std::byte>, std::int16_t&, std::int16_t&, std::int16_t&, std::int16_t&,
+                             std::int16_t&, std::int16_t&) {
+  sound_beep();
+}
+
+void hand_block_to_scatterplot(std::span<std::byte>, std::int16_t&, std::int16_t&, std::int16_t&, std::int16_t&,
+                               std::int16_t&, std::int16_t&) {
+  sound_beep();
+}
+
+void hand_block_to_histogram(std::span<std::byte>, std::int16_t&, std::int16_t&, std::int16_t&, std::int16_t&,
+                             std::int16_t&, std::int16_t&) {
+  sound_beep();
+}
+
+void hand_block_to_means_plot(std::span<std::byte>, std::int16_t&, std::int16_t&, std::int16_t&, std::int16_t&,
+                              std::int16_t&, std::int16_t&) {
+  (void)plotted_group_count(nonpar_settings().analysis_code);
+  sound_beep();
+}
+
+int plotted_group_count(std::int16_t code) {
+  using namespace analysis_code;
+  const TestSetup& s = test_setup();
+  switch (code) {
+    case kRunsTest:
+    case kMannWhitney:
+    case kKolmogorovSmirnov:
+    case kKruskalWallis:
+    case kWilcoxon:
+    case kSignTest: return s.first_list_count * s.second_list_count;
+    default: return 1;
+  }
+}
+
+int run_nonparametric_test(std::int16_t code) {
+  using namespace analysis_code;
+  switch (code) {
+    case kRunsTest:
+    case kMannWhitney:
+    case kKolmogorovSmirnov:
+      return run_rank_tests(hand_block_to_scatterplot, hand_block_to_means_plot);
+    case kCorrelations:   // run_rank_tests, with the rank correlations
+    case kKruskalWallis:  // run_rank_tests, with Kruskal-Wallis and the median test
+    case kWilcoxon:       // run_rank_tests, with the matched pairs test
+    case kFriedman:       // run_friedman_cochran
+    case kCochranQ:       // run_friedman_cochran
+    case kSignTest:       // run_sign_test
+    case kDescriptive:    // run_descriptive_obs_exp
+    case kObservedExpected:
+    default:
+      return 1;
+  }
+}
+
+int nonpar_main_pass() {
+  NonparSettings& s = nonpar_settings();
+  if (nonpar_module_menu() == 1) return 1;
+  const std::int16_t code = s.analysis_code;
+  if (code == analysis_code::kTwoByTwo) return 0;  // run_2x2_tables
+  if (code >= 10 && code != analysis_code::kObservedExpected && code != analysis_code::kCochranQ &&
+      code != analysis_code::kSignTest)
+    return 0;  // fit_distribution: 1 back to the menu, anything else leaves
+  for (;;) {
+    if (test_setup_screen() == 1) return 0;
+    if (run_nonparametric_test(s.analysis_code) != 1) return 1;
+  }
+}
+
+const ModuleDescription& nonparametrics_module() {
+  static const ModuleDescription module{
+      .number = kModuleNonparametric,
+      .title = "QTA/3:  NONPARAMETRIC STATISTICS",
+      .short_title = "[qta/3:  nonparametrics]",
+      .name_words = {"qta/3:  ", "nonparam", "statist.", "QTA/3:  ", "NONPARAM", "STATIST."},
+      .messages = nonpar_messages(),
+      .hooks = {.finish_module_exit = delete_work_files},
+      .option_keys = kNonparOptionKeys,
+      .help_topic = 1,
+      .set_up = [] { reset_nonparametrics_records(); },
+      .run_once = nonpar_main_pass,
+  };
+  return module;
+}
+
+}  // namespace qta

@@ -1,0 +1,188 @@
+// Whole runs of the nonparametrics program, headless: started from the main
+// menu, the way out, the menu's refusal without a file, the setup screens'
+// refusals, the Mann-Whitney road from the menu to the sheet and back, and
+// the printed test header.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tests/data_file_fixture.h"
+#include "tests/headless.h"
+
+namespace qta {
+namespace {
+
+using test::RunResult;
+using test::TempDir;
+
+std::string conf_field(const std::string& file, int line_number, int first, int last) {
+  std::string f = file.substr(static_cast<std::size_t>((line_number - 1) * 81 + first - 1),
+                              static_cast<std::size_t>(last - first + 1));
+  auto b = f.find_first_not_of(' ');
+  auto e = f.find_last_not_of(' ');
+  return b == std::string::npos ? "" : f.substr(b, e - b + 1);
+}
+
+RunResult run_non(const TempDir& dir, const std::string& keys) {
+  return test::run_headless(test::built_program("qta_non"), {}, dir, keys);
+}
+
+const test::ScreenDump* find_dump(const RunResult& r, const std::string& text, std::size_t from = 0) {
+  for (std::size_t k = from; k < r.dumps.size(); ++k)
+    if (r.dumps[k].contains(text)) return &r.dumps[k];
+  return nullptr;
+}
+
+void print_dumps(const RunResult& r) {
+  for (const auto& d : r.dumps) {
+    for (int row = 1; row <= 25; ++row) std::cout << d.row(row) << "\n";
+    std::cout << "--\n";
+  }
+  std::cout << r.error_output;
+}
+
+// Two groups of three: Y by G, X a third variable.
+test::RawFixture groups() {
+  test::RawFixture f;
+  f.names = {"G", "Y", "X"};
+  f.rows = {{1, 1, 4}, {1, 2, 2}, {1, 3, 7}, {2, 4, 1}, {2, 5, 9}, {2, 6, 3}};
+  f.value_labels[1] = {{1.0f, "LOW"}, {2.0f, "HIGH"}};
+  return f;
+}
+
+TEST(QtaNonRun, EscapeLeavesWithNextActionFour) {
+  TempDir dir;
+  RunResult r = run_non(dir, "<dump><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_FALSE(r.dumps.empty());
+  const test::ScreenDump& d = r.dumps[0];
+  EXPECT_EQ(d.text(4, 32, 50), "NONPARAMETRIC STATS");
+  EXPECT_EQ(d.text(4, 58, 77), "DISTRIBUTION FITTING");
+  EXPECT_EQ(d.text(5, 5, 50), "t - 2x2 Tables X²/V²/Φ², McNemar, Fisher exact");
+  EXPECT_EQ(d.text(17, 58, 70), "z - ...others");
+  EXPECT_EQ(d.text(12, 70, 77), "discrete");
+  EXPECT_NE(find_dump(r, " define FILES (or 2x2 tables) "), nullptr);
+  EXPECT_EQ(conf_field(dir.read("conf_qta"), 5, 61, 65), "4");
+}
+
+TEST(QtaNonRun, QtaStartsTheProgram) {
+  TempDir dir;
+  RunResult r = test::run_headless(test::built_program("qta"), {}, dir, "<Down><Down><Enter><dump><Esc><dump><Esc>");
+  const test::ScreenDump* d = find_dump(r, "NONPARAMETRIC STATS");
+  if (d == nullptr) print_dumps(r);
+  EXPECT_NE(d, nullptr);
+  EXPECT_NE(find_dump(r, "qta_non ended normally"), nullptr);
+}
+
+TEST(QtaNonRun, ATestNeedsAnInputFileTheNoteDoesNot) {
+  TempDir dir;
+  RunResult r = run_non(dir, "m<dump> z<dump> <Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 2u);
+  EXPECT_EQ(r.dumps[0].text(25, 1, 24), "first DEFINE INPUT files");
+  EXPECT_TRUE(r.dumps[1].contains("QTA/3: SURVIVAL ANALYSIS modules"));
+}
+
+TEST(QtaNonRun, TheArrowKeysMoveOverTheItems) {
+  TempDir dir;
+  dir.write("fix.qta", test::raw_file_bytes(groups()));
+  // Up leaves the panel for the items; Down five times reaches the sixth
+  // item, Right and Left come back to it; Enter picks it.
+  RunResult r = run_non(dir, "<F1>fix.qta<Enter><Up><Down><Down><Down><Down><Down><Right><Left><dump><Enter><dump>"
+                             "<Esc><Up><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down>"
+                             "<Down><dump><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 3u);
+  EXPECT_TRUE(r.dumps[1].contains("QTA/3: Mann-Whitney U test"));
+  // Down below the last item gives the keys back to the panel.
+  EXPECT_TRUE(r.dumps[2].contains("NONPARAMETRIC STATS"));
+  if (!r.dumps[1].contains("QTA/3: Mann-Whitney U test")) print_dumps(r);
+}
+
+TEST(QtaNonRun, SetupRefusalsAndOptions) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    std::vector<std::string> texts;  // all on the dump
+  };
+  const std::vector<Case> cases{
+      {"a group code of 101", "mv1<Enter>2<Enter>c101<Enter><dump>", {"min=-100, max=100"}},
+      {"group codes 100 and -100", "mv1<Enter>2<Enter>c100<Enter>-100<Enter><dump>",
+       {"Code for group 1: 100", "Code for group 2: -100", "   <cr> - execute    "}},
+      {"the same code twice", "mv1<Enter>2<Enter>c1<Enter>1<Enter><dump>", {"Cannot select the same code twice "}},
+      {"codes before variables", "sc<dump>", {" First select variables."}},
+      {"codes with their value labels", "wv1<Enter>2<Enter>c1<Enter>2<Enter><dump>",
+       {"Code for group 1: 1-LOW", "Code for group 2: 2-HIGH"}},
+      {"Friedman with one variable", "fv2<Enter><dump>", {" select at least 2 VARIABLES FOR FRIEDMAN ANOVA "}},
+      {"Friedman with two variables", "fv2-3<Enter><dump>", {"Y        X", "   <cr> - execute    "}},
+      {"Cochran with one variable", "qv2<Enter><dump>", {" select at least 2 VARIABLES FOR COCHRAN Q TEST "}},
+      {"equal Cochran codes", "qc1<Enter>1<Enter><dump>", {" Select two DIFFERENT codes "}},
+      {"a percentile of 0", "dp0<Enter><dump>", {" min>0, max<100 "}},
+      {"a percentile of 100", "dp0.5<Enter>100<Enter><dump>", {" min>0, max<100 "}},
+      {"percentiles 0.5 and 99", "dp0.5<Enter>99<Enter><dump>", {" .5000000", "99.000000"}},
+      {"layout 2 keeps the lists", "rv1<Enter>2<Enter>c<dump>", {"Matrix of two lists", "vars. in list 1:  G"}},
+      {"layout 3 drops them", "rv1<Enter>2<Enter>cc<dump>", {"Square matrix", "NONE"}},
+      {"layout 1 again", "rv1<Enter>2<Enter>ccc<dump>",
+       {"Detailed report with significance tests", "vars. in list 1:  NONE", "vars. in list 2:  NONE"}},
+      {"the correlation kinds", "rrr<dump>", {"Gamma       "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("fix.qta", test::raw_file_bytes(groups()));
+    RunResult r = run_non(dir, "<F1>fix.qta<Enter>" + c.keys + " <Esc><Esc><Esc><Esc><Esc><Esc>");
+    EXPECT_EQ(r.exit_code, 211);
+    ASSERT_FALSE(r.dumps.empty());
+    bool all = true;
+    for (const std::string& t : c.texts) {
+      const bool there = r.dumps.front().contains(t);
+      EXPECT_TRUE(there) << t;
+      all = all && there;
+    }
+    if (!all) {
+      for (int row = 1; row <= 25; ++row) std::cout << r.dumps.front().row(row) << "\n";
+    }
+  }
+}
+
+TEST(QtaNonRun, MannWhitneyFromTheMenuToTheSheetAndBack) {
+  TempDir dir;
+  dir.write("fix.qta", test::raw_file_bytes(groups()));
+  RunResult r = run_non(dir, "<F1>fix.qta<Enter>mv1<Enter>2-3<Enter>c1<Enter>2<Enter><Enter><dump><Esc><dump>"
+                             "<Enter><dump><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 3u);
+  const test::ScreenDump& sheet = r.dumps[0];
+  EXPECT_TRUE(sheet.contains("Mann-Whitney U Test"));
+  EXPECT_TRUE(sheet.contains("By variable G"));
+  EXPECT_TRUE(sheet.contains("Group 1:   1-LOW"));
+  EXPECT_TRUE(sheet.contains("Rank Sum"));
+  // Y: ranks 1..3 against 4..6: U 0, Z = -4.5 / sqrt(63 / 12) = -1.96396.
+  EXPECT_TRUE(sheet.contains("-1.96396"));
+  EXPECT_TRUE(sheet.contains("LOW     "));
+  // X: ranks 4, 2, 5 against 1, 6, 3: rank sums 11 and 10, U 4.
+  EXPECT_TRUE(sheet.contains("11.00000"));
+  EXPECT_TRUE(r.dumps[1].contains("QTA/3: Mann-Whitney U test"));
+  EXPECT_TRUE(r.dumps[1].contains("   <cr> - execute    "));
+  // A second run keeps the variables and codes.
+  EXPECT_TRUE(r.dumps[2].contains("-1.96396"));
+  if (!sheet.contains("-1.96396")) print_dumps(r);
+}
+
+TEST(QtaNonRun, TheTestHeaderInADiskReport) {
+  TempDir dir;
+  dir.write("fix.qta", test::raw_file_bytes(groups()));
+  test::send_output_to_disk(dir, test::built_program("qta_non"));
+  RunResult r = run_non(dir, "<F1>fix.qta<Enter>sv1<Enter>2<Enter>c1<Enter>2<Enter><Enter><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  const std::string report = dir.read("report.txt");
+  EXPECT_NE(report.find("data file:"), std::string::npos);
+  EXPECT_NE(report.find("VARIABLE  LIST and missing data values:"), std::string::npos);
+  EXPECT_NE(report.find("fix.qta"), std::string::npos);
+  if (report.find("VARIABLE  LIST") == std::string::npos) std::cout << report;
+}
+
+}  // namespace
+}  // namespace qta
