@@ -18,6 +18,7 @@
 // make_bench_data <file> <cases> <variables> seasonal
 // Variable 1 is a monthly series: a trend, a yearly wave and a random walk
 // (steps a sum of three uniforms); the rest are uniform on [0, 100).
+//
 // make_bench_data <file> <cases> <variables> rare
 // Variable 1 is a group code that is 1 or 2 on 0.3 % of the cases each and 0
 // on the rest; the others are uniform on [0, 100): a two-group test of
