@@ -23,8 +23,10 @@ std::string name_of(const std::vector<std::string>& names, std::size_t i) {
 
 // The Kendall loop's screen: "Computing ... ", the warning lines above 1000
 // cases, the busy marker and the break poll.
+}  // namespace
+
 int kendall_on_screen(std::span<const float> x, std::span<const float> y, int n, float& coefficient, float& z,
-                      float& p, CorrelationKind kind) {
+                      float& p, CorrelationKind kind, const std::function<bool()>& poll_break) {
   clear_span_at(kBusyRow, 7, 40);
   put_text_at(kBusyRow, 7, 14, "Computing ... ");
   const int rows = module_screen_rows();
@@ -34,14 +36,12 @@ int kendall_on_screen(std::span<const float> x, std::span<const float> y, int n,
   }
   clear_span_at(kBusyRow, 33, 5);
   std::int16_t busy_row = kBusyRow, busy_column = 17;
-  KendallProgress progress{[] { return poll_user_break() != 0; },
+  KendallProgress progress{poll_break ? poll_break : [] { return poll_user_break() != 0; },
                            [&] { toggle_busy_dots(busy_row, busy_column); }};
   const int result = kendall_tau_gamma(x, y, n, coefficient, z, p, kind, progress);
   clear_rows(rows - 1, 2);
   return result;
 }
-
-}  // namespace
 
 NonparSheet correlation_sheet(const RankCorrelationInput& in) {
   NonparSheet sheet;
@@ -92,7 +92,7 @@ int correlation_driver(NonparSheet& table, const RankCorrelationInput& in, int r
     if (in.kind == CorrelationKind::spearman) {
       float d2 = 0.0f;
       spearman_r(n, x, y, d2, coefficient, statistic, p);
-    } else if (kendall_on_screen(x, y, n, coefficient, statistic, p, in.kind) != 0) {
+    } else if (kendall_on_screen(x, y, n, coefficient, statistic, p, in.kind, {}) != 0) {
       return 1;
     }
   }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,12 @@ int correlation_driver(NonparSheet& table, const RankCorrelationInput& input, in
 // 0 done, 1 the reader stopped.
 int collect_valid_pairs(int x_variable, double x_missing, int y_variable, double y_missing, std::vector<float>& x,
                         std::vector<float>& y, bool& warned);
+
+// Kendall's tau or Gamma with its screen: "Computing ... " on row 13, the two
+// warning lines on the last rows above 1000 cases (cleared afterwards), the
+// busy marker, and the break poll (empty: the break key). 1 after a break.
+int kendall_on_screen(std::span<const float> x, std::span<const float> y, int n, float& coefficient, float& z,
+                      float& p, CorrelationKind kind, const std::function<bool()>& poll_break);
 
 // 1 = back to the setup screen (also after a break during Kendall's tau).
 int run_rank_correlations(RankCorrelationInput& input);
