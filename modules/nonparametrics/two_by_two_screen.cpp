@@ -71,10 +71,10 @@ void show_margins(const TwoByTwoCells& t, const TwoByTwoResults& r) {
 void show_statistics(const TwoByTwoResults& r) {
   std::string chi(kChiLabel), v(kVLabel);
   for (std::string* line : {&chi, &v}) place_text(*line, 7, whole(r.n, 6));
-  place_text(chi, 17, auto_real_text(r.chi_square, 11));
-  place_text(chi, 33, auto_real_text(r.chi_square_p, 8));
-  place_text(v, 17, auto_real_text(r.v_square, 11));
-  place_text(v, 33, auto_real_text(r.v_square_p, 8));
+  place_text(chi, 16, auto_real_text(r.chi_square, 11));
+  place_text(chi, 31, auto_real_text(r.chi_square_p, 9));
+  place_text(v, 16, auto_real_text(r.v_square, 11));
+  place_text(v, 31, auto_real_text(r.v_square_p, 9));
   put_text_at(kStatsRow, kStatsColumn, static_cast<int>(chi.size()), chi);
   put_text_at(kStatsRow + 1, kStatsColumn, static_cast<int>(v.size()), v);
   const std::string phi = std::string(kPhiLabel) + auto_real_text(r.phi_square, 11);
@@ -88,14 +88,14 @@ void show_statistics(const TwoByTwoResults& r) {
     place_text(ad, 33, " ---  ");
   } else {
     place_text(ad, 19, auto_real_text(r.mcnemar_ad, 10));
-    place_text(ad, 33, auto_real_text(r.mcnemar_ad_p, 8));
+    place_text(ad, 33, auto_real_text(r.mcnemar_ad_p, 9));
   }
   if (is_not_computed(r.mcnemar_bc)) {
     place_text(bc, 11, "  ---  ");
     place_text(bc, 25, " ---  ");
   } else {
     place_text(bc, 11, auto_real_text(r.mcnemar_bc, 10));
-    place_text(bc, 25, auto_real_text(r.mcnemar_bc_p, 8));
+    place_text(bc, 25, auto_real_text(r.mcnemar_bc_p, 9));
   }
   put_text_at(kStatsRow + 4, kStatsColumn, static_cast<int>(ad.size()), ad);
   put_text_at(kStatsRow + 5, kStatsColumn + 8, static_cast<int>(bc.size()), bc);
@@ -205,13 +205,13 @@ void print_2x2_table(const TwoByTwoCells& t, const TwoByTwoResults& r) {
            percent(rows[i], r.n, 6) + " %";
   };
   std::string chi = "Chi-Square (N =       ) =            p <";
-  place_text(chi, 17, whole(r.n, 7));
-  place_text(chi, 27, auto_real_text(r.chi_square, 11));
-  place_text(chi, 42, auto_real_text(r.chi_square_p, 8));
+  place_text(chi, 16, whole(r.n, 7));
+  place_text(chi, 26, auto_real_text(r.chi_square, 11));
+  chi += auto_real_text(r.chi_square_p, 9);
   std::string v = "V-Square (N =       ) =            p <";
-  place_text(v, 15, whole(r.n, 7));
-  place_text(v, 25, auto_real_text(r.v_square, 11));
-  place_text(v, 40, auto_real_text(r.v_square_p, 8));
+  place_text(v, 14, whole(r.n, 7));
+  place_text(v, 24, auto_real_text(r.v_square, 11));
+  v += auto_real_text(r.v_square_p, 9);
   const std::string phi = "Phi-Square = " + auto_real_text(r.phi_square, 11);
   const std::string fisher =
       r.fisher_too_large ? std::string("Fisher Exact Probability: N TOO LARGE ")
@@ -224,7 +224,7 @@ void print_2x2_table(const TwoByTwoCells& t, const TwoByTwoResults& r) {
       line += " ----  ----";
     } else {
       place_text(line, value_column, auto_real_text(value, 10));
-      line += auto_real_text(p, 8);
+      line += auto_real_text(p, 9);
     }
   };
   mcnemar(ad, 28, r.mcnemar_ad, r.mcnemar_ad_p);
