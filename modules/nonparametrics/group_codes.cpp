@@ -225,14 +225,15 @@ int select_group_codes(GroupCodeSelection& sel) {
   std::vector<ReviewCodes> reviews(count);
   std::vector<bool> collected(count, false);
   const int row0 = sel.screen_row;
-  clear_rectangle(row0, 2, 78, 3 + 3 * static_cast<int>(count));
+  clear_rectangle(row0, 2, 78, 4 + 3 * static_cast<int>(count));
   set_prompt_colour();
   put_text_at(row0, 6, 54, "Specify codes that identify each group (* = all codes)");
   set_normal_colour();
-  const auto entry_row = [&](std::size_t v) { return row0 + 2 + 3 * static_cast<int>(v); };
+  const auto entry_row = [&](std::size_t v) { return row0 + 3 + 3 * static_cast<int>(v); };
+  const int note_row = row0 + 1;
   const auto show_count = [&](std::size_t v) {
     const std::string text = "No. of codes: " + integer_text(static_cast<std::int32_t>(sel.codes[v].size()), 3);
-    put_text_at(entry_row(v) + 1, 62, static_cast<int>(text.size()), text);
+    put_text_at(entry_row(v) - 1, 63, static_cast<int>(text.size()), text);
   };
   for (std::size_t v = 0; v < count; ++v) {
     set_frame_colour();
@@ -260,7 +261,7 @@ int select_group_codes(GroupCodeSelection& sel) {
     std::string typed(text.data(), static_cast<std::size_t>(kGroupCodeUsableLength));
     while (!typed.empty() && typed.back() == ' ') typed.pop_back();
     sel.texts[v] = typed;
-    clear_span_at(entry_row(v) + 1, 4, 58);
+    clear_span_at(note_row, 4, 74);
     if (ending == key_code::kEscape) {
       sel.codes[v].clear();
       return 1;
@@ -284,7 +285,7 @@ int select_group_codes(GroupCodeSelection& sel) {
       put_text_at(entry_row(v), 4, kGroupCodeUsableLength, padded_text(sel.texts[v], kGroupCodeUsableLength));
       if (cut) {
         sound_beep();
-        put_text_at(entry_row(v) + 1, 4, static_cast<int>(kCutNote.size()), kCutNote);
+        put_text_at(note_row, 4, static_cast<int>(kCutNote.size()), kCutNote);
       }
       parse = parse_group_codes(sel.texts[v], sel.most_codes, sel.highest_code);
       if (parse.star) parse.result = 1, parse.error = std::string(kBadCharacter);
@@ -296,11 +297,11 @@ int select_group_codes(GroupCodeSelection& sel) {
     if (parse.result != 0) {
       sound_beep();
       set_inverse_prompt_colour();
-      put_text_at(entry_row(v), 62 - 1 + 1, 11, padded_text(parse.error, 11));
+      put_text_at(entry_row(v), 63, 11, padded_text(parse.error, 11));
       set_normal_colour();
       continue;
     }
-    clear_span_at(entry_row(v), 62, 11);
+    clear_span_at(entry_row(v), 63, 11);
     sel.codes[v] = parse.codes;
     show_count(v);
     // Enter accepts when every variable has codes; else the first without.

@@ -68,6 +68,13 @@ int view_in_scrollsheet(NonparSheet& sheet) {
   p.visible_columns = 6;
   p.label_width = static_cast<std::int16_t>(std::max<int>(sheet.label_width, sheet.row_label_length));
   p.column_width = static_cast<std::int16_t>(std::max<int>(10, sheet.cell_length + 2));
+  // The title carries its longest line.
+  std::size_t title_width = 0;
+  for (const std::string& line : sheet.title) {
+    const std::size_t used = line.find_last_not_of(' ');
+    if (used != std::string::npos) title_width = std::max(title_width, std::min<std::size_t>(used + 1, kSheetTitleLineBytes));
+  }
+  p.title_width = static_cast<std::int16_t>(title_width);
   p.label_heading = 1;
   p.row_label_length = static_cast<std::int16_t>(label_length);
   p.cell_length = static_cast<std::int16_t>(cell);

@@ -26,6 +26,7 @@ constexpr int kGridColumn = 6;
 constexpr int kCellWidth = 9;
 constexpr int kStatsRow = 15;
 constexpr int kStatsColumn = 6;
+constexpr int kRefusalRow = 4, kRefusalColumn = 63;  // beside the hints
 constexpr std::string_view kMustBePositive = " must be > 0 ";
 constexpr std::string_view kZeroMargin1 = "The specified table contains one column or one row of zeros";
 constexpr std::string_view kZeroMargin2 = "and cannot be evaluated.";
@@ -87,14 +88,14 @@ void show_statistics(const TwoByTwoResults& r) {
     place_text(ad, 19, "  ---  ");
     place_text(ad, 33, " ---  ");
   } else {
-    place_text(ad, 19, auto_real_text(r.mcnemar_ad, 10));
+    place_text(ad, 19, auto_real_text(r.mcnemar_ad, 9));
     place_text(ad, 33, auto_real_text(r.mcnemar_ad_p, 9));
   }
   if (is_not_computed(r.mcnemar_bc)) {
     place_text(bc, 11, "  ---  ");
     place_text(bc, 25, " ---  ");
   } else {
-    place_text(bc, 11, auto_real_text(r.mcnemar_bc, 10));
+    place_text(bc, 11, auto_real_text(r.mcnemar_bc, 9));
     place_text(bc, 25, auto_real_text(r.mcnemar_bc_p, 9));
   }
   put_text_at(kStatsRow + 4, kStatsColumn, static_cast<int>(ad.size()), ad);
@@ -124,12 +125,12 @@ int enter_cell(int k, float& value) {
     if (v < 0.0f) {
       sound_beep();
       set_inverse_prompt_colour();
-      put_text_at(field.row + 1, field.column - 1, static_cast<int>(kMustBePositive.size()), kMustBePositive);
+      put_text_at(kRefusalRow, kRefusalColumn, static_cast<int>(kMustBePositive.size()), kMustBePositive);
       set_normal_colour();
       continue;
     }
     value = std::trunc(v);
-    put_text_at(field.row + 1, field.column - 1, static_cast<int>(kMustBePositive.size()), std::string(13, ' '));
+    clear_span_at(kRefusalRow, kRefusalColumn, static_cast<int>(kMustBePositive.size()));
     put_text_at(field.row, field.column, kCellWidth, whole(value, 6) + "   ");
     return 0;
   }

@@ -51,7 +51,7 @@ TEST_F(TwoByTwoScreenTest, StatisticsOnTheScreen) {
   EXPECT_NE(rows[15].find("V\xFD (N=    20) =  19.000000 p \xF3"), std::string::npos) << rows[15];
   EXPECT_NE(rows[16].find("Phi\xFD =    1.0000000"), std::string::npos) << rows[16];
   EXPECT_NE(rows[17].find("Fisher Exact Probability: .0000054125"), std::string::npos) << rows[17];
-  EXPECT_NE(rows[18].find("McNemar X\xFD (A/D) = .05000000"), std::string::npos) << rows[18];
+  EXPECT_NE(rows[18].find("McNemar X\xFD (A/D) =.05000000 p \xF3  .82"), std::string::npos) << rows[18];
   EXPECT_NE(rows[19].find("X\xFD (B/C) =  ---     p \xF3  ---  "), std::string::npos) << rows[19];
   EXPECT_NE(rows[6].find("    10"), std::string::npos);
   EXPECT_NE(rows[7].find("  50.0 %"), std::string::npos) << rows[7];
