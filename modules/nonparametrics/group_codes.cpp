@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "modules/nonparametrics/nonpar_case_pass.h"
 #include "modules/nonparametrics/nonpar_values.h"
 #include "shell/core/key_codes.h"
 #include "shell/core/shared_settings.h"
@@ -169,7 +170,7 @@ int collect_variable_codes(int variable, int most, ReviewCodes& review) {
   finish_progress_bar();
   rewind_data_file();
   if (result != 0) {
-    show_error_wait_key(static_cast<int>(kInterrupted.size()), kInterrupted);
+    show_test_message(kInterrupted);
     return 1;
   }
   for (std::int16_t code : found) {
