@@ -37,7 +37,8 @@ constexpr std::string_view kTooMany = " TOO MANY  ";
 constexpr std::string_view kMore = "  MORE?    ";
 constexpr std::string_view kCutNote = "Too many codes to fit in window; use \"-\" convention";
 constexpr std::string_view kInterrupted = "data file processing interrupted ... ";
-constexpr std::int32_t kNumberCap = 99999;  // digits past this only keep the code too large
+constexpr std::int32_t kNumberCap = 99999;
+constexpr std::int32_t kLargestStoredCode = 32767;  // digits past this only keep the code too large
 
 enum class Token { number, dash, star };
 struct Item {
@@ -46,7 +47,8 @@ struct Item {
 };
 
 bool add_code(GroupCodeParse& out, std::int32_t code, int most_codes, int highest_code) {
-  if (code > highest_code) out.error = std::string(kTooLarge);
+  // A code must fit its 16-bit slot, whatever its sign.
+  if (code > highest_code || code < -kLargestStoredCode) out.error = std::string(kTooLarge);
   else if (std::find(out.codes.begin(), out.codes.end(), code) != out.codes.end()) out.error = std::string(kDuplicate);
   else if (static_cast<int>(out.codes.size()) >= most_codes) out.error = std::string(kTooMany);
   else {

@@ -96,6 +96,7 @@ TEST(GroupCodes, ParserTable) {
       {"1-10", 10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, ""},
       {"1000 2", 10, {}, " TOO LARGE "},
       {"~1000 2", 10, {-1000, 2}, ""},  // no lower limit
+      {"~40000", 10, {}, " TOO LARGE "},  // but it must fit 16 bits
       {"-3", 10, {}, " - after -d"},
       {"1-3-5", 10, {}, " - after -d"},
       {"1--3", 10, {}, " - after - "},
@@ -107,7 +108,9 @@ TEST(GroupCodes, ParserTable) {
     const GroupCodeParse p = parse_group_codes(c.text, c.most, 999);
     EXPECT_EQ(p.error, c.error);
     EXPECT_EQ(p.result, std::string(c.error).empty() ? 0 : 1);
-    if (p.result == 0) EXPECT_EQ(p.codes, c.codes);
+    if (p.result == 0) {
+      EXPECT_EQ(p.codes, c.codes);
+    }
   }
   EXPECT_TRUE(parse_group_codes("1 *", 10, 999).star);
 }
