@@ -66,8 +66,8 @@ TEST(QtaTabRun, CrosstabulationInEachContentWithItsMargins) {
   TempDir dir;
   dir.write("t.qta", test::raw_file_bytes(three_by_four()));
   // Table B by A (COLUMN B, ROW A), unweighted; the case missing on A is left out.
-  const std::string keys = "<F1>t.qta<Enter>cl2<Enter>1<Enter><Enter><dump><Enter><dump><F2><dump><F3><dump><F4><dump>"
-                           "<Esc><Esc>";
+  const std::string keys = "<F1>t.qta<Enter>cl2<Enter>1<Enter><Enter><dump><Enter><Enter><Enter><dump><F2><dump><F3><dump>"
+                           "<F4><dump><Esc><Esc><Esc>";
   RunResult r = run_tab(dir, keys);
   EXPECT_EQ(r.exit_code, 211);
   const test::ScreenDump* menu = find_dump(r, " <cr> - execute ");
@@ -116,7 +116,7 @@ TEST(QtaTabRun, WeightedCountsAddTheWeights) {
   TempDir dir;
   dir.write("t.qta", test::raw_file_bytes(three_by_four()));
   // Weighted by W: A1 (1, 2, 0, 1), A2 (1, 1, 1, 0), A3 (0, 0, 0, 4); N = 11.
-  RunResult r = run_tab(dir, "<F1>t.qta<Enter><F2>3<Enter>cl2<Enter>1<Enter><Enter><Enter><dump><Esc><Esc><Esc>");
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter><F2>3<Enter>cl2<Enter>1<Enter><Enter><Enter><Enter><Enter><dump><Esc><Esc><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   const test::ScreenDump* counts = find_dump(r, "Crosstabulation (count)");
   ASSERT_NE(counts, nullptr);
@@ -129,8 +129,8 @@ TEST(QtaTabRun, ThreeWaySlicesComeInOdometerOrderWithTheirForLine) {
   TempDir dir;
   dir.write("t.qta", test::raw_file_bytes(three_by_four()));
   // A by B by W: W takes 1..3, so three slices.
-  const std::string keys = "<F1>t.qta<Enter>cl1<Enter>2<Enter>3<Enter><Enter><Enter><dump><Enter><dump><Enter><dump>"
-                           "<Enter><Esc>";
+  const std::string keys = "<F1>t.qta<Enter>cl1<Enter>2<Enter>3<Enter><Enter><Enter><Enter><Enter><Enter><Enter><dump><Enter><dump>"
+                           "<Enter><dump><Enter><Esc><Esc>";
   RunResult r = run_tab(dir, keys);
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 3u);
@@ -160,7 +160,7 @@ TEST(QtaTabRun, BannerInBothFormats) {
   TempDir dir;
   dir.write("t.qta", test::raw_file_bytes(three_by_four()));
   const std::string keys = "<F1>t.qta<Enter>b2<Enter>1<Enter><Enter><dump><Esc><dump>r<dump><Esc><F8><Enter><dump>"
-                           "<Esc><Esc><Esc><Esc>";
+                           "<Esc><Esc><Esc><Esc><Esc>";
   RunResult r = run_tab(dir, keys);
   EXPECT_EQ(r.exit_code, 211);
   const test::ScreenDump* spread = find_dump(r, "Banner Crosstabulation");
