@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "modules/tables/one_way_tables.h"
 #include "modules/tables/range_pass_screen.h"
+#include "modules/tables/report_section.h"
 #include "modules/tables/table_layout.h"
 #include "modules/tables/tables_messages.h"
 #include "shell/core/key_codes.h"
@@ -13,6 +15,7 @@
 #include "shell/data/case_reader.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/input_file_panel.h"
+#include "shell/data/report_file_dialog.h"
 #include "shell/data/selection_condition.h"
 #include "shell/data/selection_panel.h"
 #include "shell/data/variable_lists.h"
@@ -386,6 +389,7 @@ int tables_specification_menu() {
         ws.range_pass_requested = true;
       }
       open_report_output();
+      print_variable_list_md();
       show_output_status(5, 31, shared_settings().word(kOutputDestination));
       if (selection_active()) {
         const CaseSelectionCondition& c = case_selection_condition();
@@ -411,9 +415,26 @@ int tables_specification_menu() {
       continue;
     }
     if (!item) continue;
-    if (letter == 's' || letter == 'l') {
-      // The one-way tables are not built yet.
-      sound_beeps(1);
+    if (letter == 's') {
+      open_report_output();
+      one_way_tables({});
+      clear_table_list(ws);
+      draw_menu_screen(false);
+      continue;
+    }
+    if (letter == 'l') {
+      show_notice(" Enter variable list; (eg: \"5 7-9 2\" or \"*\" and <cr>)");
+      std::vector<std::int16_t> list(at(std::max(variable_count(), 1)));
+      int count = 0;
+      const int r = enter_variable_list(data_file_variable_names(), kNoticeRow + 1, list, count, variable_count(),
+                                        variable_count());
+      if (r == 0 && count > 0 && require_printed_output() == 1) {
+        list.resize(at(count));
+        open_report_output();
+        one_way_tables(list);
+      }
+      clear_table_list(ws);
+      draw_menu_screen(false);
       continue;
     }
     if (letter == 'b') {

@@ -179,3 +179,27 @@ TEST(QtaTabRun, BannerInBothFormats) {
 
 }  // namespace
 }  // namespace qta
+
+namespace qta {
+namespace {
+
+TEST(QtaTabRun, OneWayTableOfASingleVariable) {
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(three_by_four()));
+  // A holds 1, 1, 2, 2, 3, 3, 1, 2 and the missing-data value: 9 cases in all.
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>s<dump><Enter><dump><Esc><dump><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 3u);
+  EXPECT_TRUE(r.dumps[0].contains("Enter variable no:  1"));
+  const test::ScreenDump& sheet = r.dumps[1];
+  EXPECT_TRUE(sheet.contains("var.  1 - A"));
+  EXPECT_TRUE(sheet.contains("One way distribution"));
+  EXPECT_TRUE(sheet.contains("        1          ║        3 ║    33.33 ║    33.33 ║"));
+  EXPECT_TRUE(sheet.contains("        3          ║        2 ║    88.89 ║    22.22 ║"));
+  EXPECT_TRUE(sheet.contains(" MissData          ║        1 ║   100.00 ║    11.11 ║"));
+  // The next variable is proposed.
+  EXPECT_TRUE(r.dumps[2].contains("Enter variable no:  2"));
+}
+
+}  // namespace
+}  // namespace qta
