@@ -203,3 +203,26 @@ TEST(QtaTabRun, OneWayTableOfASingleVariable) {
 
 }  // namespace
 }  // namespace qta
+
+namespace qta {
+namespace {
+
+TEST(QtaTabRun, GraphKeyDrawsTheColumnAtTheCursor) {
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(three_by_four()));
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>s<Enter>g<dump><Enter><dump><Enter><dump><Esc><Esc><Esc>",
+                        {{"QTA_GRAPH_DIR", dir.path()}});
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  // Column N of the one-way table of A: 3, 3, 2 and the missing row's 1, at
+  // x = 1..4, each labelled by its row.
+  const std::string svg = dir.read("graph0001.svg");
+  for (const char* point : {"<title>1, 3</title>", "<title>2, 3</title>", "<title>3, 2</title>", "<title>4, 1</title>"})
+    EXPECT_NE(svg.find(point), std::string::npos) << point;
+  const test::ScreenDump* graph = find_dump(r, "Graph written to graph0001.svg");
+  ASSERT_NE(graph, nullptr);
+  EXPECT_TRUE(graph->contains("MissData"));
+  EXPECT_TRUE(graph->contains("var.  1 - A"));
+}
+
+}  // namespace
+}  // namespace qta
