@@ -186,7 +186,8 @@ void draw_hints(const Screen& s) {
     for (int k = 0; k < 4; ++k)
       if (view.contents[at(k)]) put_hot_key_text_at(bottom - 1, kAt[at(k)], 2, static_cast<int>(kKeys[at(k)].size()), kKeys[at(k)]);
   if (statistics_box_height() > 0) put_hot_key_text_at(bottom - 1, 3, 3, 18, "F10 - statistics; ");
-  if (view.slice_mode) put_hot_key_text_at(bottom - 1, 4, 4, 11, "<cr> - NEXT");
+  // Right of the content keys: at column 4 it would cover the statistics key.
+  if (view.slice_mode) put_hot_key_text_at(bottom - 1, 66, 4, 11, "<cr> - NEXT");
   set_prompt_colour();
   put_at(bottom, 2, " \x18\x19\x1B\x1A PgDn PgUp <Ctrl \x1B\x1A> H E ");
   put_at(bottom, 34, " s-PrSc  c-PrCol  a-PrAll");

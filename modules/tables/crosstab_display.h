@@ -18,7 +18,7 @@ namespace qta {
 enum class CrosstabContent { kCount = 1, kTotalPercent = 2, kColumnPercent = 3, kRowPercent = 4 };
 
 struct CrosstabView {
-  std::array<std::uint8_t, 6> statistics{};          // entropy .. Spearman, and a spare
+  std::array<std::uint8_t, 6> statistics{1, 1, 1, 1, 1, 0};  // entropy .. Spearman, and a spare
   std::array<std::uint8_t, 5> contents{1, 1, 1, 1, 0};  // count, % total, % column, % row
   bool slice_mode = false;                           // Enter goes on to the next slice
   bool print_all = false;                            // print every content and the statistics, no keys

@@ -2,6 +2,7 @@
 // tables defined by lists, the passes, the banner and the slices on screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -222,6 +223,135 @@ TEST(QtaTabRun, GraphKeyDrawsTheColumnAtTheCursor) {
   ASSERT_NE(graph, nullptr);
   EXPECT_TRUE(graph->contains("MissData"));
   EXPECT_TRUE(graph->contains("var.  1 - A"));
+}
+
+}  // namespace
+}  // namespace qta
+
+namespace qta {
+namespace {
+
+// The report's lines, CR LF ends and form feeds taken off, trailing blanks cut.
+std::vector<std::string> report_lines(const std::string& report) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < report.size()) {
+    std::size_t end = report.find("\r\n", at);
+    if (end == std::string::npos) end = report.size();
+    std::string line = report.substr(at, end - at);
+    line.erase(std::remove(line.begin(), line.end(), '\f'), line.end());
+    line.erase(line.find_last_not_of(' ') + 1);
+    lines.push_back(line);
+    at = end + 2;
+  }
+  return lines;
+}
+
+std::size_t count_lines(const std::vector<std::string>& lines, const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+    return l.find(text) != std::string::npos;
+  }));
+}
+
+std::size_t line_index(const std::vector<std::string>& lines, const std::string& text, std::size_t from = 0) {
+  for (std::size_t k = from; k < lines.size(); ++k)
+    if (lines[k].find(text) != std::string::npos) return k;
+  return std::string::npos;
+}
+
+// A box rule of the code-page set: ends and junctions at the columns.
+std::string box_rule(char left, char junction, char right, std::initializer_list<int> junctions, int last) {
+  std::string l(static_cast<std::size_t>(last), '\xC4');
+  l[0] = left;
+  for (int c : junctions) l[static_cast<std::size_t>(c - 1)] = junction;
+  l[static_cast<std::size_t>(last - 1)] = right;
+  return l;
+}
+
+TEST(QtaTabRun, PrintAllSlicesOfAThreeWayTableToTheReport) {
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(three_by_four()));
+  test::send_output_to_disk(dir, test::built_program("qta_tab"));
+  // A by B by W; review: rows B, columns A; p prints every slice unattended.
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl1<Enter>2<Enter>3<Enter><Enter><Enter><Enter><Enter><Enter>p<dump>"
+                             "<Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  const std::vector<std::string> lines = report_lines(dir.read("report.txt"));
+  // The report section: variables 1, 2, 3 with their missing-data values.
+  const std::size_t head = line_index(lines, "VARIABLE  LIST and missing data values:");
+  ASSERT_NE(head, std::string::npos);
+  EXPECT_NE(line_index(lines, "   1 A        (  -9999.)", head), std::string::npos);
+  // Three slices, each in four contents, then its statistics.
+  EXPECT_EQ(count_lines(lines, "Crosstabulation (count)"), 3u);
+  EXPECT_EQ(count_lines(lines, "Crosstabulation (% row)"), 3u);
+  // W = 2 and W = 3 hold one case each: no statistics.
+  EXPECT_EQ(count_lines(lines, "chi2="), 1u);
+  EXPECT_EQ(count_lines(lines, "; NO STATS"), 2u);
+  EXPECT_EQ(count_lines(lines, std::string(79, '\xC4')), 3u);
+  const std::size_t first = line_index(lines, "For:  W=       1");
+  const std::size_t second = line_index(lines, "For:  W=       2");
+  const std::size_t third = line_index(lines, "For:  W=       3");
+  ASSERT_LT(first, second);
+  ASSERT_LT(second, third);
+  // The first block, by the layout: label column 13, cells of 10 with rules.
+  const std::size_t top = line_index(lines, "Crosstabulation (count)");
+  EXPECT_EQ(lines[top], "\xB3 qta/6:      \xB3 Crosstabulation (count)     \xB3");
+  EXPECT_EQ(lines[top + 3], box_rule('\xDA', '\xC2', '\xBF', {15, 25, 35}, 45));
+  EXPECT_EQ(lines[top + 4], "\xB3 A           \xB3   1:    \xB3   2:    \xB3   3:    \xB3");
+  EXPECT_EQ(lines[top + 5], "\xB3 B         6 \xB3     2   \xB3     3   \xB3     1   \xB3");
+  EXPECT_EQ(lines[top + 6], box_rule('\xC3', '\xC5', '\xB4', {15, 25, 35}, 45));
+  // W = 1: B by A counts worked by hand from the fixture's rows.
+  EXPECT_EQ(lines[top + 7], "\xB3 1:        2 \xB3     1   \xB3     1   \xB3     0   \xB3");
+  EXPECT_EQ(lines[top + 10], "\xB3 4:        2 \xB3     1   \xB3     0   \xB3     1   \xB3");
+  EXPECT_EQ(lines[top + 11], box_rule('\xC0', '\xC1', '\xD9', {15, 25, 35}, 45));
+  // The statistics as printed: the superscript two as "2", the tau sign as "g".
+  const std::size_t stats = line_index(lines, "X:B; Y:A; I(X,Y)=");
+  ASSERT_NE(stats, std::string::npos);
+  EXPECT_EQ(lines[stats + 3].substr(0, 5), "chi2=");
+  EXPECT_EQ(lines[stats + 5].substr(0, 2), "g=");
+}
+
+TEST(QtaTabRun, ATallTablePrintsInBlocksOfFiftyRows) {
+  test::RawFixture f;
+  f.names = {"R", "C"};
+  for (int i = 1; i <= 120; ++i) f.rows.push_back({static_cast<double>(i), static_cast<double>(1 + i % 2)});
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(f));
+  test::send_output_to_disk(dir, test::built_program("qta_tab"));
+  // COLUMN C, ROW R: 120 rows; a prints the whole table.
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl2<Enter>1<Enter><Enter><Enter><Enter><Enter>a<dump><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  const std::vector<std::string> lines = report_lines(dir.read("report.txt"));
+  // Blocks of (60 - 10) / 10 x 10 = 50 rows, each with its header and rules.
+  EXPECT_EQ(count_lines(lines, "Crosstabulation (count)"), 3u);
+  const std::size_t b1 = line_index(lines, "Crosstabulation (count)");
+  const std::size_t b2 = line_index(lines, "Crosstabulation (count)", b1 + 1);
+  const std::size_t b3 = line_index(lines, "Crosstabulation (count)", b2 + 1);
+  ASSERT_NE(b3, std::string::npos);
+  EXPECT_NE(lines[b1 + 7].find("  1:"), std::string::npos) << lines[b1 + 7];
+  EXPECT_NE(lines[b2 + 7].find(" 51:"), std::string::npos) << lines[b2 + 7];
+  EXPECT_NE(lines[b3 + 7].find("101:"), std::string::npos) << lines[b3 + 7];
+  EXPECT_EQ(lines[b3 + 7 + 20][0], '\xC0');  // the bottom rule after 20 rows
+  // A new page before blocks that would not fit.
+  EXPECT_GE(count_lines(lines, "PAGE   3"), 1u);
+}
+
+TEST(QtaTabRun, StatisticsBoxOnF10BesideANarrowGrid) {
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(three_by_four()));
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl2<Enter>1<Enter><Enter><Enter><Enter><Enter><F10><dump><Esc><dump>"
+                             "<Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 2u);
+  const test::ScreenDump& box = r.dumps[0];
+  // Height 3 + 7 lines = 10: 3 visible rows <= 16 - 10 and a grid wider
+  // than 38 columns: at column L + 2 = 15, its bottom on the screen's.
+  EXPECT_EQ(box.text(16, 15, 15), "\u250c") << box.row(16);
+  EXPECT_EQ(box.text(17, 17, 25), "X:A; Y:B;") << box.row(17);
+  EXPECT_TRUE(box.row(20).find("chi\u00b2=6.222; df=6;") != std::string::npos) << box.row(20);
+  EXPECT_TRUE(box.row(22).find("\u03c4=.5294; TauA=.3214; TauB=.4095") != std::string::npos) << box.row(22);
+  EXPECT_TRUE(box.row(25).find(" w - print; <esc> to table") != std::string::npos) << box.row(25);
+  EXPECT_FALSE(r.dumps[1].contains("X:A; Y:B;"));
 }
 
 }  // namespace
