@@ -356,3 +356,30 @@ TEST(QtaTabRun, StatisticsBoxOnF10BesideANarrowGrid) {
 
 }  // namespace
 }  // namespace qta
+
+namespace qta {
+namespace {
+
+TEST(QtaTabRun, InsDefinesOneTableVariableByVariable) {
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(three_by_four()));
+  // c s: one table in insert mode; 9 is refused (4 variables), Esc drops
+  // the last variable, 0 ends the definition.
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cs<dump>2<Enter><dump>9<Enter><dump>3<Enter><Esc>1<Enter><dump>0<Enter>"
+                             "<dump><Enter><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 5u);
+  EXPECT_TRUE(r.dumps[0].contains("Enter var.numbs. to define table; <cr> end def."));
+  EXPECT_EQ(r.dumps[0].text(22, 3, 9), " COLUMN");
+  EXPECT_EQ(r.dumps[0].text(22, 18, 29), "variable n.:");
+  EXPECT_EQ(r.dumps[1].text(19, 3, 6), " ROW");
+  EXPECT_EQ(r.dumps[1].text(5, 2, 2), "B");
+  EXPECT_TRUE(r.dumps[2].contains("TOO  LARGE")) << r.dumps[2].row(19);
+  EXPECT_EQ(r.dumps[3].text(5, 2, 14), "B        by A");
+  EXPECT_TRUE(r.dumps[4].contains("List of Tables"));
+  EXPECT_TRUE(r.dumps[4].contains("B        by A"));
+  EXPECT_FALSE(r.dumps[4].contains("by W"));
+}
+
+}  // namespace
+}  // namespace qta
