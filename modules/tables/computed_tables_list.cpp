@@ -196,7 +196,7 @@ bool enter_control_values(const TableWorkSpace& ws, const ListWindow& w, int t, 
       field.decimals = 0;
       int cursor = 1;
       if (edit_value_field(field, cursor, value, code) == 1) return false;
-      const std::int32_t offset = round_real_to_long(static_cast<double>(value) - ws.minimum[at(k)]);
+      const std::int32_t offset = round_real_to_long(static_cast<double>(code) - ws.minimum[at(k)]);
       if (check_value_range(row + 1, column, offset, 0, ws.range[at(k)] - 1) == 0) {
         offsets[at(j)] = offset;
         break;

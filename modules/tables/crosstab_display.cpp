@@ -181,13 +181,14 @@ void draw_hints(const Screen& s) {
   int on = 0;
   for (int k = 0; k < 4; ++k) on += view.contents[at(k)] ? 1 : 0;
   static constexpr std::array<std::string_view, 4> kKeys{"F1 - N; ", "F2 - % tot; ", "F3 - % col; ", "F4 - % row; "};
-  static constexpr std::array<int, 4> kAt{20, 28, 40, 52};
+  // After the statistics key's 18 columns from column 3.
+  static constexpr std::array<int, 4> kAt{21, 29, 41, 53};
   if (on > 1)
     for (int k = 0; k < 4; ++k)
       if (view.contents[at(k)]) put_hot_key_text_at(bottom - 1, kAt[at(k)], 2, static_cast<int>(kKeys[at(k)].size()), kKeys[at(k)]);
   if (statistics_box_height() > 0) put_hot_key_text_at(bottom - 1, 3, 3, 18, "F10 - statistics; ");
   // Right of the content keys: at column 4 it would cover the statistics key.
-  if (view.slice_mode) put_hot_key_text_at(bottom - 1, 66, 4, 11, "<cr> - NEXT");
+  if (view.slice_mode) put_hot_key_text_at(bottom - 1, 67, 4, 11, "<cr> - NEXT");
   set_prompt_colour();
   put_at(bottom, 2, " \x18\x19\x1B\x1A PgDn PgUp <Ctrl \x1B\x1A> H E ");
   put_at(bottom, 34, " s-PrSc  c-PrCol  a-PrAll");

@@ -383,3 +383,58 @@ TEST(QtaTabRun, InsDefinesOneTableVariableByVariable) {
 
 }  // namespace
 }  // namespace qta
+
+namespace qta {
+namespace {
+
+TEST(QtaTabRun, ReviewRefusesTooLargeSlicesAndAsksControlValuesAgain) {
+  test::RawFixture f;
+  f.names = {"X", "Y", "Z"};
+  for (int i = 1; i <= 60; ++i)
+    f.rows.push_back({static_cast<double>(i), static_cast<double>(1 + i % 50), static_cast<double>(1 + i % 2)});
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(f));
+  // X (60) by Z (2) by Y (50). Rows Y and columns X make 3,000 cells: refused;
+  // rows Z and columns X are taken; Y = 99 is outside its 50 categories.
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl1<Enter>3<Enter>2<Enter><Enter><Enter><dump><Enter><Right><Enter>"
+                             "<Enter><dump><Space><Enter><Enter><dump>s99<Enter><dump>5<Enter><dump><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 5u);
+  EXPECT_TRUE(r.dumps[0].contains("List of Tables (computed)"));
+  EXPECT_TRUE(r.dumps[0].contains("X        by Z        by Y"));
+  EXPECT_TRUE(r.dumps[0].contains("<cr> - review this table"));
+  EXPECT_TRUE(r.dumps[1].contains(" Too many cells (>2500) in the 2-dimensional table")) << r.dumps[1].row(25);
+  // After a key the row variable is asked again.
+  EXPECT_TRUE(r.dumps[2].contains("s - Select values of control variables"));
+  EXPECT_TRUE(r.dumps[3].contains("TOO  LARGE"));
+  EXPECT_TRUE(r.dumps[4].contains("For:  Y=       5")) << r.dumps[4].row(3);
+  EXPECT_TRUE(r.dumps[4].contains("Crosstabulation (count)"));
+  // Every key hint in its own place.
+  EXPECT_EQ(r.dumps[4].text(24, 3, 20), "F10 - statistics; ");
+  EXPECT_EQ(r.dumps[4].text(24, 21, 28), "F1 - N; ");
+  EXPECT_FALSE(r.dumps[4].contains("<cr> - NEXT"));  // one chosen slice, no slice mode
+}
+
+TEST(QtaTabRun, StatisticsSelectionNeedsOneItemOnForEnter) {
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(three_by_four()));
+  // Space on the five statistics and, on the second line, the four contents.
+  const std::string off = "<Space><Right><Space><Right><Space><Right><Space><Right><Space><Down>"
+                          "<Left><Left><Left><Left><Space><Right><Space><Right><Space><Right><Space>";
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl2<Enter>1<Enter><Enter><Enter>t<dump>" + off + "<dump><Enter><dump>"
+                             "<Esc><dump><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 4u);
+  EXPECT_TRUE(r.dumps[0].contains("Use <space> to select statistics and output"));
+  EXPECT_TRUE(r.dumps[0].contains("stats:   ENTROPY  CHI SQRE  C COEFF.  KENDALL   SPEARMAN"));
+  EXPECT_TRUE(r.dumps[0].contains("print: count    % total   % column   % row"));
+  EXPECT_TRUE(r.dumps[0].contains(" <cr> - execute"));
+  EXPECT_FALSE(r.dumps[1].contains(" <cr> - execute"));
+  // Enter does nothing with every item off; Esc goes back to the list.
+  EXPECT_TRUE(r.dumps[2].contains("Use <space> to select statistics and output"));
+  EXPECT_FALSE(r.dumps[3].contains("Use <space> to select statistics and output"));
+  EXPECT_TRUE(r.dumps[3].contains("List of Tables (computed)"));
+}
+
+}  // namespace
+}  // namespace qta
