@@ -226,7 +226,8 @@ int one_way_distribution(int variable, bool batch, int capacity) {
   std::string headings(kHeadings.substr(0, at(8 * columns)));
   headings += std::string(headings.size(), ' ');
   std::vector<char> cell_texts(matrix.size() * 8, ' ');
-  const std::array<std::int8_t, 3> formats{static_cast<std::int8_t>(weight_state().on ? 2 : -1), 2, 2};
+  // N as an integer in the cell's 8 characters, or with 2 decimals when weighted.
+  const std::array<std::int8_t, 3> formats{static_cast<std::int8_t>(weight_state().on ? 2 : -8), 2, 2};
   shared_settings().label_heading_texts[0] = kLabelHeading.substr(0, at(std::min(label_length + 13, 31)));
   std::int16_t flags = framed_flag::kColumnFormats;
   if (batch) flags |= framed_flag::kPrintAllAtOnce;

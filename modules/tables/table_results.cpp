@@ -167,7 +167,8 @@ void roles_for(const TableWorkSpace& ws, int t, const SliceChoice& choice, int& 
 
 // The slices of table t from the given control offsets: 2 when the user
 // asked for the list, 1 when one slice was shown outside the modes, 0 when
-// the slices ran out.
+// the slices ran out, 3 when the table has no controls (the next table
+// follows in every mode).
 int show_table_slices(const TableWorkSpace& ws, int t, int row_dimension, int column_dimension,
                       std::span<const int> start_offsets, bool modes) {
   const int d = ws.dimensions[at(t)];
@@ -206,7 +207,8 @@ int show_table_slices(const TableWorkSpace& ws, int t, int row_dimension, int co
     const int result = show_crosstabulation(slice);
     if (result == 2) return 2;
     if (!modes) return 1;
-    if (controls.empty() || !advance_odometer(controls, ranges)) return 0;
+    if (controls.empty()) return 3;
+    if (!advance_odometer(controls, ranges)) return 0;
   }
 }
 
@@ -227,7 +229,7 @@ void run_computed_tables(const TableWorkSpace& ws) {
       std::array<int, kMaxDimensions + 1> none{};
       const int r = show_table_slices(ws, t, row_dimension, column_dimension,
                                       t == choice.last_table && !all_tables ? choice.offsets : none, modes);
-      if (r != 0 || !all_tables) break;
+      if (r == 1 || r == 2 || (r == 0 && !all_tables)) break;
     }
     view.print_all = false;
     if (all_tables) choice.table = std::min<int>(choice.table, ws.table_count);

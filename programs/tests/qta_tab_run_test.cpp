@@ -186,8 +186,10 @@ namespace {
 
 TEST(QtaTabRun, OneWayTableOfASingleVariable) {
   TempDir dir;
-  dir.write("t.qta", test::raw_file_bytes(three_by_four()));
-  // A holds 1, 1, 2, 2, 3, 3, 1, 2 and the missing-data value: 9 cases in all.
+  test::RawFixture f = three_by_four();
+  for (int k = 0; k < 12; ++k) f.rows.push_back({2, 1, 1, 0});  // two-digit counts
+  dir.write("t.qta", test::raw_file_bytes(f));
+  // A holds 1, 1, 2, 2, 3, 3, 1, 2, twelve more 2 and the missing-data value: 21 cases.
   RunResult r = run_tab(dir, "<F1>t.qta<Enter>s<dump><Enter><dump><Esc><dump><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 3u);
@@ -195,9 +197,10 @@ TEST(QtaTabRun, OneWayTableOfASingleVariable) {
   const test::ScreenDump& sheet = r.dumps[1];
   EXPECT_TRUE(sheet.contains("var.  1 - A"));
   EXPECT_TRUE(sheet.contains("One way distribution"));
-  EXPECT_TRUE(sheet.contains("        1          ║        3 ║    33.33 ║    33.33 ║"));
-  EXPECT_TRUE(sheet.contains("        3          ║        2 ║    88.89 ║    22.22 ║"));
-  EXPECT_TRUE(sheet.contains(" MissData          ║        1 ║   100.00 ║    11.11 ║"));
+  EXPECT_TRUE(sheet.contains("        1          ║        3 ║    14.29 ║    14.29 ║"));
+  EXPECT_TRUE(sheet.contains("        2          ║       15 ║    85.71 ║    71.43 ║"));
+  EXPECT_TRUE(sheet.contains("        3          ║        2 ║    95.24 ║     9.52 ║"));
+  EXPECT_TRUE(sheet.contains(" MissData          ║        1 ║   100.00 ║     4.76 ║"));
   // The next variable is proposed.
   EXPECT_TRUE(r.dumps[2].contains("Enter variable no:  2"));
 }
