@@ -441,3 +441,30 @@ TEST(QtaTabRun, StatisticsSelectionNeedsOneItemOnForEnter) {
 
 }  // namespace
 }  // namespace qta
+
+namespace qta {
+namespace {
+
+TEST(QtaTabRun, TallGridTakesTheBoxAtColumn39AndShowsFiftyLines) {
+  test::RawFixture f;
+  f.names = {"R", "C"};
+  for (int i = 1; i <= 120; ++i) f.rows.push_back({static_cast<double>(i), static_cast<double>(1 + i % 2)});
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(f));
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl2<Enter>1<Enter><Enter><Enter><Enter><Enter><F10><dump><Esc>l<dump>"
+                             "<Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 2u);
+  // 15 visible rows > 16 - 10: at the bottom, from column 39.
+  const test::ScreenDump& box = r.dumps[0];
+  EXPECT_EQ(box.text(16, 39, 39), "\u250c") << box.row(16);
+  EXPECT_EQ(box.text(17, 41, 49), "X:R; Y:C;") << box.row(17);
+  // l on a VGA display: 50 lines, 40 visible rows from screen row 9.
+  const test::ScreenDump& tall = r.dumps[1];
+  EXPECT_NE(tall.row(9).find("  1:"), std::string::npos) << tall.row(9);
+  EXPECT_NE(tall.row(48).find(" 40:"), std::string::npos) << tall.row(48);
+  EXPECT_NE(tall.row(50).find("l-Lines:25"), std::string::npos) << tall.row(50);
+}
+
+}  // namespace
+}  // namespace qta
