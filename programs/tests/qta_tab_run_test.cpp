@@ -468,3 +468,38 @@ TEST(QtaTabRun, TallGridTakesTheBoxAtColumn39AndShowsFiftyLines) {
 
 }  // namespace
 }  // namespace qta
+
+namespace qta {
+namespace {
+
+TEST(QtaTabRun, ReportHeadListsTheUsedVariablesAscendingAndNotInBrief) {
+  test::RawFixture f = three_by_four();
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(f));
+  test::send_output_to_disk(dir, test::built_program("qta_tab"));
+  // WIDE (4) by A (1): the list reads 1 then 4.
+  const std::string keys = "<F1>t.qta<Enter>cl4<Enter>1<Enter><Enter><Enter><dump><Esc><Esc><Esc><Esc>";
+  RunResult r = run_tab(dir, keys);
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  const std::vector<std::string> lines = report_lines(dir.read("report.txt"));
+  const std::size_t head = line_index(lines, "VARIABLE  LIST and missing data values:");
+  ASSERT_NE(head, std::string::npos);
+  EXPECT_TRUE(lines[head + 1].empty());
+  const std::size_t list = line_index(lines, "   1 A        (  -9999.)", head);
+  ASSERT_NE(list, std::string::npos);
+  EXPECT_LT(lines[list].find("   1 A"), lines[list].find("   4 WIDE"));
+  EXPECT_NE(line_index(lines, "data file: t.qta"), std::string::npos);
+
+  TempDir brief;
+  brief.write("t.qta", test::raw_file_bytes(f));
+  test::send_output_to_disk(brief, test::built_program("qta_tab"));
+  std::string conf = brief.read("conf_qta");
+  conf.replace(4 * 81 + 25, 5, "    1");  // report style BRIEF
+  brief.write("conf_qta", conf);
+  RunResult b = test::run_headless(test::built_program("qta_tab"), {}, brief, keys, {});
+  ASSERT_EQ(b.exit_code, 211) << b.error_output;
+  EXPECT_EQ(brief.read("report.txt").find("VARIABLE  LIST"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qta
