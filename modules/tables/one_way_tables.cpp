@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "modules/tables/counting_pass.h"
+#include "platform/memory_arena.h"
 #include "platform/video_memory.h"
+#include "shell/core/byte_codec.h"
 #include "shell/core/key_codes.h"
 #include "shell/core/number_fields.h"
 #include "shell/core/shared_settings.h"
@@ -34,6 +36,7 @@ std::size_t at(int i) { return static_cast<std::size_t>(i); }
 constexpr std::size_t kFreeRecordsAfterMerge = 100 / sizeof(ValueCountRecord) + 1;
 // Above this many bytes of rows the cell display and the graph key go off.
 constexpr int kLargestShownBytes = 20588;
+constexpr int kScreenLabelRoom = 74;
 constexpr std::string_view kHeadings = "     N  cumm. %     %   ";
 constexpr std::string_view kLabelHeading = "    code  AlphaVal  Value Label";
 
@@ -176,13 +179,62 @@ int collect_values(int variable, OneWayCollector& c) {
   return status;
 }
 
-std::string short_label_of(int variable, float value) {
-  if (!data_description().has_value_labels) return std::string(8, ' ');
-  FixedText<8> label;
-  float v = value;
-  if (lookup_value_label(v, label, variable, false) != 0) return std::string(8, ' ');
-  return std::string(label.view());
-}
+// The data file's value labels of one variable: its run of 14-byte records
+// in a window of their own, and the base of its long labels.
+class ValueLabelSource {
+ public:
+  explicit ValueLabelSource(int variable) {
+    const int v = shared_settings().variable_count;
+    if (!data_description().has_value_labels || v < 1) return;
+    const std::uint32_t paragraphs = (kScreenSaveAreaBytes + 15) / 16;
+    window_ = allocate_dos_block(paragraphs);
+    if (window_ == 0) return;
+    counts_.assign(at(v), 0);
+    offsets_.assign(at(v), 0);
+    const DosHandle handle = data_file_handle();
+    if (load_value_label_index(handle, v, counts_, offsets_, window_, static_cast<std::int32_t>(paragraphs * 16)) != 0)
+      return;
+    std::array<std::byte, 4> base{};
+    const std::int32_t at_base = data_description().section6_offset + 6 * v + 4 * (variable - 1);
+    const LinearAddress scratch = allocate_dos_block(1);
+    if (scratch == 0) return;
+    if (read_at_position(handle, at_base, scratch, 4) == 0) {
+      const std::span<const std::byte> b = linear_span(scratch, 4);
+      std::copy(b.begin(), b.end(), base.begin());
+      long_base_ = get_i32le(base, 0);
+    }
+    free_dos_block(scratch);
+    int located = variable;
+    located_ = locate_value_labels(located, counts_, offsets_) == 0;
+  }
+  ~ValueLabelSource() {
+    if (window_ != 0) free_dos_block(window_);
+  }
+  ValueLabelSource(const ValueLabelSource&) = delete;
+  ValueLabelSource& operator=(const ValueLabelSource&) = delete;
+
+  // The short label (8 blanks without one) and, when asked, the long one.
+  std::string short_label(float value, std::string* long_label) const {
+    FixedText<8> alpha;
+    int length = 0;
+    std::int16_t reference = -1;
+    if (!located_ || alpha_value_of_code(value, alpha, length, reference) != 0) return std::string(8, ' ');
+    if (long_label != nullptr && reference >= 0) {
+      FixedText<kLabelTextBytes> text;
+      int used = 0;
+      if (read_value_long_label(data_file_handle(), long_base_, reference, used, text) == 0)
+        *long_label = std::string(text.view());
+    }
+    return std::string(alpha.view());
+  }
+
+ private:
+  LinearAddress window_ = 0;
+  std::vector<std::int16_t> counts_;
+  std::vector<std::int32_t> offsets_;
+  std::int32_t long_base_ = 0;
+  bool located_ = false;
+};
 
 // One table for one variable: -2 when the reading was broken.
 int one_way_distribution(int variable, bool batch, int capacity) {
@@ -198,7 +250,11 @@ int one_way_distribution(int variable, bool batch, int capacity) {
   const int columns = one_way_columns(n);
   std::vector<float> matrix = arrange_distribution_columns(c, columns);
   const int room = std::min(60, (kOneWayWorkAreaBytes - 8 * n) / std::max(n, 1) - 8 * columns + 4);
-  const int label_length = room >= 18 ? 18 : 8;
+  // The long label, when there is room for it, is cut to what leaves every
+  // number column on the screen.
+  const int label_length =
+      room >= 60 ? std::min(60, kScreenLabelRoom - 2 - 10 * columns) : room >= 18 ? 18 : 8;
+  const ValueLabelSource value_labels(variable);
   std::vector<char> labels;
   labels.reserve(at(n * label_length));
   for (int i = 0; i < n; ++i) {
@@ -206,7 +262,10 @@ int one_way_distribution(int variable, bool batch, int capacity) {
     if (i < static_cast<int>(c.records().size())) {
       const float value = c.records()[at(i)].value;
       label = value_text(value);
-      if (label_length >= 18) label += "  " + short_label_of(variable, value);
+      std::string long_label(40, ' ');
+      if (label_length >= 18)
+        label += "  " + value_labels.short_label(value, label_length > 18 ? &long_label : nullptr);
+      if (label_length > 18) label += "  " + long_label;
     } else {
       label = "MissData";
     }
@@ -228,7 +287,7 @@ int one_way_distribution(int variable, bool batch, int capacity) {
   std::vector<char> cell_texts(matrix.size() * 8, ' ');
   // N as an integer in the cell's 8 characters, or with 2 decimals when weighted.
   const std::array<std::int8_t, 3> formats{static_cast<std::int8_t>(weight_state().on ? 2 : -8), 2, 2};
-  shared_settings().label_heading_texts[0] = kLabelHeading.substr(0, at(std::min(label_length + 13, 31)));
+  shared_settings().label_heading_texts[0] = kLabelHeading.substr(0, at(label_length > 18 ? 31 : label_length >= 18 ? 18 : 8));
   std::int16_t flags = framed_flag::kColumnFormats;
   if (batch) flags |= framed_flag::kPrintAllAtOnce;
   if (n * 8 > kLargestShownBytes) flags |= framed_flag::kNoKeyHint | framed_flag::kNoGraphKey;

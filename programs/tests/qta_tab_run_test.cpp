@@ -188,6 +188,8 @@ TEST(QtaTabRun, OneWayTableOfASingleVariable) {
   TempDir dir;
   test::RawFixture f = three_by_four();
   for (int k = 0; k < 12; ++k) f.rows.push_back({2, 1, 1, 0});  // two-digit counts
+  f.value_labels[1] = {{1, "ONE"}, {3, "THREE"}};
+  f.long_labels[{1, 1.0f}] = "the first category";
   dir.write("t.qta", test::raw_file_bytes(f));
   // A holds 1, 1, 2, 2, 3, 3, 1, 2, twelve more 2 and the missing-data value: 21 cases.
   RunResult r = run_tab(dir, "<F1>t.qta<Enter>s<dump><Enter><dump><Esc><dump><Esc><Esc>");
@@ -197,10 +199,12 @@ TEST(QtaTabRun, OneWayTableOfASingleVariable) {
   const test::ScreenDump& sheet = r.dumps[1];
   EXPECT_TRUE(sheet.contains("var.  1 - A"));
   EXPECT_TRUE(sheet.contains("One way distribution"));
-  EXPECT_TRUE(sheet.contains("        1          ║        3 ║    14.29 ║    14.29 ║"));
-  EXPECT_TRUE(sheet.contains("        2          ║       15 ║    85.71 ║    71.43 ║"));
-  EXPECT_TRUE(sheet.contains("        3          ║        2 ║    95.24 ║     9.52 ║"));
-  EXPECT_TRUE(sheet.contains(" MissData          ║        1 ║   100.00 ║     4.76 ║"));
+  // Value, short and long labels as the screen leaves room for three columns.
+  EXPECT_TRUE(sheet.contains("     code  AlphaVal  Value Label           ║      N   ║ cumm. %  ║     %    ║"));
+  EXPECT_TRUE(sheet.contains("        1  ONE       the first category    ║        3 ║    14.29 ║    14.29 ║"));
+  EXPECT_TRUE(sheet.contains("        2                                  ║       15 ║    85.71 ║    71.43 ║"));
+  EXPECT_TRUE(sheet.contains("        3  THREE                           ║        2 ║    95.24 ║     9.52 ║"));
+  EXPECT_TRUE(sheet.contains(" MissData                                  ║        1 ║   100.00 ║     4.76 ║"));
   // The next variable is proposed.
   EXPECT_TRUE(r.dumps[2].contains("Enter variable no:  2"));
 }
