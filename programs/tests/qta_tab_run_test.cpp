@@ -507,3 +507,30 @@ TEST(QtaTabRun, ReportHeadListsTheUsedVariablesAscendingAndNotInBrief) {
 
 }  // namespace
 }  // namespace qta
+
+namespace qta {
+namespace {
+
+TEST(QtaTabRun, EndOnAListOfFortyTablesShowsTheLastPage) {
+  test::RawFixture f;
+  for (int v = 1; v <= 13; ++v) f.names.push_back("V" + std::to_string(v));
+  for (int i = 0; i < 4; ++i) {
+    std::vector<test::FixtureValue> row;
+    for (int v = 1; v <= 13; ++v) row.push_back(static_cast<double>(1 + (i + v) % 2));
+    f.rows.push_back(row);
+  }
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(f));
+  // 5 COLUMN by 8 ROW variables: 40 tables; the window holds 25 - 8 = 17 titles.
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl1-5<Enter>6-13<Enter><Enter><Enter><dump><End><dump><Home><dump>"
+                             "<Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 3u);
+  EXPECT_NE(r.dumps[0].row(2).find("   1  V1       by V6"), std::string::npos) << r.dumps[0].row(2);
+  EXPECT_NE(r.dumps[1].row(18).find("  40  V5       by V13"), std::string::npos) << r.dumps[1].row(18);
+  EXPECT_NE(r.dumps[1].row(2).find("  24  V3       by V13"), std::string::npos) << r.dumps[1].row(2);
+  EXPECT_NE(r.dumps[2].row(2).find("   1  V1       by V6"), std::string::npos) << r.dumps[2].row(2);
+}
+
+}  // namespace
+}  // namespace qta
