@@ -96,7 +96,7 @@ TEST(CrosstabPrinting, RowsPerBlockAndColumnsPerBlock) {
   EXPECT_EQ(crosstab_rows_per_block(60), 50);
   EXPECT_EQ(crosstab_rows_per_block(66), 50);
   EXPECT_EQ(crosstab_rows_per_block(35), 20);
-  EXPECT_EQ(crosstab_rows_per_block(15), 10);  // the Part's formula gives 0 here
+  EXPECT_EQ(crosstab_rows_per_block(15), 10);  // whole tens of 5 would be none
   EXPECT_EQ(crosstab_columns_per_block(79, 13, 8), 7);
   EXPECT_EQ(crosstab_columns_per_block(79, 70, 12), 1);
 }
