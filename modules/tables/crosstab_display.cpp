@@ -177,7 +177,11 @@ void draw_window(const Screen& s) {
 void draw_hints(const Screen& s) {
   const CrosstabView& view = crosstab_view();
   const int bottom = screen_rows();
-  clear_rows(bottom - 1, 2);
+  // A grid of the screen's full height ends on the hint row: the hints go
+  // into its bottom line, which stays drawn between them.
+  const int frame_bottom = s.layout.visible_rows + 9;
+  if (frame_bottom < bottom - 1) clear_rows(bottom - 1, 1);
+  if (frame_bottom < bottom) clear_rows(bottom, 1);
   int on = 0;
   for (int k = 0; k < 4; ++k) on += view.contents[at(k)] ? 1 : 0;
   static constexpr std::array<std::string_view, 4> kKeys{"F1 - N; ", "F2 - % tot; ", "F3 - % col; ", "F4 - % row; "};
@@ -196,7 +200,6 @@ void draw_hints(const Screen& s) {
     put_at(bottom, 61, screen_rows() <= 25 ? "l-Lines:43/50" : "l-Lines:25   ");
   put_at(bottom, 76, "<esc>");
   set_normal_colour();
-  (void)s;
 }
 
 void draw_all(Screen& s) {

@@ -456,9 +456,14 @@ TEST(QtaTabRun, TallGridTakesTheBoxAtColumn39AndShowsFiftyLines) {
   TempDir dir;
   dir.write("t.qta", test::raw_file_bytes(f));
   RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl2<Enter>1<Enter><Enter><Enter><Enter><Enter><F10><dump><Esc>l<dump>"
-                             "<Esc><Esc><Esc>");
+                             "l<dump><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
-  ASSERT_GE(r.dumps.size(), 2u);
+  ASSERT_GE(r.dumps.size(), 3u);
+  // 15 rows on 25 lines: the grid's bottom line is the hint row, its ends kept.
+  const test::ScreenDump& full = r.dumps[2];
+  EXPECT_EQ(full.text(24, 1, 1), "\u255a") << full.row(24);
+  EXPECT_EQ(full.text(24, 3, 20), "F10 - statistics; ") << full.row(24);
+  EXPECT_NE(full.row(23).find(" 15:"), std::string::npos) << full.row(23);
   // 15 visible rows > 16 - 10: at the bottom, from column 39.
   const test::ScreenDump& box = r.dumps[0];
   EXPECT_EQ(box.text(16, 39, 39), "\u250c") << box.row(16);
