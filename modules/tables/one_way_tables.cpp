@@ -87,8 +87,9 @@ int merge_equal_values(std::span<ValueCountRecord> r) {
   return static_cast<int>(kept + 1);
 }
 
-OneWayCollector::OneWayCollector(int capacity_records)
-    : capacity_(static_cast<std::size_t>(std::max(capacity_records, kOneWayMaxRows + 2 * 13))) {
+OneWayCollector::OneWayCollector(int capacity_records, std::function<void(bool)> on_compaction)
+    : capacity_(static_cast<std::size_t>(std::max(capacity_records, kOneWayMaxRows + 2 * 13))),
+      on_compaction_(std::move(on_compaction)) {
   records_.reserve(capacity_);
 }
 
@@ -106,6 +107,7 @@ void OneWayCollector::add_missing(double weight) {
 
 void OneWayCollector::compact() {
   ++compactions_;
+  if (on_compaction_) on_compaction_(true);
   sort_value_records(records_);
   records_.resize(at(merge_equal_values(records_)));
   // Still full: only the smallest values can be shown; the rest go, their
@@ -114,6 +116,7 @@ void OneWayCollector::compact() {
     records_.resize(at(kOneWayMaxRows));
     truncated_ = true;
   }
+  if (on_compaction_) on_compaction_(false);
 }
 
 void OneWayCollector::finish() {
@@ -123,6 +126,11 @@ void OneWayCollector::finish() {
     records_.resize(at(kOneWayMaxRows));
     truncated_ = true;
   }
+}
+
+void show_working_box() {
+  open_box(1, 1, 31, 3, 1);
+  put_at(2, 6, "computing ... ");
 }
 
 int one_way_columns(int rows) { return rows >= 2048 ? 1 : rows >= 1365 ? 2 : 3; }
@@ -238,7 +246,10 @@ class ValueLabelSource {
 
 // One table for one variable: -2 when the reading was broken.
 int one_way_distribution(int variable, bool batch, int capacity) {
-  OneWayCollector c(capacity);
+  OneWayCollector c(capacity, [](bool before) {
+    if (before) show_working_box();
+    else pop_screen_area();
+  });
   if (collect_values(variable, c) == -2) return -2;
   c.finish();
   if (c.records().empty() && !c.has_missing()) {

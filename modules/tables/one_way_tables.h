@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,7 +30,9 @@ int merge_equal_values(std::span<ValueCountRecord> records);
 // The collection of one variable's values.
 class OneWayCollector {
  public:
-  explicit OneWayCollector(int capacity_records);
+  // on_compaction is called around each compaction of a full area (true
+  // before, false after).
+  explicit OneWayCollector(int capacity_records, std::function<void(bool)> on_compaction = {});
   void add(float value, double weight);
   void add_missing(double weight);
   // Sorts, merges and keeps at most 4,096 rows.
@@ -45,6 +48,7 @@ class OneWayCollector {
   void compact();
   std::vector<ValueCountRecord> records_;
   std::size_t capacity_;
+  std::function<void(bool)> on_compaction_;
   double total_ = 0, missing_ = 0;
   bool has_missing_ = false, truncated_ = false;
   int compactions_ = 0;
@@ -56,6 +60,10 @@ int one_way_columns(int rows);
 // The matrix of the table, by columns: N, cumulative %, % (as many as
 // shown), the missing-data row last; percentages of the total.
 std::vector<float> arrange_distribution_columns(const OneWayCollector& c, int columns);
+
+// The wait notice while the work area is compacted: a window at row 1,
+// column 1, 31 wide and 3 high, "computing ... " at its row 2, column 6.
+void show_working_box();
 
 // The single (empty list) or batch run over the list: returns when the user
 // leaves or breaks.
