@@ -17,6 +17,7 @@
 #include "shell/data/case_reader.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/input_file_panel.h"
+#include "shell/data/selection_condition.h"
 #include "shell/data/value_entry.h"
 #include "shell/data/value_labels.h"
 #include "shell/output/framed_scrollsheet.h"
@@ -170,6 +171,35 @@ int collect_values(int variable, OneWayCollector& c) {
   open_case_progress_bar();
   const std::int32_t cases = shared_settings().case_count;
   int status = 0;
+  if (!selection_active() && !weight_state().on) {
+    // Every case counts once: the one value is read straight from its place.
+    const std::span<const std::byte> md(missing.data(), at(w));
+    const LinearAddress buffer = allocate_dos_block(1);
+    const int name_length = std::max<int>(data_description().case_name_length, 0);
+    const std::int32_t record = name_length + w * shared_settings().variable_count;
+    const std::int32_t first = unit_table().position_of(shared_settings().data_file_unit) + name_length +
+                               w * (variable - 1);
+    for (std::int32_t i = 1; i <= cases && buffer != 0; ++i) {
+      if (poll_user_break()) {
+        status = -2;
+        break;
+      }
+      update_progress_bar(i);
+      if (read_at_position(data_file_handle(), first + (i - 1) * record, buffer, static_cast<std::int16_t>(w)) != 0) {
+        sound_beeps(1);
+        show_message(5);
+        status = -2;
+        break;
+      }
+      const std::span<const std::byte> value = linear_span(buffer, at(w));
+      if (is_missing_value(value, md)) c.add_missing(1.0);
+      else c.add(value_as_real4(value), 1.0);
+    }
+    if (buffer != 0) free_dos_block(buffer);
+    finish_progress_bar();
+    rewind_data_file();
+    return status;
+  }
   for (std::int32_t i = 1; i <= cases; ++i) {
     const int result = read_next_case(i, record);
     if (result == kCaseLeftOut) continue;

@@ -539,3 +539,26 @@ TEST(QtaTabRun, EndOnAListOfFortyTablesShowsTheLastPage) {
 
 }  // namespace
 }  // namespace qta
+
+namespace qta {
+namespace {
+
+TEST(QtaTabRun, OneWayReadsPastCaseNamesAndThroughTheWeight) {
+  test::RawFixture f = three_by_four();
+  f.case_name_length = 6;
+  for (std::size_t k = 0; k < f.rows.size(); ++k) f.case_names.push_back("case" + std::to_string(k));
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(f));
+  // B unweighted: 1, 2, 2, 3, 4, 4, 4, 1, 1; weighted by W: 1 + 1 + 1, 2 + 1, 1, 3 + 1 + 1.
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>s2<Enter><dump><Esc><Esc><F2>3<Enter>s2<Enter><dump><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 2u);
+  const std::string blank_labels(34, ' ');
+  EXPECT_TRUE(r.dumps[0].contains("        1" + blank_labels + "║        3 ║    33.33 ║    33.33 ║"));
+  EXPECT_TRUE(r.dumps[0].contains("        4" + blank_labels + "║        3 ║   100.00 ║    33.33 ║"));
+  EXPECT_TRUE(r.dumps[1].contains("        1" + blank_labels + "║     3.00 ║    25.00 ║    25.00 ║"));
+  EXPECT_TRUE(r.dumps[1].contains("        4" + blank_labels + "║     5.00 ║   100.00 ║    41.67 ║"));
+}
+
+}  // namespace
+}  // namespace qta
