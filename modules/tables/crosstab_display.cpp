@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "modules/tables/crosstab_printing.h"
+#include "modules/tables/statistics_box.h"
 #include "platform/video_memory.h"
+#include "shell/data/report_file_dialog.h"
 #include "shell/core/key_codes.h"
 #include "shell/core/shared_settings.h"
 #include "shell/screen/key_reader.h"
@@ -174,15 +177,22 @@ void draw_window(const Screen& s) {
 void draw_hints(const Screen& s) {
   const CrosstabView& view = crosstab_view();
   const int bottom = screen_rows();
-  clear_rows(bottom - 1, 2);
+  // A grid of the screen's full height ends on the hint row: the hints go
+  // into its bottom line, which stays drawn between them.
+  const int frame_bottom = s.layout.visible_rows + 9;
+  if (frame_bottom < bottom - 1) clear_rows(bottom - 1, 1);
+  if (frame_bottom < bottom) clear_rows(bottom, 1);
   int on = 0;
   for (int k = 0; k < 4; ++k) on += view.contents[at(k)] ? 1 : 0;
   static constexpr std::array<std::string_view, 4> kKeys{"F1 - N; ", "F2 - % tot; ", "F3 - % col; ", "F4 - % row; "};
-  static constexpr std::array<int, 4> kAt{20, 28, 40, 52};
+  // After the statistics key's 18 columns from column 3.
+  static constexpr std::array<int, 4> kAt{21, 29, 41, 53};
   if (on > 1)
     for (int k = 0; k < 4; ++k)
       if (view.contents[at(k)]) put_hot_key_text_at(bottom - 1, kAt[at(k)], 2, static_cast<int>(kKeys[at(k)].size()), kKeys[at(k)]);
-  if (view.slice_mode) put_hot_key_text_at(bottom - 1, 4, 4, 11, "<cr> - NEXT");
+  if (statistics_box_height() > 0) put_hot_key_text_at(bottom - 1, 3, 3, 18, "F10 - statistics; ");
+  // Right of the content keys: at column 4 it would cover the statistics key.
+  if (view.slice_mode) put_hot_key_text_at(bottom - 1, 67, 4, 11, "<cr> - NEXT");
   set_prompt_colour();
   put_at(bottom, 2, " \x18\x19\x1B\x1A PgDn PgUp <Ctrl \x1B\x1A> H E ");
   put_at(bottom, 34, " s-PrSc  c-PrCol  a-PrAll");
@@ -190,7 +200,6 @@ void draw_hints(const Screen& s) {
     put_at(bottom, 61, screen_rows() <= 25 ? "l-Lines:43/50" : "l-Lines:25   ");
   put_at(bottom, 76, "<esc>");
   set_normal_colour();
-  (void)s;
 }
 
 void draw_all(Screen& s) {
@@ -211,6 +220,93 @@ void move_axis(int& first, int& cursor, int window, int total, int delta, bool t
   if (absolute > first + window - 1) first = absolute - window + 1;
   first = std::clamp(first, 1, std::max(1, total - window + 1));
   cursor = absolute - first + 1;
+}
+
+std::string label_text(const Screen& s, int index) {
+  return s.slice.labels[at(index)] + (s.slice.category_width < 5 ? ":" : "");
+}
+
+std::string content_title(int content) {
+  std::string line1 = "Crosstabulation";
+  line1.resize(16, ' ');
+  line1 += kContentHeadings[at(content - 1)];
+  return line1;
+}
+
+CrosstabPrintGrid print_grid(const Screen& s) {
+  const SliceCounts& n = s.n;
+  CrosstabPrintGrid g;
+  for (int i = 0; i < n.rows; ++i) {
+    g.row_labels.push_back(label_text(s, i));
+    g.row_margins.push_back(margin_text(s, n.row_totals[at(i)]));
+  }
+  for (int j = 0; j < n.columns; ++j) {
+    g.column_labels.push_back(label_text(s, n.rows + j));
+    g.column_margins.push_back(margin_text(s, n.column_totals[at(j)]));
+  }
+  g.cell = [&s](int i, int j) { return cell_text(s, i, j); };
+  g.total = std::to_string(n.total);
+  g.titles = {content_title(crosstab_view().content), s.slice.title2, s.slice.title3};
+  const SharedSettings& settings = shared_settings();
+  g.short_title = {std::string(settings.name_words.tag_lower.view()), std::string(settings.name_words.first_lower.view()),
+                   std::string(settings.name_words.second_lower.view())};
+  g.row_name = s.slice.row_name;
+  g.column_name = s.slice.column_name;
+  g.label_width = s.layout.label_width;
+  g.column_width = s.layout.column_width;
+  g.count_width = n.count_width;
+  g.text_width = s.text_width();
+  g.category_width = s.slice.category_width;
+  g.column_rules = s.layout.column_rules;
+  g.title_width = std::max(26, std::min(62, s.layout.grid_width - s.layout.label_width - 5));
+  return g;
+}
+
+// The key panel while printing.
+void show_printing_panel() {
+  const int bottom = screen_rows();
+  clear_rows(bottom, 1);
+  set_prompt_colour();
+  put_at(bottom, 2, " <esc> to MENU ");
+  set_normal_colour();
+  show_output_status(bottom, 20, shared_settings().word(kOutputDestination));
+}
+
+// Prints one window: 'a' the whole table, 'c' the visible columns, 's' the screen.
+void print_window(const Screen& s, char which) {
+  show_printing_panel();
+  const CrosstabPrintGrid grid = print_grid(s);
+  const int columns = std::min(s.layout.visible_columns, s.n.columns - s.first_column + 1);
+  if (which == 'a') print_whole_crosstab(grid, s.n.rows, s.n.columns);
+  else if (which == 'c') print_tables(grid, 1, s.n.rows, s.first_column, columns);
+  else print_tables(grid, s.first_row, std::min(s.layout.visible_rows, s.n.rows - s.first_row + 1), s.first_column,
+                    columns);
+}
+
+StatisticsBoxSlice box_slice(const CrosstabSlice& slice, const std::string& title1) {
+  StatisticsBoxSlice b;
+  b.counts = slice.counts;
+  b.x_name = slice.row_name;
+  b.y_name = slice.column_name;
+  b.titles = {title1, slice.title2, slice.title3};
+  return b;
+}
+
+// No content on: the title box and the statistics box under it.
+int show_statistics_only(const CrosstabSlice& slice) {
+  CrosstabView& view = crosstab_view();
+  const std::string title1 = crosstab_names_title(slice);
+  clear_rows(1, screen_rows());
+  const int width = 4 + static_cast<int>(std::max<std::size_t>(62, title1.size()));
+  draw_frame(1, 1, std::min(80, width), 5, 2);
+  put_at(2, 3, title1);
+  put_at(3, 3, slice.title2);
+  put_at(4, 3, slice.title3);
+  const int height = statistics_box_height();
+  if (height == 0) return 0;
+  const BoxPlace place = place_statistics_box(height, false, 0, 0, 0, screen_rows());
+  const int r = two_way_statistics(place.row, place.column, height, box_slice(slice, title1), false, view.print_all);
+  return r == 4 ? 2 : 0;
 }
 
 }  // namespace
@@ -253,9 +349,24 @@ std::string format_percent_text(double percent, int width, bool row_percent) {
   return right(text, width);
 }
 
+std::string crosstab_names_title(const CrosstabSlice& slice) {
+  const auto trim = [](std::string t) {
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+  };
+  std::string line = "Crosstabulation";
+  line.resize(17, ' ');
+  line += trim(slice.row_name) + " by " + trim(slice.column_name) + "; N =";
+  line += format_count_text(slice.counts->total, slice.counts->count_width);
+  return line;
+}
+
 int show_crosstabulation(const CrosstabSlice& slice) {
   Screen s{slice, *slice.counts, {}, 1, 1, 1, 1};
   CrosstabView& view = crosstab_view();
+  view.with_table = false;
+  for (int k = 0; k < 4; ++k) view.with_table = view.with_table || view.contents[at(k)];
+  if (!view.with_table) return show_statistics_only(slice);
   if (view.content < 1 || view.content > 4 || !view.contents[at(view.content - 1)]) {
     view.content = 1;
     for (int k = 0; k < 4; ++k)
@@ -269,6 +380,21 @@ int show_crosstabulation(const CrosstabSlice& slice) {
     set_prompt_colour();
     put_at(screen_rows(), 53, " WARNING: counters adjusted ");
     set_normal_colour();
+  }
+  if (view.print_all) {
+    for (int k = 1; k <= 4; ++k) {
+      if (!view.contents[at(k - 1)]) continue;
+      view.content = k;
+      draw_all(s);
+      print_window(s, 'a');
+    }
+    const int height = statistics_box_height();
+    if (height > 0) {
+      const BoxPlace place = place_statistics_box(height, true, s.layout.visible_rows, s.layout.right_edge,
+                                                  s.layout.label_width, screen_rows());
+      two_way_statistics(place.row, place.column, height, box_slice(slice, content_title(view.content)), true, true);
+    }
+    return 0;
   }
   for (;;) {
     std::uint8_t byte = 0;
@@ -305,6 +431,17 @@ int show_crosstabulation(const CrosstabSlice& slice) {
         if (view.slice_mode) return 0;
         continue;
       default:
+        if (key == key_code::kF10) {
+          const int height = statistics_box_height();
+          if (height > 0) {
+            const BoxPlace place = place_statistics_box(height, true, l.visible_rows, l.right_edge, l.label_width,
+                                                        screen_rows());
+            two_way_statistics(place.row, place.column, height, box_slice(slice, content_title(view.content)), true,
+                               false);
+            draw_all(s);
+          }
+          continue;
+        }
         if (key >= key_code::kF1 && key <= key_code::kF1 + 0x300) {
           const int kind = ((key - key_code::kF1) >> 8) + 1;
           if (view.contents[at(kind - 1)] && kind != view.content) {
@@ -320,7 +457,8 @@ int show_crosstabulation(const CrosstabSlice& slice) {
             s.first_row = std::clamp(s.first_row, 1, std::max(1, s.n.rows - std::min(s.n.rows, screen_rows() - 10) + 1));
             draw_all(s);
           } else if (c == 'a' || c == 'c' || c == 's') {
-            sound_beeps(1);  // printing of the tables is not built yet
+            if (require_printed_output() == 1) print_window(s, c);
+            draw_all(s);
           }
         }
         continue;

@@ -18,9 +18,11 @@ namespace qta {
 enum class CrosstabContent { kCount = 1, kTotalPercent = 2, kColumnPercent = 3, kRowPercent = 4 };
 
 struct CrosstabView {
-  std::array<std::uint8_t, 6> statistics{};          // entropy .. Spearman, and a spare
+  std::array<std::uint8_t, 6> statistics{1, 1, 1, 1, 1, 0};  // entropy .. Spearman, and a spare
   std::array<std::uint8_t, 5> contents{1, 1, 1, 1, 0};  // count, % total, % column, % row
   bool slice_mode = false;                           // Enter goes on to the next slice
+  bool print_all = false;                            // print every content and the statistics, no keys
+  bool with_table = true;                            // some content is on: the grid is shown
   int content = 1;                                   // current content kind
 };
 CrosstabView& crosstab_view();
@@ -53,6 +55,9 @@ struct CrosstabSlice {
   std::string row_name, column_name;  // 8 characters each
   std::string title2, title3;         // 62 characters each
 };
+
+// The first title line without a grid: "Crosstabulation", the names and N.
+std::string crosstab_names_title(const CrosstabSlice& slice);
 
 // 1 back to the list, 2 the list was asked for (Esc), 0 go on.
 int show_crosstabulation(const CrosstabSlice& slice);

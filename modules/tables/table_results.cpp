@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "modules/tables/banner_table.h"
+#include "modules/tables/computed_tables_list.h"
 #include "modules/tables/crosstab_display.h"
 #include "modules/tables/table_slices.h"
 #include "modules/tables/table_work_space.h"
@@ -148,16 +149,37 @@ std::string control_value_text(int k, std::int32_t code) {
 
 std::string trimmed_name(const TableWorkSpace& ws, int k) { return std::string(ws.used_names[at(k)].trimmed()); }
 
-// Every slice of table t in its default roles: 2 when the user left.
-int show_table_slices(const TableWorkSpace& ws, int t) {
+// Roles that fit table t: the chosen ones, else 2 and 1.
+void roles_for(const TableWorkSpace& ws, int t, const SliceChoice& choice, int& row_dimension,
+               int& column_dimension) {
+  const int d = ws.dimensions[at(t)];
+  row_dimension = choice.row_dimension;
+  column_dimension = choice.column_dimension;
+  const int first = ws.slot_start[at(t)];
+  const auto range_of = [&](int j) { return ws.range[at(ws.slot_variable[at(first + j)])]; };
+  if (row_dimension < 1 || row_dimension > d || column_dimension < 1 || column_dimension > d ||
+      row_dimension == column_dimension ||
+      static_cast<long>(range_of(row_dimension)) * range_of(column_dimension) > kTwoWayCellLimit) {
+    row_dimension = 2;
+    column_dimension = 1;
+  }
+}
+
+// The slices of table t from the given control offsets: 2 when the user
+// asked for the list, 1 when one slice was shown outside the modes, 0 when
+// the slices ran out, 3 when the table has no controls (the next table
+// follows in every mode).
+int show_table_slices(const TableWorkSpace& ws, int t, int row_dimension, int column_dimension,
+                      std::span<const int> start_offsets, bool modes) {
   const int d = ws.dimensions[at(t)];
   const int first = ws.slot_start[at(t)];
-  const int row_dimension = 2, column_dimension = 1;
   const int row_k = ws.slot_variable[at(first + row_dimension)];
   const int column_k = ws.slot_variable[at(first + column_dimension)];
-  std::vector<int> controls, ranges;
-  for (int j = 3; j <= d; ++j) {
-    controls.push_back(0);
+  std::vector<int> control_dimensions, controls, ranges;
+  for (int j = 1; j <= d; ++j) {
+    if (j == row_dimension || j == column_dimension) continue;
+    control_dimensions.push_back(j);
+    controls.push_back(std::clamp(start_offsets[at(j)], 0, ws.range[at(ws.slot_variable[at(first + j)])] - 1));
     ranges.push_back(ws.range[at(ws.slot_variable[at(first + j)])]);
   }
   CrosstabSlice slice;
@@ -167,12 +189,13 @@ int show_table_slices(const TableWorkSpace& ws, int t) {
   slice.category_width = width;
   slice.row_name = std::string(ws.used_names[at(row_k)].view());
   slice.column_name = std::string(ws.used_names[at(column_k)].view());
-  crosstab_view().slice_mode = true;
+  crosstab_view().slice_mode = modes;
   for (;;) {
     std::vector<int> offsets(at(kMaxDimensions + 1), 0);
     std::vector<ControlValue> values;
-    for (int j = 3; j <= d; ++j) {
-      offsets[at(j)] = controls[at(j - 3)];
+    for (std::size_t c = 0; c < control_dimensions.size(); ++c) {
+      const int j = control_dimensions[c];
+      offsets[at(j)] = controls[c];
       const int k = ws.slot_variable[at(first + j)];
       values.push_back({trimmed_name(ws, k), control_value_text(k, first_code(ws, k) + offsets[at(j)])});
     }
@@ -182,9 +205,36 @@ int show_table_slices(const TableWorkSpace& ws, int t) {
     build_slice_title_lines(values, counts.count_width, counts.columns, selection_active() != 0, ws.case_total,
                             counts.missing, slice.title2, slice.title3);
     const int result = show_crosstabulation(slice);
-    if (result != 0) return 2;
+    if (result == 2) return 2;
+    if (!modes) return 1;
+    if (controls.empty()) return 3;
     if (!advance_odometer(controls, ranges)) return 0;
   }
+}
+
+// The list loop: the list chooses, the slices follow.
+void run_computed_tables(const TableWorkSpace& ws) {
+  static SliceChoice choice;
+  choice = SliceChoice{};
+  CrosstabView& view = crosstab_view();
+  for (;;) {
+    if (computed_tables_list(choice) == 1) break;
+    const bool all_tables = choice.print_all_tables || choice.display_one_by_one;
+    const bool modes = all_tables || choice.all_slices || choice.print_all_slices;
+    view.print_all = choice.print_all_tables || choice.print_all_slices;
+    for (int t = choice.table; t <= ws.table_count; ++t) {
+      choice.table = t;
+      int row_dimension = 2, column_dimension = 1;
+      roles_for(ws, t, choice, row_dimension, column_dimension);
+      std::array<int, kMaxDimensions + 1> none{};
+      const int r = show_table_slices(ws, t, row_dimension, column_dimension,
+                                      t == choice.last_table && !all_tables ? choice.offsets : none, modes);
+      if (r == 1 || r == 2 || (r == 0 && !all_tables)) break;
+    }
+    view.print_all = false;
+    if (all_tables) choice.table = std::min<int>(choice.table, ws.table_count);
+  }
+  view.slice_mode = false;
 }
 
 }  // namespace
@@ -202,8 +252,7 @@ void show_table_results() {
   const TableWorkSpace& ws = table_work_space();
   flush_keyboard();
   if (ws.banner) run_banner(ws);
-  for (int t = 1; t <= ws.table_count; ++t)
-    if (show_table_slices(ws, t) == 2) break;
+  run_computed_tables(ws);
   reset_screen();
 }
 

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "modules/tables/one_way_tables.h"
 #include "modules/tables/range_pass_screen.h"
+#include "modules/tables/report_section.h"
 #include "modules/tables/table_layout.h"
 #include "modules/tables/tables_messages.h"
 #include "shell/core/key_codes.h"
@@ -13,8 +15,10 @@
 #include "shell/data/case_reader.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/input_file_panel.h"
+#include "shell/data/report_file_dialog.h"
 #include "shell/data/selection_condition.h"
 #include "shell/data/selection_panel.h"
+#include "shell/data/value_entry.h"
 #include "shell/data/variable_lists.h"
 #include "shell/output/report_destination.h"
 #include "shell/output/report_line.h"
@@ -145,29 +149,77 @@ void append_tables(TableWorkSpace& ws, const std::vector<std::vector<std::int16_
   }
 }
 
-// One table, one variable per dimension: false when nothing was added.
+// The title of the variables entered so far: the first name at column 2,
+// then "by" and the name at each 12-column step.
+std::string growing_title(const std::vector<std::int16_t>& variables) {
+  std::string line(80, ' ');
+  const std::span<const char> names = data_file_variable_names();
+  for (std::size_t j = 1; j <= variables.size(); ++j) {
+    const int v = variables[j - 1];
+    std::string name;
+    if (v >= 1 && at(v) * 8 <= names.size()) name.assign(names.data() + at(v - 1) * 8, 8);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    const std::size_t column = j == 1 ? 2 : 12 * (j - 2) + 14;
+    if (j > 1) line.replace(12 * (j - 2) + 11 - 1, 2, "by");
+    line.replace(column - 1, name.size(), name);
+  }
+  return line.substr(0, kTitleBytes);
+}
+
+// One table, one variable per dimension in a one-number field each; 0 (the
+// field's first content) or Enter on it ends the definition. False when
+// nothing was added.
 bool insert_one_table(TableWorkSpace& ws) {
-  std::vector<std::vector<std::int16_t>> lists;
+  std::vector<std::int16_t> variables;
+  bool redraw = true;
   for (;;) {
-    const int j = static_cast<int>(lists.size()) + 1;
+    const int j = static_cast<int>(variables.size()) + 1;
     if (j > kMaxDimensions) break;
-    draw_dimension_lines(lists, j, false);
+    if (redraw) {
+    clear_rows(1, module_screen_rows());
+    draw_title_row("CROSSTABULATION");
+    draw_frame(2, 1, 80, 23, 2);
     set_prompt_colour();
     put_at(3, 3, "Enter var.numbs. to define table; ");
     put_at(3, 37, "<cr> end def.");
     set_normal_colour();
-    std::array<std::int16_t, 1> one{};
-    int count = 0;
-    const int r = enter_variable_list(data_file_variable_names(), dimension_entry_row(j), one, count, 1, variable_count());
-    if (r == 1) {
-      if (lists.empty()) return false;
-      lists.pop_back();
+    put_at(5, 2, growing_title(variables).substr(1));  // title column c on screen column c
+    for (int d = 1; d <= j; ++d) {
+      const int row = dimension_row(d);
+      set_input_field_colour();
+      put_at(row, 3, dimension_name(d));
+      set_normal_colour();
+      put_at(row, 18, "variable n.:");
+      if (d < j) put_at(row, 31, std::to_string(variables[at(d - 1)]));
+    }
+    }
+    redraw = true;
+    ValueFieldSpec field;
+    field.row = dimension_row(j);
+    field.column = 31;
+    field.width = 5;
+    field.length = 5;
+    field.error_row = dimension_row(j);
+    field.error_column = 40;
+    field.decimals = 0;
+    float value = 0;
+    std::int32_t code = 0;
+    int cursor = 1;
+    if (edit_value_field(field, cursor, value, code) == 1) {
+      if (variables.empty()) return false;
+      variables.pop_back();
       continue;
     }
-    if (count == 0) break;
-    lists.push_back({one[0]});
+    if (code == 0) break;
+    if (check_value_range(dimension_row(j), 40, code, 1, variable_count()) != 0) {
+      redraw = false;  // the message stays beside the field asked again
+      continue;
+    }
+    variables.push_back(static_cast<std::int16_t>(code));
   }
-  if (lists.size() < 2) return false;
+  if (variables.size() < 2) return false;
+  std::vector<std::vector<std::int16_t>> lists;
+  for (std::int16_t v : variables) lists.push_back({v});
   append_tables(ws, lists);
   return true;
 }
@@ -386,6 +438,7 @@ int tables_specification_menu() {
         ws.range_pass_requested = true;
       }
       open_report_output();
+      print_variable_list_md();
       show_output_status(5, 31, shared_settings().word(kOutputDestination));
       if (selection_active()) {
         const CaseSelectionCondition& c = case_selection_condition();
@@ -411,9 +464,26 @@ int tables_specification_menu() {
       continue;
     }
     if (!item) continue;
-    if (letter == 's' || letter == 'l') {
-      // The one-way tables are not built yet.
-      sound_beeps(1);
+    if (letter == 's') {
+      open_report_output();
+      one_way_tables({});
+      clear_table_list(ws);
+      draw_menu_screen(false);
+      continue;
+    }
+    if (letter == 'l') {
+      show_notice(" Enter variable list; (eg: \"5 7-9 2\" or \"*\" and <cr>)");
+      std::vector<std::int16_t> list(at(std::max(variable_count(), 1)));
+      int count = 0;
+      const int r = enter_variable_list(data_file_variable_names(), kNoticeRow + 1, list, count, variable_count(),
+                                        variable_count());
+      if (r == 0 && count > 0 && require_printed_output() == 1) {
+        list.resize(at(count));
+        open_report_output();
+        one_way_tables(list);
+      }
+      clear_table_list(ws);
+      draw_menu_screen(false);
       continue;
     }
     if (letter == 'b') {

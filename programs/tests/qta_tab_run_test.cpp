@@ -2,6 +2,7 @@
 // tables defined by lists, the passes, the banner and the slices on screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -66,8 +67,8 @@ TEST(QtaTabRun, CrosstabulationInEachContentWithItsMargins) {
   TempDir dir;
   dir.write("t.qta", test::raw_file_bytes(three_by_four()));
   // Table B by A (COLUMN B, ROW A), unweighted; the case missing on A is left out.
-  const std::string keys = "<F1>t.qta<Enter>cl2<Enter>1<Enter><Enter><dump><Enter><dump><F2><dump><F3><dump><F4><dump>"
-                           "<Esc><Esc>";
+  const std::string keys = "<F1>t.qta<Enter>cl2<Enter>1<Enter><Enter><dump><Enter><Enter><Enter><dump><F2><dump><F3><dump>"
+                           "<F4><dump><Esc><Esc><Esc>";
   RunResult r = run_tab(dir, keys);
   EXPECT_EQ(r.exit_code, 211);
   const test::ScreenDump* menu = find_dump(r, " <cr> - execute ");
@@ -116,7 +117,7 @@ TEST(QtaTabRun, WeightedCountsAddTheWeights) {
   TempDir dir;
   dir.write("t.qta", test::raw_file_bytes(three_by_four()));
   // Weighted by W: A1 (1, 2, 0, 1), A2 (1, 1, 1, 0), A3 (0, 0, 0, 4); N = 11.
-  RunResult r = run_tab(dir, "<F1>t.qta<Enter><F2>3<Enter>cl2<Enter>1<Enter><Enter><Enter><dump><Esc><Esc><Esc>");
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter><F2>3<Enter>cl2<Enter>1<Enter><Enter><Enter><Enter><Enter><dump><Esc><Esc><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   const test::ScreenDump* counts = find_dump(r, "Crosstabulation (count)");
   ASSERT_NE(counts, nullptr);
@@ -129,8 +130,8 @@ TEST(QtaTabRun, ThreeWaySlicesComeInOdometerOrderWithTheirForLine) {
   TempDir dir;
   dir.write("t.qta", test::raw_file_bytes(three_by_four()));
   // A by B by W: W takes 1..3, so three slices.
-  const std::string keys = "<F1>t.qta<Enter>cl1<Enter>2<Enter>3<Enter><Enter><Enter><dump><Enter><dump><Enter><dump>"
-                           "<Enter><Esc>";
+  const std::string keys = "<F1>t.qta<Enter>cl1<Enter>2<Enter>3<Enter><Enter><Enter><Enter><Enter><Enter><Enter><dump><Enter><dump>"
+                           "<Enter><dump><Enter><Esc><Esc>";
   RunResult r = run_tab(dir, keys);
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 3u);
@@ -160,7 +161,7 @@ TEST(QtaTabRun, BannerInBothFormats) {
   TempDir dir;
   dir.write("t.qta", test::raw_file_bytes(three_by_four()));
   const std::string keys = "<F1>t.qta<Enter>b2<Enter>1<Enter><Enter><dump><Esc><dump>r<dump><Esc><F8><Enter><dump>"
-                           "<Esc><Esc><Esc><Esc>";
+                           "<Esc><Esc><Esc><Esc><Esc>";
   RunResult r = run_tab(dir, keys);
   EXPECT_EQ(r.exit_code, 211);
   const test::ScreenDump* spread = find_dump(r, "Banner Crosstabulation");
@@ -175,6 +176,388 @@ TEST(QtaTabRun, BannerInBothFormats) {
   const test::ScreenDump* compressed = find_dump(r, "(labels compressed)");
   ASSERT_NE(compressed, nullptr);
   EXPECT_TRUE(compressed->contains("V001:   1"));
+}
+
+}  // namespace
+}  // namespace qta
+
+namespace qta {
+namespace {
+
+TEST(QtaTabRun, OneWayTableOfASingleVariable) {
+  TempDir dir;
+  test::RawFixture f = three_by_four();
+  for (int k = 0; k < 12; ++k) f.rows.push_back({2, 1, 1, 0});  // two-digit counts
+  f.value_labels[1] = {{1, "ONE"}, {3, "THREE"}};
+  f.long_labels[{1, 1.0f}] = "the first category";
+  dir.write("t.qta", test::raw_file_bytes(f));
+  // A holds 1, 1, 2, 2, 3, 3, 1, 2, twelve more 2 and the missing-data value: 21 cases.
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>s<dump><Enter><dump><Esc><dump><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 3u);
+  EXPECT_TRUE(r.dumps[0].contains("Enter variable no:  1"));
+  const test::ScreenDump& sheet = r.dumps[1];
+  EXPECT_TRUE(sheet.contains("var.  1 - A"));
+  EXPECT_TRUE(sheet.contains("One way distribution"));
+  // Value, short and long labels as the screen leaves room for three columns.
+  EXPECT_TRUE(sheet.contains("     code  AlphaVal  Value Label           ║      N   ║ cumm. %  ║     %    ║"));
+  EXPECT_TRUE(sheet.contains("        1  ONE       the first category    ║        3 ║    14.29 ║    14.29 ║"));
+  EXPECT_TRUE(sheet.contains("        2                                  ║       15 ║    85.71 ║    71.43 ║"));
+  EXPECT_TRUE(sheet.contains("        3  THREE                           ║        2 ║    95.24 ║     9.52 ║"));
+  EXPECT_TRUE(sheet.contains(" MissData                                  ║        1 ║   100.00 ║     4.76 ║"));
+  // The next variable is proposed.
+  EXPECT_TRUE(r.dumps[2].contains("Enter variable no:  2"));
+}
+
+}  // namespace
+}  // namespace qta
+
+namespace qta {
+namespace {
+
+TEST(QtaTabRun, GraphKeyDrawsTheColumnAtTheCursor) {
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(three_by_four()));
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>s<Enter>g<dump><Enter><dump><Enter><dump><Esc><Esc><Esc>",
+                        {{"QTA_GRAPH_DIR", dir.path()}});
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  // Column N of the one-way table of A: 3, 3, 2 and the missing row's 1, at
+  // x = 1..4, each labelled by its row.
+  const std::string svg = dir.read("graph0001.svg");
+  for (const char* point : {"<title>1, 3</title>", "<title>2, 3</title>", "<title>3, 2</title>", "<title>4, 1</title>"})
+    EXPECT_NE(svg.find(point), std::string::npos) << point;
+  const test::ScreenDump* graph = find_dump(r, "Graph written to graph0001.svg");
+  ASSERT_NE(graph, nullptr);
+  EXPECT_TRUE(graph->contains("MissData"));
+  EXPECT_TRUE(graph->contains("var.  1 - A"));
+}
+
+}  // namespace
+}  // namespace qta
+
+namespace qta {
+namespace {
+
+// The report's lines, CR LF ends and form feeds taken off, trailing blanks cut.
+std::vector<std::string> report_lines(const std::string& report) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < report.size()) {
+    std::size_t end = report.find("\r\n", at);
+    if (end == std::string::npos) end = report.size();
+    std::string line = report.substr(at, end - at);
+    line.erase(std::remove(line.begin(), line.end(), '\f'), line.end());
+    line.erase(line.find_last_not_of(' ') + 1);
+    lines.push_back(line);
+    at = end + 2;
+  }
+  return lines;
+}
+
+std::size_t count_lines(const std::vector<std::string>& lines, const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+    return l.find(text) != std::string::npos;
+  }));
+}
+
+std::size_t line_index(const std::vector<std::string>& lines, const std::string& text, std::size_t from = 0) {
+  for (std::size_t k = from; k < lines.size(); ++k)
+    if (lines[k].find(text) != std::string::npos) return k;
+  return std::string::npos;
+}
+
+// A box rule of the code-page set: ends and junctions at the columns.
+std::string box_rule(char left, char junction, char right, std::initializer_list<int> junctions, int last) {
+  std::string l(static_cast<std::size_t>(last), '\xC4');
+  l[0] = left;
+  for (int c : junctions) l[static_cast<std::size_t>(c - 1)] = junction;
+  l[static_cast<std::size_t>(last - 1)] = right;
+  return l;
+}
+
+TEST(QtaTabRun, PrintAllSlicesOfAThreeWayTableToTheReport) {
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(three_by_four()));
+  test::send_output_to_disk(dir, test::built_program("qta_tab"));
+  // A by B by W; review: rows B, columns A; p prints every slice unattended.
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl1<Enter>2<Enter>3<Enter><Enter><Enter><Enter><Enter><Enter>p<dump>"
+                             "<Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  const std::vector<std::string> lines = report_lines(dir.read("report.txt"));
+  // The report section: variables 1, 2, 3 with their missing-data values.
+  const std::size_t head = line_index(lines, "VARIABLE  LIST and missing data values:");
+  ASSERT_NE(head, std::string::npos);
+  EXPECT_NE(line_index(lines, "   1 A        (  -9999.)", head), std::string::npos);
+  // Three slices, each in four contents, then its statistics.
+  EXPECT_EQ(count_lines(lines, "Crosstabulation (count)"), 3u);
+  EXPECT_EQ(count_lines(lines, "Crosstabulation (% row)"), 3u);
+  // W = 2 and W = 3 hold one case each: no statistics.
+  EXPECT_EQ(count_lines(lines, "chi2="), 1u);
+  EXPECT_EQ(count_lines(lines, "; NO STATS"), 2u);
+  EXPECT_EQ(count_lines(lines, std::string(79, '\xC4')), 3u);
+  const std::size_t first = line_index(lines, "For:  W=       1");
+  const std::size_t second = line_index(lines, "For:  W=       2");
+  const std::size_t third = line_index(lines, "For:  W=       3");
+  ASSERT_LT(first, second);
+  ASSERT_LT(second, third);
+  // The first block, by the layout: label column 13, cells of 10 with rules.
+  const std::size_t top = line_index(lines, "Crosstabulation (count)");
+  EXPECT_EQ(lines[top], "\xB3 qta/6:      \xB3 Crosstabulation (count)     \xB3");
+  EXPECT_EQ(lines[top + 3], box_rule('\xDA', '\xC2', '\xBF', {15, 25, 35}, 45));
+  EXPECT_EQ(lines[top + 4], "\xB3 A           \xB3   1:    \xB3   2:    \xB3   3:    \xB3");
+  EXPECT_EQ(lines[top + 5], "\xB3 B         6 \xB3     2   \xB3     3   \xB3     1   \xB3");
+  EXPECT_EQ(lines[top + 6], box_rule('\xC3', '\xC5', '\xB4', {15, 25, 35}, 45));
+  // W = 1: B by A counts worked by hand from the fixture's rows.
+  EXPECT_EQ(lines[top + 7], "\xB3 1:        2 \xB3     1   \xB3     1   \xB3     0   \xB3");
+  EXPECT_EQ(lines[top + 10], "\xB3 4:        2 \xB3     1   \xB3     0   \xB3     1   \xB3");
+  EXPECT_EQ(lines[top + 11], box_rule('\xC0', '\xC1', '\xD9', {15, 25, 35}, 45));
+  // The statistics as printed: the superscript two as "2", the tau sign as "g".
+  const std::size_t stats = line_index(lines, "X:B; Y:A; I(X,Y)=");
+  ASSERT_NE(stats, std::string::npos);
+  EXPECT_EQ(lines[stats + 3].substr(0, 5), "chi2=");
+  EXPECT_EQ(lines[stats + 5].substr(0, 2), "g=");
+}
+
+TEST(QtaTabRun, ATallTablePrintsInBlocksOfFiftyRows) {
+  test::RawFixture f;
+  f.names = {"R", "C"};
+  for (int i = 1; i <= 120; ++i) f.rows.push_back({static_cast<double>(i), static_cast<double>(1 + i % 2)});
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(f));
+  test::send_output_to_disk(dir, test::built_program("qta_tab"));
+  // COLUMN C, ROW R: 120 rows; a prints the whole table.
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl2<Enter>1<Enter><Enter><Enter><Enter><Enter>a<dump><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  const std::vector<std::string> lines = report_lines(dir.read("report.txt"));
+  // Blocks of (60 - 10) / 10 x 10 = 50 rows, each with its header and rules.
+  EXPECT_EQ(count_lines(lines, "Crosstabulation (count)"), 3u);
+  const std::size_t b1 = line_index(lines, "Crosstabulation (count)");
+  const std::size_t b2 = line_index(lines, "Crosstabulation (count)", b1 + 1);
+  const std::size_t b3 = line_index(lines, "Crosstabulation (count)", b2 + 1);
+  ASSERT_NE(b3, std::string::npos);
+  EXPECT_NE(lines[b1 + 7].find("  1:"), std::string::npos) << lines[b1 + 7];
+  EXPECT_NE(lines[b2 + 7].find(" 51:"), std::string::npos) << lines[b2 + 7];
+  EXPECT_NE(lines[b3 + 7].find("101:"), std::string::npos) << lines[b3 + 7];
+  EXPECT_EQ(lines[b3 + 7 + 20][0], '\xC0');  // the bottom rule after 20 rows
+  // A new page before blocks that would not fit.
+  EXPECT_GE(count_lines(lines, "PAGE   3"), 1u);
+}
+
+TEST(QtaTabRun, StatisticsBoxOnF10BesideANarrowGrid) {
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(three_by_four()));
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl2<Enter>1<Enter><Enter><Enter><Enter><Enter><F10><dump><Esc><dump>"
+                             "<Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 2u);
+  const test::ScreenDump& box = r.dumps[0];
+  // Height 3 + 7 lines = 10: 3 visible rows <= 16 - 10 and a grid wider
+  // than 38 columns: at column L + 2 = 15, its bottom on the screen's.
+  EXPECT_EQ(box.text(16, 15, 15), "\u250c") << box.row(16);
+  EXPECT_EQ(box.text(17, 17, 25), "X:A; Y:B;") << box.row(17);
+  EXPECT_TRUE(box.row(20).find("chi\u00b2=6.222; df=6;") != std::string::npos) << box.row(20);
+  EXPECT_TRUE(box.row(22).find("\u03c4=.5294; TauA=.3214; TauB=.4095") != std::string::npos) << box.row(22);
+  EXPECT_TRUE(box.row(25).find(" w - print; <esc> to table") != std::string::npos) << box.row(25);
+  EXPECT_FALSE(r.dumps[1].contains("X:A; Y:B;"));
+}
+
+}  // namespace
+}  // namespace qta
+
+namespace qta {
+namespace {
+
+TEST(QtaTabRun, InsDefinesOneTableVariableByVariable) {
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(three_by_four()));
+  // c s: one table in insert mode; 9 is refused (4 variables), Esc drops
+  // the last variable, 0 ends the definition.
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cs<dump>2<Enter><dump>9<Enter><dump>3<Enter><Esc>1<Enter><dump>0<Enter>"
+                             "<dump><Enter><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 5u);
+  EXPECT_TRUE(r.dumps[0].contains("Enter var.numbs. to define table; <cr> end def."));
+  EXPECT_EQ(r.dumps[0].text(22, 3, 9), " COLUMN");
+  EXPECT_EQ(r.dumps[0].text(22, 18, 29), "variable n.:");
+  EXPECT_EQ(r.dumps[1].text(19, 3, 6), " ROW");
+  EXPECT_EQ(r.dumps[1].text(5, 2, 2), "B");
+  EXPECT_TRUE(r.dumps[2].contains("TOO  LARGE")) << r.dumps[2].row(19);
+  EXPECT_EQ(r.dumps[3].text(5, 2, 14), "B        by A");
+  EXPECT_TRUE(r.dumps[4].contains("List of Tables"));
+  EXPECT_TRUE(r.dumps[4].contains("B        by A"));
+  EXPECT_FALSE(r.dumps[4].contains("by W"));
+}
+
+}  // namespace
+}  // namespace qta
+
+namespace qta {
+namespace {
+
+TEST(QtaTabRun, ReviewRefusesTooLargeSlicesAndAsksControlValuesAgain) {
+  test::RawFixture f;
+  f.names = {"X", "Y", "Z"};
+  for (int i = 1; i <= 60; ++i)
+    f.rows.push_back({static_cast<double>(i), static_cast<double>(1 + i % 50), static_cast<double>(1 + i % 2)});
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(f));
+  // X (60) by Z (2) by Y (50). Rows Y and columns X make 3,000 cells: refused;
+  // rows Z and columns X are taken; Y = 99 is outside its 50 categories.
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl1<Enter>3<Enter>2<Enter><Enter><Enter><dump><Enter><Right><Enter>"
+                             "<Enter><dump><Space><Enter><Enter><dump>s99<Enter><dump>5<Enter><dump><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 5u);
+  EXPECT_TRUE(r.dumps[0].contains("List of Tables (computed)"));
+  EXPECT_TRUE(r.dumps[0].contains("X        by Z        by Y"));
+  EXPECT_TRUE(r.dumps[0].contains("<cr> - review this table"));
+  EXPECT_TRUE(r.dumps[1].contains(" Too many cells (>2500) in the 2-dimensional table")) << r.dumps[1].row(25);
+  // After a key the row variable is asked again.
+  EXPECT_TRUE(r.dumps[2].contains("s - Select values of control variables"));
+  EXPECT_TRUE(r.dumps[3].contains("TOO  LARGE"));
+  EXPECT_TRUE(r.dumps[4].contains("For:  Y=       5")) << r.dumps[4].row(3);
+  EXPECT_TRUE(r.dumps[4].contains("Crosstabulation (count)"));
+  // Every key hint in its own place.
+  EXPECT_EQ(r.dumps[4].text(24, 3, 20), "F10 - statistics; ");
+  EXPECT_EQ(r.dumps[4].text(24, 21, 28), "F1 - N; ");
+  EXPECT_FALSE(r.dumps[4].contains("<cr> - NEXT"));  // one chosen slice, no slice mode
+}
+
+TEST(QtaTabRun, StatisticsSelectionNeedsOneItemOnForEnter) {
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(three_by_four()));
+  // Space on the five statistics and, on the second line, the four contents.
+  const std::string off = "<Space><Right><Space><Right><Space><Right><Space><Right><Space><Down>"
+                          "<Left><Left><Left><Left><Space><Right><Space><Right><Space><Right><Space>";
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl2<Enter>1<Enter><Enter><Enter>t<dump>" + off + "<dump><Enter><dump>"
+                             "<Esc><dump><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 4u);
+  EXPECT_TRUE(r.dumps[0].contains("Use <space> to select statistics and output"));
+  EXPECT_TRUE(r.dumps[0].contains("stats:   ENTROPY  CHI SQRE  C COEFF.  KENDALL   SPEARMAN"));
+  EXPECT_TRUE(r.dumps[0].contains("print: count    % total   % column   % row"));
+  EXPECT_TRUE(r.dumps[0].contains(" <cr> - execute"));
+  EXPECT_FALSE(r.dumps[1].contains(" <cr> - execute"));
+  // Enter does nothing with every item off; Esc goes back to the list.
+  EXPECT_TRUE(r.dumps[2].contains("Use <space> to select statistics and output"));
+  EXPECT_FALSE(r.dumps[3].contains("Use <space> to select statistics and output"));
+  EXPECT_TRUE(r.dumps[3].contains("List of Tables (computed)"));
+}
+
+}  // namespace
+}  // namespace qta
+
+namespace qta {
+namespace {
+
+TEST(QtaTabRun, TallGridTakesTheBoxAtColumn39AndShowsFiftyLines) {
+  test::RawFixture f;
+  f.names = {"R", "C"};
+  for (int i = 1; i <= 120; ++i) f.rows.push_back({static_cast<double>(i), static_cast<double>(1 + i % 2)});
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(f));
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl2<Enter>1<Enter><Enter><Enter><Enter><Enter><F10><dump><Esc>l<dump>"
+                             "l<dump><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 3u);
+  // 15 rows on 25 lines: the grid's bottom line is the hint row, its ends kept.
+  const test::ScreenDump& full = r.dumps[2];
+  EXPECT_EQ(full.text(24, 1, 1), "\u255a") << full.row(24);
+  EXPECT_EQ(full.text(24, 3, 20), "F10 - statistics; ") << full.row(24);
+  EXPECT_NE(full.row(23).find(" 15:"), std::string::npos) << full.row(23);
+  // 15 visible rows > 16 - 10: at the bottom, from column 39.
+  const test::ScreenDump& box = r.dumps[0];
+  EXPECT_EQ(box.text(16, 39, 39), "\u250c") << box.row(16);
+  EXPECT_EQ(box.text(17, 41, 49), "X:R; Y:C;") << box.row(17);
+  // l on a VGA display: 50 lines, 40 visible rows from screen row 9.
+  const test::ScreenDump& tall = r.dumps[1];
+  EXPECT_NE(tall.row(9).find("  1:"), std::string::npos) << tall.row(9);
+  EXPECT_NE(tall.row(48).find(" 40:"), std::string::npos) << tall.row(48);
+  EXPECT_NE(tall.row(50).find("l-Lines:25"), std::string::npos) << tall.row(50);
+}
+
+}  // namespace
+}  // namespace qta
+
+namespace qta {
+namespace {
+
+TEST(QtaTabRun, ReportHeadListsTheUsedVariablesAscendingAndNotInBrief) {
+  test::RawFixture f = three_by_four();
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(f));
+  test::send_output_to_disk(dir, test::built_program("qta_tab"));
+  // WIDE (4) by A (1): the list reads 1 then 4.
+  const std::string keys = "<F1>t.qta<Enter>cl4<Enter>1<Enter><Enter><Enter><dump><Esc><Esc><Esc><Esc>";
+  RunResult r = run_tab(dir, keys);
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  const std::vector<std::string> lines = report_lines(dir.read("report.txt"));
+  const std::size_t head = line_index(lines, "VARIABLE  LIST and missing data values:");
+  ASSERT_NE(head, std::string::npos);
+  EXPECT_TRUE(lines[head + 1].empty());
+  const std::size_t list = line_index(lines, "   1 A        (  -9999.)", head);
+  ASSERT_NE(list, std::string::npos);
+  EXPECT_LT(lines[list].find("   1 A"), lines[list].find("   4 WIDE"));
+  EXPECT_NE(line_index(lines, "data file: t.qta"), std::string::npos);
+
+  TempDir brief;
+  brief.write("t.qta", test::raw_file_bytes(f));
+  test::send_output_to_disk(brief, test::built_program("qta_tab"));
+  std::string conf = brief.read("conf_qta");
+  conf.replace(4 * 81 + 25, 5, "    1");  // report style BRIEF
+  brief.write("conf_qta", conf);
+  RunResult b = test::run_headless(test::built_program("qta_tab"), {}, brief, keys, {});
+  ASSERT_EQ(b.exit_code, 211) << b.error_output;
+  EXPECT_EQ(brief.read("report.txt").find("VARIABLE  LIST"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qta
+
+namespace qta {
+namespace {
+
+TEST(QtaTabRun, EndOnAListOfFortyTablesShowsTheLastPage) {
+  test::RawFixture f;
+  for (int v = 1; v <= 13; ++v) f.names.push_back("V" + std::to_string(v));
+  for (int i = 0; i < 4; ++i) {
+    std::vector<test::FixtureValue> row;
+    for (int v = 1; v <= 13; ++v) row.push_back(static_cast<double>(1 + (i + v) % 2));
+    f.rows.push_back(row);
+  }
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(f));
+  // 5 COLUMN by 8 ROW variables: 40 tables; the window holds 25 - 8 = 17 titles.
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl1-5<Enter>6-13<Enter><Enter><Enter><dump><End><dump><Home><dump>"
+                             "<Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 3u);
+  EXPECT_NE(r.dumps[0].row(2).find("   1  V1       by V6"), std::string::npos) << r.dumps[0].row(2);
+  EXPECT_NE(r.dumps[1].row(18).find("  40  V5       by V13"), std::string::npos) << r.dumps[1].row(18);
+  EXPECT_NE(r.dumps[1].row(2).find("  24  V3       by V13"), std::string::npos) << r.dumps[1].row(2);
+  EXPECT_NE(r.dumps[2].row(2).find("   1  V1       by V6"), std::string::npos) << r.dumps[2].row(2);
+}
+
+}  // namespace
+}  // namespace qta
+
+namespace qta {
+namespace {
+
+TEST(QtaTabRun, OneWayReadsPastCaseNamesAndThroughTheWeight) {
+  test::RawFixture f = three_by_four();
+  f.case_name_length = 6;
+  for (std::size_t k = 0; k < f.rows.size(); ++k) f.case_names.push_back("case" + std::to_string(k));
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(f));
+  // B unweighted: 1, 2, 2, 3, 4, 4, 4, 1, 1; weighted by W: 1 + 1 + 1, 2 + 1, 1, 3 + 1 + 1.
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>s2<Enter><dump><Esc><Esc><F2>3<Enter>s2<Enter><dump><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 2u);
+  const std::string blank_labels(34, ' ');
+  EXPECT_TRUE(r.dumps[0].contains("        1" + blank_labels + "║        3 ║    33.33 ║    33.33 ║"));
+  EXPECT_TRUE(r.dumps[0].contains("        4" + blank_labels + "║        3 ║   100.00 ║    33.33 ║"));
+  EXPECT_TRUE(r.dumps[1].contains("        1" + blank_labels + "║     3.00 ║    25.00 ║    25.00 ║"));
+  EXPECT_TRUE(r.dumps[1].contains("        4" + blank_labels + "║     5.00 ║   100.00 ║    41.67 ║"));
 }
 
 }  // namespace

@@ -83,6 +83,16 @@ struct ShellHooks {
       [](std::int16_t, std::int16_t, std::span<const char>, std::span<const char>, std::span<const char>,
          std::span<const char>, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t,
          std::span<std::byte>, std::span<char>, std::int16_t) { return false; };
+  // The framed scrollsheet's graph key, same arguments with the framed flags.
+  bool (*graph_from_framed_sheet)(std::int16_t orientation, std::int16_t graph_type, std::span<const char> title,
+                                  std::span<const char> heading_line_1, std::span<const char> heading_line_2,
+                                  std::span<const char> row_labels, std::int16_t rows, std::int16_t columns,
+                                  std::int16_t row_label_length, std::int16_t heading_length, std::int16_t ld,
+                                  std::int16_t second_dimension, std::span<std::byte> values,
+                                  std::span<char> cell_texts, std::int16_t flags) =
+      [](std::int16_t, std::int16_t, std::span<const char>, std::span<const char>, std::span<const char>,
+         std::span<const char>, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t,
+         std::span<std::byte>, std::span<char>, std::int16_t) { return false; };
 };
 ShellHooks& shell_hooks();
 

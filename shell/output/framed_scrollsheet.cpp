@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "shell/core/module_hooks.h"
 #include "shell/screen/messages.h"
 
 namespace qta {
@@ -62,10 +63,11 @@ int view_framed_scrollsheet(FramedSheetParams& framed) {
       if (!shown) framed.before_graph_or_print();
     };
   sheet.cell_colour_hook = framed.cell_mark;
-  // The block-to-graph routine of the framed sheet is not built yet.
-  sheet.block_graph = [](std::int16_t, std::int16_t) {
-    sound_beeps(1);
-    return false;
+  sheet.block_graph = [&framed, &sheet](std::int16_t series, std::int16_t type) {
+    return shell_hooks().graph_from_framed_sheet(series, type, framed.title, framed.column_headings,
+                                                 sheet.heading_line_2, framed.row_labels, framed.rows, framed.columns,
+                                                 framed.label_length, framed.heading_length, framed.ld,
+                                                 framed.matrix_columns, framed.matrix, framed.cell_texts, framed.flags);
   };
   sheet.ending_key = framed.ending_key;
   sheet.current_row = framed.current_row == 0 ? 1 : framed.current_row;

@@ -3,6 +3,7 @@
 
 #include "shell/core/module_hooks.h"
 #include "shell/graphs/gblook.h"
+#include "shell/graphs/sheet_block_to_graph.h"
 #include "shell/output/report_destination.h"
 #include "shell/screen/messages.h"
 #include "shell/startup/batch_link.h"
@@ -27,6 +28,7 @@ void install_shell_hooks() {
   h.report_saved_file = report_saved_file;
   h.fail_with_system_error = [](int n) { fail_with_system_error(n); };
   h.graph_from_sheet = gblook;
+  h.graph_from_framed_sheet = sheet_block_to_graph;
 }
 
 }  // namespace qta
