@@ -22,8 +22,6 @@ bool value_is_valid(double value, double missing_code) {
 
 float not_computed4() { return not_computed_marker4(); }
 
-bool is_not_computed(float value) { return real4_bits(value) == kNotComputedBits; }
-
 std::int32_t case_repeats(bool weighting, double weight) {
   if (!weighting || !(weight >= 2.0)) return 1;
   const double n = std::ceil(weight);
@@ -52,15 +50,6 @@ float erfc_rational4(float x) {
                           t * (0.27886807f + t * (-1.13520398f + t * (1.48851587f + t * (-0.82215223f + t * 0.17087277f))))))));
   const float r = t * std::exp(poly);
   return x >= 0.0f ? r : 2.0f - r;
-}
-
-int auto_decimals(float value) {
-  float y = value;
-  if (value < 0.0f) y = std::max(10.0f, -10.0f * value);
-  const float z = std::max(0.0f, y);
-  int k = 1;
-  if (z > 0.0f && std::isfinite(z)) k = std::min(8, static_cast<int>(std::trunc(std::log10(z))) + 1);
-  return 8 - k;
 }
 
 std::string fixed_real_text(float value, int width, int decimals) {
