@@ -7,6 +7,7 @@
 #include "platform/io_error.h"
 #include "shell/core/byte_codec.h"
 #include "shell/data/data_file_format.h"
+#include "shell/data/compiled_condition.h"
 #include "shell/data/selection_condition.h"
 #include "shell/core/units.h"
 #include "shell/core/number_special.h"
@@ -94,7 +95,7 @@ int read_next_case(std::int32_t case_number, std::span<std::byte> case_buffer) {
     const std::span<std::byte> slot = case_buffer.subspan(static_cast<std::size_t>(kCaseNumberBytes - w));
     if (w == 8) put_f64le(slot, 0, static_cast<double>(case_number));
     else put_f32le(slot, 0, static_cast<float>(case_number));
-    if (evaluate_condition(slot) != 0) {
+    if (evaluate_compiled_condition(slot, case_number == 1) != 0) {
       io_error = 0;
       return kCaseLeftOut;
     }
