@@ -36,6 +36,23 @@ std::span<std::byte> slot_bytes(std::span<std::byte> record, int slot) {
   return record.subspan(static_cast<std::size_t>(at), static_cast<std::size_t>(w));
 }
 
+// The global records read on every case, looked up once: each accessor
+// hands out the same record for the whole run.
+struct ReaderRecords {
+  SharedSettings& settings = shared_settings();
+  UnitTable& units = unit_table();
+  const DataDescription& description = data_description();
+  const ProgressBarState& bar = progress_bar_state();
+  std::int16_t& io_error = io_error_word();
+  std::uint8_t& selection = selection_active();
+  WeightState& weight = weight_state();
+};
+
+const ReaderRecords& reader_records() {
+  static const ReaderRecords r;
+  return r;
+}
+
 int read_failed(int unit) {
   if (unit == 3) shared_settings().word(kInputFileState) = 1;
   return kCaseStop;
@@ -50,14 +67,14 @@ WeightState& weight_state() {
 
 int read_next_case(std::int32_t case_number, std::span<std::byte> case_buffer) {
   if (poll_user_break()) return kCaseStop;
+  const ReaderRecords& r = reader_records();
   // The bar moves a step in a hundred: most cases need only this test.
-  const ProgressBarState& bar = progress_bar_state();
-  if (bar.active && case_number >= bar.next_threshold) update_progress_bar(case_number);
-  SharedSettings& settings = shared_settings();
+  if (r.bar.active && case_number >= r.bar.next_threshold) update_progress_bar(case_number);
+  SharedSettings& settings = r.settings;
   const int unit = settings.data_file_unit;
-  if (is_invalid_unit(unit)) return kCaseStop;
-  UnitTable& t = unit_table();
-  const DataDescription& d = data_description();
+  if (unit < 1 || unit > kUnitCount) return kCaseStop;
+  UnitTable& t = r.units;
+  const DataDescription& d = r.description;
   const int w = d.eight_byte_values ? 8 : 4;
 
   if (d.case_name_length > 0) {
@@ -82,7 +99,7 @@ int read_next_case(std::int32_t case_number, std::span<std::byte> case_buffer) {
   std::int32_t& position = t.position_of(unit);
   const std::int32_t n = read_file_at(t.handle_of(unit), static_cast<std::uint32_t>(position),
                                       case_buffer.subspan(kCaseNumberBytes, values));
-  std::int16_t& io_error = io_error_word();
+  std::int16_t& io_error = r.io_error;
   if (n != static_cast<std::int32_t>(values) || io_error != 0) {
     io_error = 0;
     sound_beep();
@@ -91,7 +108,7 @@ int read_next_case(std::int32_t case_number, std::span<std::byte> case_buffer) {
   }
   position += static_cast<std::int32_t>(values);
 
-  if (selection_active()) {
+  if (r.selection) {
     const std::span<std::byte> slot = case_buffer.subspan(static_cast<std::size_t>(kCaseNumberBytes - w));
     if (w == 8) put_f64le(slot, 0, static_cast<double>(case_number));
     else put_f32le(slot, 0, static_cast<float>(case_number));
@@ -101,7 +118,7 @@ int read_next_case(std::int32_t case_number, std::span<std::byte> case_buffer) {
     }
   }
 
-  WeightState& weight = weight_state();
+  WeightState& weight = r.weight;
   if (weight.on) {
     const std::span<const std::byte> value = slot_bytes(case_buffer, variable_slot(weight.variable));
     if (value.empty() || weight.variable < 1 || weight.variable > settings.variable_count) {
