@@ -47,8 +47,6 @@ struct CompiledCondition {
   std::array<std::int16_t, kCodeWords> steps{};
 };
 
-int value_width() { return data_description().value_width == 8 ? 8 : 4; }
-
 // A value of width w at p; a NaN pattern (every missing-data code is one)
 // is recognised on its bits.
 [[gnu::always_inline]] inline double load(const std::byte* p, int w, bool& unordered) {
@@ -180,12 +178,15 @@ CompiledCondition& form() {
 }  // namespace
 
 int evaluate_compiled_condition(std::span<const std::byte> case_number_slot, bool first_case) {
-  const CaseSelectionCondition& c = case_selection_condition();
+  // Both accessors hand out the same record for the whole run.
+  static const CaseSelectionCondition& c = case_selection_condition();
+  static const DataDescription& d = data_description();
   CompiledCondition& f = form();
+  const int width = d.value_width == 8 ? 8 : 4;
   // Nothing changes the condition within a pass; the sizes and the width
   // are checked all the same, which costs three compares.
-  if (first_case || f.next_code != c.next_code || f.next_constant != c.next_constant || f.width != value_width())
-    compile(f, c, value_width());
+  if (first_case || f.next_code != c.next_code || f.next_constant != c.next_constant || f.width != width)
+    compile(f, c, width);
   if (f.code_words == 0) return 0;
   if (f.never_evaluates || case_number_slot.size() < f.record_bytes) return 1;
   const std::byte* slot0 = case_number_slot.data();
