@@ -45,6 +45,15 @@ struct CompiledCondition {
   // The logical program: a comparison (>= 0, its index), AND, OR or NOT.
   int step_count = 0;
   std::array<std::int16_t, kCodeWords> steps{};
+
+  // The usual condition, one value of the case against a constant that is
+  // not missing, answered on the value's bits in the file's width.
+  bool one_value_test = false;
+  std::uint32_t value_at = 0;
+  std::int16_t value_relop = condition_code::kEqual;
+  float constant4 = 0.0f;
+  double constant8 = 0.0;
+  bool if_missing = false;  // the answer when the value is a missing-data code
 };
 
 // A value of width w at p; a NaN pattern (every missing-data code is one)
@@ -123,6 +132,16 @@ bool compile_operand(std::int16_t word, const CaseSelectionCondition& c, int w, 
     ++i;
   }
   if (depth != 1 && words > 0) f.never_evaluates = true;
+  const CompiledComparison& k = f.comparisons[0];
+  if (!f.never_evaluates && f.step_count == 1 && k.a.from_record && !k.b.from_record && !k.b.unordered) {
+    f.one_value_test = true;
+    f.value_at = k.a.at;
+    f.value_relop = k.relop;
+    // The constant came from w bytes, so narrowing it back is exact.
+    f.constant8 = k.b.value;
+    f.constant4 = static_cast<float>(k.b.value);
+    f.if_missing = k.relop == cc::kEqual || k.relop == cc::kLess || k.relop == cc::kLessEqual;
+  }
 }
 
 CompiledCondition& form() {
@@ -138,14 +157,9 @@ CompiledCondition& form() {
   return load(slot0 + op.at, w, unordered);
 }
 
-// The floating-point unit's unordered rule: with a missing value '=', '<'
-// and '<=' are true, the others false.
-[[gnu::always_inline]] inline bool test(const CompiledComparison& k, const std::byte* slot0, int w) {
-  bool ua = false, ub = false;
-  const double a = operand_value(k.a, slot0, w, ua);
-  const double b = operand_value(k.b, slot0, w, ub);
-  if (ua || ub) return k.relop == cc::kEqual || k.relop == cc::kLess || k.relop == cc::kLessEqual;
-  switch (k.relop) {
+template <typename Real>
+[[gnu::always_inline]] inline bool ordered_test(std::int16_t relop, Real a, Real b) {
+  switch (relop) {
     case cc::kLess: return a < b;
     case cc::kGreater: return a > b;
     case cc::kNotEqual: return a != b;
@@ -153,6 +167,31 @@ CompiledCondition& form() {
     case cc::kGreaterEqual: return a >= b;
     default: return a == b;
   }
+}
+
+// The floating-point unit's unordered rule: with a missing value '=', '<'
+// and '<=' are true, the others false.
+[[gnu::always_inline]] inline bool test(const CompiledComparison& k, const std::byte* slot0, int w) {
+  bool ua = false, ub = false;
+  const double a = operand_value(k.a, slot0, w, ua);
+  const double b = operand_value(k.b, slot0, w, ub);
+  if (ua || ub) return k.relop == cc::kEqual || k.relop == cc::kLess || k.relop == cc::kLessEqual;
+  return ordered_test(k.relop, a, b);
+}
+
+bool one_value_test(const CompiledCondition& f, const std::byte* slot0) {
+  if (f.width == 8) {
+    std::array<std::byte, 8> b;
+    std::memcpy(b.data(), slot0 + f.value_at, 8);
+    const std::uint64_t bits = get_u64le(b, 0);
+    if ((bits & 0x7FF0000000000000u) == 0x7FF0000000000000u && (bits & 0x000FFFFFFFFFFFFFu) != 0) return f.if_missing;
+    return ordered_test(f.value_relop, std::bit_cast<double>(bits), f.constant8);
+  }
+  std::array<std::byte, 4> b;
+  std::memcpy(b.data(), slot0 + f.value_at, 4);
+  const std::uint32_t bits = get_u32le(b, 0);
+  if ((bits & 0x7F800000u) == 0x7F800000u && (bits & 0x007FFFFFu) != 0) return f.if_missing;
+  return ordered_test(f.value_relop, std::bit_cast<float>(bits), f.constant4);
 }
 
 // The logical program over the comparisons; the compile checked every
@@ -191,7 +230,9 @@ int evaluate_compiled_condition(std::span<const std::byte> case_number_slot, boo
   if (f.never_evaluates || case_number_slot.size() < f.record_bytes) return 1;
   const std::byte* slot0 = case_number_slot.data();
   const int w = f.width;
-  const bool value = f.step_count == 1 ? test(f.comparisons[0], slot0, w) : run_steps(f, slot0, w);
+  const bool value = f.one_value_test   ? one_value_test(f, slot0)
+                     : f.step_count == 1 ? test(f.comparisons[0], slot0, w)
+                                         : run_steps(f, slot0, w);
   const bool use = c.mode != 0 ? value : !value;
   return use ? 0 : 1;
 }
