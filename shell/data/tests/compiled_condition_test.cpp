@@ -160,6 +160,27 @@ TEST_F(CompiledConditionTest, HandMadeCodesAndThoseThatDoNotEvaluate) {
   }
 }
 
+TEST_F(CompiledConditionTest, AMissingConstantComparesUnordered) {
+  // A value label's code may be a missing-data code: V1>code is false and
+  // V1<=code true, whatever V1 holds.
+  for (int width : {4, 8}) {
+    data_description().value_width = static_cast<std::int16_t>(width);
+    CaseSelectionCondition& s = case_selection_condition();
+    s = CaseSelectionCondition{};
+    std::fill_n(s.constants.begin(), width, std::byte{0xFF});
+    s.next_constant = kFirstConstantWord + 1;
+    s.next_code = 4;
+    const auto r = record(width, 1, {1.0, 2.0, 3.0});
+    for (const auto& [relop, result] : {std::pair{condition_code::kGreater, 1}, {condition_code::kLessEqual, 0}}) {
+      s.code[0] = 1;
+      s.code[1] = kFirstConstantWord;
+      s.code[2] = relop;
+      EXPECT_EQ(evaluate_condition(r), result) << width;
+      EXPECT_EQ(evaluate_compiled_condition(r, true), result) << width;
+    }
+  }
+}
+
 TEST_F(CompiledConditionTest, ANewPassOrAnotherSizeMakesTheFormAnew) {
   data_description().value_width = 4;
   const auto r = record(4, 1, {1.0, 2.0, 3.0});
