@@ -61,10 +61,12 @@ CriticalErrorHook& critical_hook() {
   return hook;
 }
 
-OpenFile* lookup(DosHandle h) {
-  int i = h - kFirstHandle;
-  if (i < 0 || i >= kMaxHandles || table()[i].fd < 0) return nullptr;
-  return &table()[i];
+// Inlined: every positioned read of a data pass goes through it.
+[[gnu::always_inline]] inline OpenFile* lookup(DosHandle h) {
+  const int i = h - kFirstHandle;
+  if (i < 0 || i >= kMaxHandles) return nullptr;
+  OpenFile& f = table()[static_cast<std::size_t>(i)];
+  return f.fd < 0 ? nullptr : &f;
 }
 
 DosHandle store(const OpenFile& f) {

@@ -7,6 +7,7 @@
 #include "platform/io_error.h"
 #include "shell/core/byte_codec.h"
 #include "shell/data/data_file_format.h"
+#include "shell/data/compiled_condition.h"
 #include "shell/data/selection_condition.h"
 #include "shell/core/units.h"
 #include "shell/core/number_special.h"
@@ -35,6 +36,23 @@ std::span<std::byte> slot_bytes(std::span<std::byte> record, int slot) {
   return record.subspan(static_cast<std::size_t>(at), static_cast<std::size_t>(w));
 }
 
+// The global records read on every case, looked up once: each accessor
+// hands out the same record for the whole run.
+struct ReaderRecords {
+  SharedSettings& settings = shared_settings();
+  UnitTable& units = unit_table();
+  const DataDescription& description = data_description();
+  const ProgressBarState& bar = progress_bar_state();
+  std::int16_t& io_error = io_error_word();
+  std::uint8_t& selection = selection_active();
+  WeightState& weight = weight_state();
+};
+
+const ReaderRecords& reader_records() {
+  static const ReaderRecords r;
+  return r;
+}
+
 int read_failed(int unit) {
   if (unit == 3) shared_settings().word(kInputFileState) = 1;
   return kCaseStop;
@@ -49,12 +67,15 @@ WeightState& weight_state() {
 
 int read_next_case(std::int32_t case_number, std::span<std::byte> case_buffer) {
   if (poll_user_break()) return kCaseStop;
-  update_progress_bar(case_number);
-  const int unit = shared_settings().data_file_unit;
-  if (is_invalid_unit(unit)) return kCaseStop;
-  UnitTable& t = unit_table();
-  const DataDescription& d = data_description();
-  const int w = width();
+  const ReaderRecords& r = reader_records();
+  // The bar moves a step in a hundred: most cases need only this test.
+  if (r.bar.active && case_number >= r.bar.next_threshold) update_progress_bar(case_number);
+  SharedSettings& settings = r.settings;
+  const int unit = settings.data_file_unit;
+  if (unit < 1 || unit > kUnitCount) return kCaseStop;
+  UnitTable& t = r.units;
+  const DataDescription& d = r.description;
+  const int w = d.eight_byte_values ? 8 : 4;
 
   if (d.case_name_length > 0) {
     // The case name goes into the work line at the output position; what
@@ -69,37 +90,39 @@ int read_next_case(std::int32_t case_number, std::span<std::byte> case_buffer) {
       line.at(first + static_cast<int>(k)) = static_cast<char>(name[k]);
   }
 
-  const auto values = static_cast<std::size_t>(std::max<int>(shared_settings().variable_count, 0) * w);
+  const auto values = static_cast<std::size_t>(std::max<int>(settings.variable_count, 0) * w);
   if (case_buffer.size() < kCaseNumberBytes + values) {
     sound_beep();
     show_message(5);
     return read_failed(unit);
   }
-  const std::int32_t n = read_file_at(t.handle_of(unit), static_cast<std::uint32_t>(t.position_of(unit)),
+  std::int32_t& position = t.position_of(unit);
+  const std::int32_t n = read_file_at(t.handle_of(unit), static_cast<std::uint32_t>(position),
                                       case_buffer.subspan(kCaseNumberBytes, values));
-  if (n != static_cast<std::int32_t>(values) || io_error_word() != 0) {
-    io_error_word() = 0;
+  std::int16_t& io_error = r.io_error;
+  if (n != static_cast<std::int32_t>(values) || io_error != 0) {
+    io_error = 0;
     sound_beep();
     show_message(5);
     return read_failed(unit);
   }
-  t.position_of(unit) += static_cast<std::int32_t>(values);
+  position += static_cast<std::int32_t>(values);
 
-  if (selection_active()) {
+  if (r.selection) {
     const std::span<std::byte> slot = case_buffer.subspan(static_cast<std::size_t>(kCaseNumberBytes - w));
     if (w == 8) put_f64le(slot, 0, static_cast<double>(case_number));
     else put_f32le(slot, 0, static_cast<float>(case_number));
-    if (evaluate_condition(slot) != 0) {
-      io_error_word() = 0;
+    if (evaluate_compiled_condition(slot, case_number == 1) != 0) {
+      io_error = 0;
       return kCaseLeftOut;
     }
   }
 
-  WeightState& weight = weight_state();
+  WeightState& weight = r.weight;
   if (weight.on) {
     const std::span<const std::byte> value = slot_bytes(case_buffer, variable_slot(weight.variable));
-    if (value.empty() || weight.variable < 1 || weight.variable > shared_settings().variable_count) {
-      io_error_word() = 0;
+    if (value.empty() || weight.variable < 1 || weight.variable > settings.variable_count) {
+      io_error = 0;
       return kCaseLeftOut;
     }
     if (w == 8) {
@@ -111,7 +134,7 @@ int read_next_case(std::int32_t case_number, std::span<std::byte> case_buffer) {
     }
     // Zero, negative and missing weights leave the case out.
     if (special_value_kind(weight.weight4) != 0 || !(weight.weight4 > 0.0f)) {
-      io_error_word() = 0;
+      io_error = 0;
       return kCaseLeftOut;
     }
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cstring>
 
 #include "shell/core/byte_codec.h"
 #include "shell/data/data_file_format.h"
@@ -351,96 +352,121 @@ void clear_case_selection_condition() {
 
 namespace {
 
-// One operand in the file's width: a NaN pattern (every missing-data code
-// is one) is recognised on its bits.
-struct Operand {
-  double value = 0.0;
-  bool unordered = false;
+// Operands are read straight from the bytes of the record or the constant
+// table, in the file's width, once per comparison: no copy of the record,
+// no conversion, nothing set up per case. A NaN pattern (every missing-data
+// code is one) is recognised on its bits.
+enum class Fetched { kOrdered, kUnordered, kFault };
+
+template <int W>
+struct Lane;
+template <>
+struct Lane<4> {
+  using Real = float;
+  static bool nan_bits(std::uint32_t b) { return (b & 0x7F800000u) == 0x7F800000u && (b & 0x007FFFFFu) != 0; }
+  static Fetched load(const std::byte* p, Real& value) {
+    std::array<std::byte, 4> b;
+    std::memcpy(b.data(), p, 4);
+    const std::uint32_t bits = get_u32le(b, 0);
+    value = std::bit_cast<float>(bits);
+    return nan_bits(bits) ? Fetched::kUnordered : Fetched::kOrdered;
+  }
+};
+template <>
+struct Lane<8> {
+  using Real = double;
+  static bool nan_bits(std::uint64_t b) {
+    return (b & 0x7FF0000000000000u) == 0x7FF0000000000000u && (b & 0x000FFFFFFFFFFFFFu) != 0;
+  }
+  static Fetched load(const std::byte* p, Real& value) {
+    std::array<std::byte, 8> b;
+    std::memcpy(b.data(), p, 8);
+    const std::uint64_t bits = get_u64le(b, 0);
+    value = std::bit_cast<double>(bits);
+    return nan_bits(bits) ? Fetched::kUnordered : Fetched::kOrdered;
+  }
 };
 
-Operand fetch(std::int16_t word, std::span<const std::byte> slot0, int w, bool& fault) {
-  const CaseSelectionCondition& c = case_selection_condition();
-  std::span<const std::byte> source;
-  std::size_t at = 0;
+// Word 0..1000 a variable (0 the case number), 1001 on a constant below the
+// next free one; anything else, or a place past the bytes, cannot be read.
+template <int W>
+[[gnu::always_inline]] inline Fetched fetch(std::int16_t word, std::span<const std::byte> slot0, const CaseSelectionCondition& c,
+              typename Lane<W>::Real& value) {
+  if (word < 0) return Fetched::kFault;
   if (word < kFirstConstantWord) {
-    source = slot0;
-    at = static_cast<std::size_t>(word) * static_cast<std::size_t>(w);
-  } else {
-    source = c.constants;
-    at = static_cast<std::size_t>(word - kFirstConstantWord) * static_cast<std::size_t>(w);
-    if (word >= c.next_constant) fault = true;
+    const std::size_t at = static_cast<std::size_t>(word) * W;
+    if (at + W > slot0.size()) return Fetched::kFault;
+    return Lane<W>::load(slot0.data() + at, value);
   }
-  if (word < 0 || at + static_cast<std::size_t>(w) > source.size()) {
-    fault = true;
-    return {};
-  }
-  if (w == 8) {
-    const std::uint64_t bits = get_u64le(source, at);
-    return {std::bit_cast<double>(bits), (bits & 0x7FF0000000000000u) == 0x7FF0000000000000u &&
-                                             (bits & 0x000FFFFFFFFFFFFFu) != 0};
-  }
-  const std::uint32_t bits = get_u32le(source, at);
-  return {std::bit_cast<float>(bits), (bits & 0x7F800000u) == 0x7F800000u && (bits & 0x007FFFFFu) != 0};
+  if (word >= c.next_constant) return Fetched::kFault;
+  const std::size_t at = static_cast<std::size_t>(word - kFirstConstantWord) * W;
+  if (at + W > c.constants.size()) return Fetched::kFault;
+  return Lane<W>::load(c.constants.data() + at, value);
 }
 
-bool compare(std::int16_t relop, const Operand& a, const Operand& b) {
-  if (a.unordered || b.unordered) return relop == cc::kLess || relop == cc::kLessEqual || !is_relational(relop) ||
-                                         relop == cc::kEqual;
+template <typename Real>
+bool compare(std::int16_t relop, Real a, Real b, bool unordered) {
+  if (unordered) return relop == cc::kLess || relop == cc::kLessEqual || !is_relational(relop) || relop == cc::kEqual;
   switch (relop) {
-    case cc::kLess: return a.value < b.value;
-    case cc::kGreater: return a.value > b.value;
-    case cc::kNotEqual: return a.value != b.value;
-    case cc::kLessEqual: return a.value <= b.value;
-    case cc::kGreaterEqual: return a.value >= b.value;
-    default: return a.value == b.value;  // '=' and any other relational code
+    case cc::kLess: return a < b;
+    case cc::kGreater: return a > b;
+    case cc::kNotEqual: return a != b;
+    case cc::kLessEqual: return a <= b;
+    case cc::kGreaterEqual: return a >= b;
+    default: return a == b;  // '=' and any other relational code
   }
+}
+
+// The postfix code's final value: 1 true, 0 false, -1 when the code does
+// not evaluate (never one the compiler or the checked file reader lets
+// through).
+template <int W>
+int evaluate_code(const CaseSelectionCondition& c, int words, std::span<const std::byte> slot0) {
+  using Real = typename Lane<W>::Real;
+  const std::int16_t* code = c.code.data();
+  // Each comparison takes three words, so the stack never outgrows the
+  // code; only places written are read.
+  std::array<bool, kCodeWords> stack;
+  int depth = 0;
+  for (int i = 0; i < words;) {
+    const std::int16_t word = code[i];
+    if (word >= 0) {
+      if (i + 2 >= words) return -1;
+      Real a{}, b{};
+      const Fetched fa = fetch<W>(word, slot0, c, a);
+      const Fetched fb = fetch<W>(code[i + 1], slot0, c, b);
+      if (fa == Fetched::kFault || fb == Fetched::kFault) return -1;
+      stack[static_cast<std::size_t>(depth++)] =
+          compare(code[i + 2], a, b, fa == Fetched::kUnordered || fb == Fetched::kUnordered);
+      i += 3;
+      continue;
+    }
+    if (word == cc::kAnd || word == cc::kOr) {
+      if (depth < 2) return -1;
+      const bool y = stack[static_cast<std::size_t>(--depth)];
+      bool& x = stack[static_cast<std::size_t>(depth - 1)];
+      x = word == cc::kAnd ? (x && y) : (x || y);
+    } else {
+      if (depth < 1) return -1;
+      stack[static_cast<std::size_t>(depth - 1)] = !stack[static_cast<std::size_t>(depth - 1)];
+    }
+    ++i;
+  }
+  if (depth != 1) return -1;
+  return stack[0] ? 1 : 0;
 }
 
 }  // namespace
 
 int evaluate_condition(std::span<const std::byte> case_number_slot) {
   const CaseSelectionCondition& c = case_selection_condition();
-  const int w = value_width();
   const int words = std::clamp<int>(c.next_code - 1, 0, kCodeWords);
   if (words == 0) return 0;
-  std::array<bool, kCodeWords> stack{};
-  int depth = 0;
-  bool fault = false;
-  for (int i = 0; i < words && !fault;) {
-    const std::int16_t word = c.code[static_cast<std::size_t>(i)];
-    if (word >= 0) {
-      if (i + 2 >= words) {
-        fault = true;
-        break;
-      }
-      const Operand a = fetch(word, case_number_slot, w, fault);
-      const Operand b = fetch(c.code[static_cast<std::size_t>(i + 1)], case_number_slot, w, fault);
-      stack[static_cast<std::size_t>(depth++)] = compare(c.code[static_cast<std::size_t>(i + 2)], a, b);
-      i += 3;
-      continue;
-    }
-    if (word == cc::kAnd || word == cc::kOr) {
-      if (depth < 2) {
-        fault = true;
-        break;
-      }
-      const bool y = stack[static_cast<std::size_t>(--depth)];
-      bool& x = stack[static_cast<std::size_t>(depth - 1)];
-      x = word == cc::kAnd ? (x && y) : (x || y);
-    } else {
-      if (depth < 1) {
-        fault = true;
-        break;
-      }
-      stack[static_cast<std::size_t>(depth - 1)] = !stack[static_cast<std::size_t>(depth - 1)];
-    }
-    ++i;
-  }
-  // A code that does not evaluate (never one the compiler or the checked
-  // file reader lets through) selects nothing.
-  if (fault || depth != 1) return 1;
-  const bool value = stack[0];
-  const bool use = c.mode != 0 ? value : !value;
+  const int value = value_width() == 8 ? evaluate_code<8>(c, words, case_number_slot)
+                                       : evaluate_code<4>(c, words, case_number_slot);
+  // A code that does not evaluate selects nothing.
+  if (value < 0) return 1;
+  const bool use = c.mode != 0 ? value == 1 : value == 0;
   return use ? 0 : 1;
 }
 

@@ -11,6 +11,7 @@
 #include "shell/data/selection_condition.h"
 #include "shell/data/tests/data_test_console.h"
 #include "shell/core/report_state.h"
+#include "shell/core/units.h"
 #include "tests/data_file_fixture.h"
 
 namespace qta {
@@ -145,6 +146,28 @@ TEST_F(CaseReaderTest, SelectionSeesTheCaseNumberAsVariableZero) {
       EXPECT_EQ(get_f64le(record, 0), 4.0);
     }
   }
+}
+
+TEST_F(CaseReaderTest, EachPassAppliesTheConditionAsItStandsThen) {
+  test::RawFixture f;
+  f.names = {"X"};
+  f.rows = {{1}, {2}, {1}, {2}};
+  open_fixture(f);
+  selection_active() = 1;
+  std::vector<std::byte> record(12);
+  auto pass = [&](const char* text) {
+    case_selection_condition().text = FixedText<152>(text);
+    int position = 0;
+    EXPECT_EQ(compile_selection_text(1, position), 0);
+    rewind_data_file();
+    std::vector<int> results;
+    for (int c = 1; c <= 4; ++c) results.push_back(read_next_case(c, record));
+    return results;
+  };
+  EXPECT_EQ(pass("V1=1"), (std::vector<int>{0, 1, 0, 1}));
+  // The same size of code, so only the new pass tells it apart.
+  EXPECT_EQ(pass("V1=2"), (std::vector<int>{1, 0, 1, 0}));
+  EXPECT_EQ(pass("V1=2 OR V0=1"), (std::vector<int>{0, 0, 1, 0}));
 }
 
 // 37 cases of a name and three values (17 bytes a case), so that cases
