@@ -3,6 +3,7 @@
 // refusals; a printed batch without a key; the way out.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 
 #include "tests/data_file_fixture.h"
@@ -127,6 +128,38 @@ TEST(QtaAnlRun, BreakTurnsBatchOff) {
   EXPECT_NE(r.dumps[0].row(25).find("INTERRUPT the batch process? (Y/N)"), std::string::npos) << r.dumps[0].row(25);
   EXPECT_TRUE(r.dumps[1].contains("a - bAtch: OFF"));
   EXPECT_EQ(dir.read("report.txt").find("Histogram: "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qta
+
+namespace qta {
+namespace {
+
+// G groups Y: group 1 holds 1..4, group 2 holds 1..5 (medians 2.5 and 3).
+test::RawFixture box_fixture() {
+  test::RawFixture f;
+  f.names = {"G", "Y"};
+  const double g[] = {1, 2, 1, 2, 1, 2, 1, 2, 2};
+  const double y[] = {4, 5, 3, 1, 2, 4, 1, 3, 2};
+  for (int i = 0; i < 9; ++i) f.rows.push_back({g[i], y[i]});
+  return f;
+}
+
+TEST(QtaAnlRun, BoxPlotMedianModeTable) {
+  TempDir dir;
+  dir.write("d.qta", test::raw_file_bytes(box_fixture()));
+  RunResult r = run_anl(dir, "<F1>d.qta<Enter>b1<Enter>2<Enter><Enter><Enter>e<dump> <dump>d<dump><Esc><Esc><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 3u);
+  // The picture: both slots with their centre marks, the names and counts on row 1.
+  EXPECT_NE(r.dumps[1].row(1).find("Y by G:          9 cases"), std::string::npos) << r.dumps[1].row(1);
+  EXPECT_NE(r.dumps[1].row(24).find("╪"), std::string::npos);
+  const test::ScreenDump* table = find_dump(r, "Medians:  Y by G");
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(table->contains("║        4 ║    44.44 ║ 1.000000 ║ 1.500000 ║ 2.500000 ║"));
+  EXPECT_TRUE(table->contains("║        5 ║    55.56 ║ 1.000000 ║ 2.000000 ║ 3.000000 ║"));
+  EXPECT_TRUE(table->contains(" Q1(X)  "));
 }
 
 }  // namespace

@@ -1,0 +1,4 @@
+#include "modules/diagrams/scatterplot.h"
+namespace qta {
+int show_scatterplot() { return 2; }
+}
