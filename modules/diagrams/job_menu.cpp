@@ -13,6 +13,7 @@
 #include "modules/diagrams/diagram_data_set.h"
 #include "modules/diagrams/diagram_job.h"
 #include "modules/diagrams/diagram_texts.h"
+#include "modules/diagrams/stem_and_leaf.h"
 #include "platform/io_error.h"
 #include "shell/core/key_codes.h"
 #include "shell/core/shared_settings.h"
@@ -443,7 +444,10 @@ int run_job_menu() {
         job.var_count = 0;
         return run_job_menu();
       }
-      if (job.job == kJobStemAndLeaf) return run_job_menu();
+      if (job.job == kJobStemAndLeaf) {
+        run_stem_and_leaf();
+        return run_job_menu();
+      }
       return 0;
     }
     stop_batch();
@@ -525,8 +529,8 @@ int run_job_menu() {
       continue;
     }
     if (job.job == kJobStemAndLeaf) {
-      constexpr std::string_view kText = " This diagram is not available yet ";
-      show_message_text(static_cast<int>(kText.size()), kText);
+      run_stem_and_leaf();
+      if (b.batch_on && b.more) return run_job_menu();
       show_job_menu_screen(true);
       continue;
     }

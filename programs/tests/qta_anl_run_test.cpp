@@ -164,3 +164,30 @@ TEST(QtaAnlRun, BoxPlotMedianModeTable) {
 
 }  // namespace
 }  // namespace qta
+
+namespace qta {
+namespace {
+
+TEST(QtaAnlRun, StemAndLeafListingAndSegments) {
+  TempDir dir;
+  dir.write("d.qta", test::raw_file_bytes(fixture()));
+  // X: 1, 2, 2, 3, 3, 3, 4, 4, 4, 4 (u = 0.01, stems of 0.1).
+  // Leave the sheet, cycle the segments 5 -> 10 -> 1, Enter rebuilds with one leaf per row.
+  RunResult r = run_anl(dir, "<F1>d.qta<Enter>l1<Enter><Enter><dump><Esc><dump>s<dump>s<dump><Enter><dump><Esc><Esc><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 5u);
+  const test::ScreenDump& d = r.dumps[0];
+  EXPECT_TRUE(d.contains("one leaf=      1"));
+  EXPECT_TRUE(d.contains("stem∙leaf   (leaf unit= 1.00E-02"));
+  EXPECT_TRUE(d.contains("║   30∙000      ·         ·"));
+  EXPECT_TRUE(d.contains("║  3      ║  60.0   ║"));
+  EXPECT_TRUE(d.contains("║  4      ║  100.0  ║"));
+  EXPECT_TRUE(d.contains("Total N                        ║  10     ║"));
+  EXPECT_TRUE(r.dumps[1].contains("s - Segments in each stem:  5"));
+  EXPECT_TRUE(r.dumps[2].contains("s - Segments in each stem: 10"));
+  EXPECT_TRUE(r.dumps[3].contains("s - Segments in each stem:  1"));
+  EXPECT_TRUE(r.dumps[4].contains("║   40∙0000     ·"));
+}
+
+}  // namespace
+}  // namespace qta
