@@ -90,8 +90,8 @@ std::string category_value_text(const DiagramJob& job, int k, int j) {
   return real_text(job.stat(k, j - 1), 8, 3);
 }
 
-void show_case_count_box(int row, int column, const DiagramJob& job) {
-  const int width = 39;
+void show_case_count_box(int row, int column, const DiagramJob& job, std::span<const std::string> extra) {
+  int width = 39;
   const auto count = [](long long n) { return integer_text(n, n < 100000 ? 5 : 7); };
   std::vector<std::string> lines;
   lines.push_back(count(shared_settings().case_count) + " cases in data file");
@@ -101,10 +101,15 @@ void show_case_count_box(int row, int column, const DiagramJob& job) {
     lines.push_back(count(job.selected_cases - job.valid_cases) + " MD cases");
     lines.push_back(count(job.valid_cases) + " valid cases");
   }
+  for (const std::string& line : extra) {
+    lines.push_back(line);
+    width = std::max(width, static_cast<int>(line.size()) + 4);
+  }
+  width = std::min(width, kCanvasColumns - column + 1);
   open_box(row, column, width, static_cast<int>(lines.size()) + 2, 1);
   set_box_colour();
   for (std::size_t i = 0; i < lines.size(); ++i)
-    put_text_at(row + 1 + static_cast<int>(i), column + 2, static_cast<int>(lines[i].size()), lines[i]);
+    put_text_at(row + 1 + static_cast<int>(i), column + 2, std::min(width - 4, static_cast<int>(lines[i].size())), lines[i]);
   set_normal_colour();
 }
 

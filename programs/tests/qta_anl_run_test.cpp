@@ -191,3 +191,56 @@ TEST(QtaAnlRun, StemAndLeafListingAndSegments) {
 
 }  // namespace
 }  // namespace qta
+
+namespace qta {
+namespace {
+
+// X 1..10; Y rises with X; Z is symmetric about the middle of X (slope 0, mean 4).
+test::RawFixture scatter_fixture() {
+  test::RawFixture f;
+  f.names = {"X", "Y", "Z"};
+  const double z[] = {0, 10, 10, 0, 0, 0, 0, 10, 10, 0};
+  for (int i = 0; i < 10; ++i) f.rows.push_back({i + 1.0, 2.0 * (i + 1) + (i % 3), z[i]});
+  return f;
+}
+
+TEST(QtaAnlRun, ScatterplotOptions) {
+  TempDir dir;
+  dir.write("d.qta", test::raw_file_bytes(scatter_fixture()));
+  RunResult r = run_anl(dir, "<F1>d.qta<Enter>s1<Enter>3<Enter><Enter><dump>x<dump>f<dump>l<dump>p<dump><Esc><Esc><Esc><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 5u);
+  const auto& menu = r.dumps[0];
+  EXPECT_TRUE(menu.contains("f - Frequency symbols: on"));
+  EXPECT_TRUE(menu.contains("l - grid Lines:        on"));
+  EXPECT_TRUE(menu.contains("°= one case"));
+  EXPECT_TRUE(menu.contains("Z = 4 +0 * X"));
+  EXPECT_NE(menu.row(1).find("SCATTERGRAM;"), std::string::npos);
+  // Slope 0: the line is one full row (mean 4 lies in row 15), and the centre cross.
+  EXPECT_EQ(r.dumps[1].text(15, 10, 72), std::string(63, '.'));
+  EXPECT_EQ(r.dumps[1].text(13, 41, 41), "┼");
+  // Symbols off: only the point character; grid lines off: no centre cross.
+  EXPECT_NE(r.dumps[2].row(2).find("■"), std::string::npos);
+  EXPECT_FALSE(r.dumps[2].contains("°"));
+  EXPECT_EQ(r.dumps[3].text(13, 41, 41), " ");
+  // Printing with the output on the screen: message 12.
+  EXPECT_NE(r.dumps[4].row(25).find("Set printer (or disk file)"), std::string::npos) << r.dumps[4].row(25);
+}
+
+TEST(QtaAnlRun, ScatterplotEquationAndPrint) {
+  TempDir dir;
+  dir.write("d.qta", test::raw_file_bytes(scatter_fixture()));
+  test::send_output_to_disk(dir, test::built_program("qta_anl"));
+  RunResult r = run_anl(dir, "<F1>d.qta<Enter>s1<Enter>2<Enter><Enter><dump>p<Esc><Esc><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 1u);
+  // Least squares of Y on X: slope 2.0181818, intercept 0.8 (worked apart).
+  EXPECT_TRUE(r.dumps[0].contains("+2.018 * X")) << r.dumps[0].row(8);
+  const std::string report = dir.read("report.txt");
+  EXPECT_NE(report.find("SCATTERGRAM;"), std::string::npos);
+  EXPECT_NE(report.find("+2.018 * X"), std::string::npos);
+  EXPECT_EQ(report.find('\xFE'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qta
