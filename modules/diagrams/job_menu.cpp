@@ -195,7 +195,11 @@ int enter_job_variables() {
   job.var_count = 1;
   if (job.job == kJobSequencePlot) {
     constexpr std::string_view kHint = " Enter 2nd var.no. or <cr> to display 1st";
-    show_message_text(static_cast<int>(kHint.size()), kHint);
+    // A hint on the bottom line, not a message that waits for a key.
+    clear_rows(module_screen_rows(), 1);
+    set_prompt_colour();
+    put_at(module_screen_rows(), 1, kHint);
+    set_normal_colour();
     clear_span_at(row, 28, 52);
     put_at(row, 28, "variable no.:");
     std::int32_t v = 0;
@@ -204,6 +208,7 @@ int enter_job_variables() {
       store_variable(2, v);
       job.var_count = 2;
     }
+    clear_rows(module_screen_rows(), 1);
   }
   return 0;
 }

@@ -244,3 +244,89 @@ TEST(QtaAnlRun, ScatterplotEquationAndPrint) {
 
 }  // namespace
 }  // namespace qta
+
+namespace qta {
+namespace {
+
+TEST(QtaAnlRun, SequencePlotScreen) {
+  TempDir dir;
+  dir.write("d.qta", test::raw_file_bytes(scatter_fixture()));
+  // Two variables; the lag moves Y by one case; F8 compresses; p on the screen gives message 12.
+  RunResult r = run_anl(dir, "<F1>d.qta<Enter>d1<Enter>2<Enter><Enter><dump><Ctrl-Left><dump><F8><dump>p<dump><Esc><Esc><Esc><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 4u);
+  const auto& d = r.dumps[0];
+  EXPECT_NE(d.row(1).find("■ X    o Y"), std::string::npos);
+  // X 1..10 in columns 2..11: the minimum on row 22, the maximum on row 4.
+  EXPECT_EQ(d.text(22, 2, 2), "■");
+  EXPECT_EQ(d.text(4, 11, 11), "■");
+  EXPECT_NE(d.row(25).find(" p-Print graph │ F8-SPR/comp │ ←CTRL→ lag │ <esc> │"), std::string::npos);
+  // 10 cases: no scroll hint.
+  EXPECT_EQ(d.row(24).find("scroll"), std::string::npos);
+  // The case numbers at column 40: Ctrl+Left moves Y's start one case on.
+  EXPECT_NE(r.dumps[0].row(23).find("┤39├"), std::string::npos);
+  EXPECT_NE(r.dumps[1].row(23).find("┤40├"), std::string::npos);
+  // Compressed: cases 1 and 2 of X in column 2, on rows 22 and 20.
+  EXPECT_EQ(r.dumps[2].text(22, 2, 2), "▌");
+  EXPECT_EQ(r.dumps[2].text(20, 2, 2), "▐");
+  EXPECT_NE(r.dumps[3].row(25).find("Set printer (or disk file)"), std::string::npos);
+}
+
+test::RawFixture long_fixture(int n) {
+  test::RawFixture f;
+  f.names = {"T", "S"};
+  for (int i = 1; i <= n; ++i) f.rows.push_back({static_cast<double>(i), static_cast<double>((i * 7) % 13)});
+  return f;
+}
+
+TEST(QtaAnlRun, SequencePlotScrollHintAndPrintedRange) {
+  TempDir dir;
+  dir.write("d.qta", test::raw_file_bytes(long_fixture(79)));
+  RunResult r = run_anl(dir, "<F1>d.qta<Enter>d1<Enter><Enter><Enter><dump><Esc><Esc><Esc><Esc>");
+  ASSERT_GE(r.dumps.size(), 1u);
+  EXPECT_NE(r.dumps[0].row(24).find("scroll"), std::string::npos);
+  TempDir dir78;
+  dir78.write("d.qta", test::raw_file_bytes(long_fixture(78)));
+  r = run_anl(dir78, "<F1>d.qta<Enter>d1<Enter><Enter><Enter><dump><Esc><Esc><Esc><Esc>");
+  ASSERT_GE(r.dumps.size(), 1u);
+  EXPECT_EQ(r.dumps[0].row(24).find("scroll"), std::string::npos);
+
+  TempDir print;
+  print.write("d.qta", test::raw_file_bytes(long_fixture(122)));
+  test::send_output_to_disk(print, test::built_program("qta_anl"));
+  // 1..122 asks OK?; yes prints.
+  r = run_anl(print, "<F1>d.qta<Enter>d1<Enter><Enter><Enter>p<Enter><Enter><dump>y<Esc><Esc><Esc><Esc>");
+  ASSERT_GE(r.dumps.size(), 1u);
+  EXPECT_TRUE(r.dumps[0].contains("OK?"));
+  const std::string report = print.read("report.txt");
+  std::size_t blocks = 0;
+  for (std::size_t at = report.find("PLOT OF DATA (valid cases)"); at != std::string::npos;
+       at = report.find("PLOT OF DATA (valid cases)", at + 1))
+    ++blocks;
+  // Page length 60: blocks of 50 case lines.
+  EXPECT_EQ(blocks, 3u);
+  // The maximum's mark at L + A - 1 = 67, the minimum's at L + 1 = 21.
+  const auto line_of = [&report](const std::string& head) {
+    const std::size_t at = report.find("\r\n" + head);
+    return at == std::string::npos ? std::string() : report.substr(at + 2, report.find("\r\n", at + 2) - at - 2);
+  };
+  const std::string top = line_of("     122");
+  const std::string bottom = line_of("       1");
+  ASSERT_GE(top.size(), 68u) << report.substr(report.size() > 3000 ? report.size() - 3000 : 0);
+  ASSERT_GE(bottom.size(), 68u);
+  EXPECT_NE(top[66], ' ');
+  EXPECT_EQ(top[65], ' ');
+  EXPECT_NE(bottom[20], ' ');
+  EXPECT_EQ(bottom[21], ' ');
+  // 1..121 prints without the question.
+  TempDir shorter;
+  shorter.write("d.qta", test::raw_file_bytes(long_fixture(122)));
+  test::send_output_to_disk(shorter, test::built_program("qta_anl"));
+  r = run_anl(shorter, "<F1>d.qta<Enter>d1<Enter><Enter><Enter>p<Enter>121<Enter><dump><Esc><Esc><Esc><Esc>");
+  ASSERT_GE(r.dumps.size(), 1u);
+  EXPECT_FALSE(r.dumps[0].contains("OK?"));
+  EXPECT_NE(shorter.read("report.txt").find("      121"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qta
