@@ -330,3 +330,37 @@ TEST(QtaAnlRun, SequencePlotScrollHintAndPrintedRange) {
 
 }  // namespace
 }  // namespace qta
+
+namespace qta {
+namespace {
+
+// Every job in a printed batch runs without a key: two entries each.
+TEST(QtaAnlRun, PrintedBatchOfEveryJob) {
+  struct Job {
+    const char* keys;
+    const char* mark;
+    std::size_t times;
+  };
+  const Job jobs[] = {
+      // The box plot's table is printed with each picture.
+      {"b1<Enter>2 2<Enter><Enter>", "-Std.Dev", 2},
+      {"l2 2<Enter><Enter>", "Stem and Leaf Dia", 2},
+      {"s1<Enter>2 2<Enter><Enter>", "SCATTERGRAM;", 2},
+      {"d2 1<Enter><Enter>", "PLOT OF DATA (valid cases)", 2},
+  };
+  for (const Job& j : jobs) {
+    TempDir dir;
+    dir.write("d.qta", test::raw_file_bytes(box_fixture()));
+    test::send_output_to_disk(dir, test::built_program("qta_anl"));
+    RunResult r = run_anl(dir, std::string("<F1>d.qta<Enter>ap") + j.keys + "<dump><Esc><Esc>");
+    EXPECT_EQ(r.exit_code, 211) << j.keys;
+    const std::string report = dir.read("report.txt");
+    std::size_t n = 0;
+    for (std::size_t at = report.find(j.mark); at != std::string::npos; at = report.find(j.mark, at + 1)) ++n;
+    EXPECT_EQ(n, j.times) << j.keys << "\n" << report.substr(0, 4000);
+
+  }
+}
+
+}  // namespace
+}  // namespace qta
