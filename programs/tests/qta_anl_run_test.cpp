@@ -3,7 +3,9 @@
 // refusals; a printed batch without a key; the way out.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 
 #include "tests/data_file_fixture.h"
@@ -360,6 +362,46 @@ TEST(QtaAnlRun, PrintedBatchOfEveryJob) {
     EXPECT_EQ(n, j.times) << j.keys << "\n" << report.substr(0, 4000);
 
   }
+}
+
+}  // namespace
+}  // namespace qta
+
+namespace qta {
+namespace {
+
+std::string example_bytes(const std::string& name) {
+  std::ifstream in(std::string(QTA_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The README's session: MPG by CYL in median mode on the 32 cars, and the
+// stem-and-leaf listing of the geyser's waiting times.
+TEST(QtaAnlRun, ReadmeBoxPlotAndStemAndLeaf) {
+  TempDir dir;
+  dir.write("CARS.QTA", example_bytes("CARS.QTA"));
+  dir.write("FAITHFUL.QTA", example_bytes("FAITHFUL.QTA"));
+  RunResult r = run_anl(dir, "<F1>CARS.QTA<Enter>b1<Enter>6<Enter><Enter><Enter>e<dump> <F5><dump>d<dump><Esc><Esc>"
+                             "<F1>FAITHFUL.QTA<Enter>l2<Enter><Enter><dump><Esc>s<Enter><dump><Esc><Esc><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  const test::ScreenDump* table = find_dump(r, "Medians:  MPG by CYL");
+  ASSERT_NE(table, nullptr);
+  // Medians of MPG by 4, 6 and 8 cylinders (11, 7 and 14 cars): 26.0, 19.7 and 15.2.
+  EXPECT_TRUE(table->contains("║       11 ║    34.38 ║")) << table->row(16);
+  EXPECT_TRUE(table->contains("║        7 ║    21.88 ║"));
+  EXPECT_TRUE(table->contains("║       14 ║    43.75 ║"));
+  EXPECT_TRUE(table->contains("26.00000")) ;
+  EXPECT_TRUE(table->contains("19.70000"));
+  EXPECT_TRUE(table->contains("15.20000"));
+  const test::ScreenDump* stems = find_dump(r, "of WAITING");
+  ASSERT_NE(stems, nullptr);
+  // 57 leaves in the fullest row: two cases per leaf.
+  EXPECT_TRUE(stems->contains("one leaf=      2"));
+  EXPECT_TRUE(stems->contains("║  57     ║  87.1   ║"));
+  // One row per stem after the segments window.
+  const test::ScreenDump* whole = find_dump(r, "Total N                        ║  272    ║");
+  ASSERT_NE(whole, nullptr);
+  EXPECT_TRUE(whole->contains("║    9∙000134   ·"));
 }
 
 }  // namespace
