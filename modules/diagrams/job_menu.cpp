@@ -536,7 +536,10 @@ int run_job_menu() {
     if (job.job == kJobStemAndLeaf) {
       run_stem_and_leaf();
       if (b.batch_on && b.more) return run_job_menu();
-      show_job_menu_screen(true);
+      // As after every other diagram, the menu starts again without a job.
+      job.job = 0;
+      job.var_count = 0;
+      show_job_menu_screen(false);
       continue;
     }
     return 0;
