@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "modules/diagrams/break_checks.h"
@@ -30,6 +31,7 @@ constexpr std::int32_t kMergeReserveBytes = 14512;
 constexpr std::int32_t kRunBookkeepingBytes = 12;
 // Records moved per transfer of the work files.
 constexpr std::int32_t kTransferRecords = 16384;
+constexpr std::int32_t kBreakPollCases = 256;
 
 std::int32_t g_window_limit = 0;
 std::int64_t g_data_file_reads = 0;
@@ -125,21 +127,28 @@ float key_of(std::span<const std::byte> bytes, std::size_t record, int slot) {
   return v;
 }
 
+template <int N>
+struct Record {
+  std::array<float, N> slot;
+};
+
+// Sorts the records where they lie: a copy would double the memory of a
+// window-sized range. The bytes hold records of 4-byte reals at 4-byte
+// aligned places (the window starts on a paragraph).
+template <int N>
+void sort_records_as(std::span<std::byte> bytes, std::int32_t count, int slot) {
+  auto* first = std::launder(reinterpret_cast<Record<N>*>(bytes.data()));
+  const auto k = static_cast<std::size_t>(slot - 1);
+  std::sort(first, first + count, [k](const Record<N>& a, const Record<N>& b) { return a.slot[k] < b.slot[k]; });
+}
+
 // Sorts count records held in bytes by the slot's value, whole records moved.
 void sort_records_in_place(std::span<std::byte> bytes, std::int32_t count, int slot) {
-  const int slots = diagram_store().slots;
-  if (slots == 1) {
-    std::vector<float> v(static_cast<std::size_t>(count));
-    std::memcpy(v.data(), bytes.data(), v.size() * 4);
-    std::sort(v.begin(), v.end());
-    std::memcpy(bytes.data(), v.data(), v.size() * 4);
-    return;
+  switch (diagram_store().slots) {
+    case 1: sort_records_as<1>(bytes, count, slot); break;
+    case 2: sort_records_as<2>(bytes, count, slot); break;
+    default: sort_records_as<3>(bytes, count, slot); break;
   }
-  std::vector<std::array<float, 3>> v(static_cast<std::size_t>(count));
-  for (std::size_t i = 0; i < v.size(); ++i) std::memcpy(v[i].data(), bytes.data() + i * rs(), rs());
-  const auto k = static_cast<std::size_t>(slot - 1);
-  std::stable_sort(v.begin(), v.end(), [k](const auto& a, const auto& b) { return a[k] < b[k]; });
-  for (std::size_t i = 0; i < v.size(); ++i) std::memcpy(bytes.data() + i * rs(), v[i].data(), rs());
 }
 
 void fail_read() {
@@ -448,7 +457,8 @@ int load_diagram_data_set(int row, std::uint8_t& reload, int variables, std::spa
   open_case_progress_bar();
   bool failed = false;
   for (std::int32_t i = 1; i <= cases && !failed; ++i) {
-    if (poll_user_break_batch()) {
+    // A peek per case costs as much as reading it; every 256th still answers a break at once.
+    if (i % kBreakPollCases == 1 && poll_user_break_batch()) {
       failed = true;
       break;
     }
