@@ -3,7 +3,9 @@
 // refusals; a printed batch without a key; the way out.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -402,6 +404,39 @@ TEST(QtaAnlRun, ReadmeBoxPlotAndStemAndLeaf) {
   const test::ScreenDump* whole = find_dump(r, "Total N                        ║  272    ║");
   ASSERT_NE(whole, nullptr);
   EXPECT_TRUE(whole->contains("║    9∙000134   ·"));
+}
+
+}  // namespace
+}  // namespace qta
+
+namespace qta {
+namespace {
+
+// A work file on a device that is always full, while the cases spill past a
+// small window: the message, the menu, and the next try with room draws
+// every case.
+TEST(QtaAnlRun, FullDiskWhileSpilling) {
+  TempDir dir;
+  test::RawFixture f;
+  f.names = {"X"};
+  for (int i = 0; i < 20000; ++i) f.rows.push_back({static_cast<double>(i % 4 + 1)});
+  dir.write("d.qta", test::raw_file_bytes(f));
+  std::filesystem::create_symlink("/dev/full", dir.file("~qta.2"));
+  const std::map<std::string, std::string> small{{"QTA_MEMORY_KB", "64"}};
+  RunResult r = test::run_headless(test::built_program("qta_anl"), {}, dir,
+                                   "<F1>d.qta<Enter>h1<Enter><Enter><dump> <dump><Esc><Esc><Esc><Esc>", small);
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 1u);
+  EXPECT_NE(r.dumps[0].row(25).find(" Unable to open work file"), std::string::npos) << r.dumps[0].row(25);
+  ASSERT_GE(r.dumps.size(), 2u);
+  EXPECT_TRUE(r.dumps[1].contains("SELECT JOB"));
+  std::filesystem::remove(dir.file("~qta.2"));
+  r = test::run_headless(test::built_program("qta_anl"), {}, dir,
+                         "<F1>d.qta<Enter>h1<Enter><Enter><Enter> d<dump><Esc><Esc><Esc><Esc><Esc>", small);
+  EXPECT_EQ(r.exit_code, 211);
+  const test::ScreenDump* table = find_dump(r, "Histogram: X");
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(table->contains("║     5000 ║    25.00 ║    20000 ║   100.00 ║"));
 }
 
 }  // namespace
