@@ -441,3 +441,28 @@ TEST(QtaAnlRun, FullDiskWhileSpilling) {
 
 }  // namespace
 }  // namespace qta
+
+namespace qta {
+namespace {
+
+// The bottom line: the key help on the right while the marker is left of
+// column 50, on the left from column 50 on.
+TEST(QtaAnlRun, ViewerBottomLineSwitchesAtColumn50) {
+  TempDir dir;
+  dir.write("d.qta", test::raw_file_bytes(fixture()));
+  RunResult r = run_anl(dir, "<F1>d.qta<Enter>h1<Enter><Enter><Enter> <dump><Right><Right><Right><dump><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 2u);
+  const std::string left = r.dumps[0].row(25);
+  const std::size_t marker_1 = r.dumps[0].row(24).find("╪");
+  ASSERT_NE(marker_1, std::string::npos);
+  EXPECT_EQ(r.dumps[0].text(25, 50, 59), "   X=<a   ");
+  EXPECT_EQ(r.dumps[0].text(25, 61, 80), "F1-F3 F9   m d <esc>");
+  // Category 4 ends far right: key help at column 1, the name at 22, the strip from 32.
+  EXPECT_EQ(r.dumps[1].text(25, 1, 20), "F1-F3 F9   m d <esc>");
+  EXPECT_EQ(r.dumps[1].text(25, 22, 31), "   X=<a   ");
+  EXPECT_EQ(r.dumps[1].text(25, 32, 40), "▀▀▀▀▀▀▀▀▀");
+}
+
+}  // namespace
+}  // namespace qta
