@@ -339,8 +339,13 @@ int run_categorization_dialog() {
     option_key_flags().help_topic = 2;
     clear_rows(kDialogRow, module_screen_rows() - kDialogRow);
     std::string head = job.job == kJobBoxPlot ? "Box Plot   Independent variable: " : "Histogram  Variable: ";
-    head += std::string(job.first_name.trimmed()) + "; Min.value = " + real_text(job.minimum[0], 10, 3) +
-            "; Max.value = " + real_text(job.maximum[0], 10, 3);
+    // The range without leading blanks, so that the box plot's longer line fits the row.
+    const auto number = [](float v) {
+      std::string t = real_text(v, 10, 3);
+      return t.substr(std::min(t.size(), t.find_first_not_of(' ')));
+    };
+    head += std::string(job.first_name.trimmed()) + "; Min.value = " + number(job.minimum[0]) +
+            "; Max.value = " + number(job.maximum[0]);
     put_at(kDialogRow, 2, head.substr(0, 78));
     put_hot_key_text_at(kDialogRow + 2, 3, 1, 9, "m - Mode:");
     put_at(kDialogRow + 2, 13, kScales[settings.scale - 1]);
