@@ -3,6 +3,7 @@
 #include "modules/diagrams/diagram_data_set.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -135,11 +136,56 @@ struct Record {
 // Sorts the records where they lie: a copy would double the memory of a
 // window-sized range. The bytes hold records of 4-byte reals at 4-byte
 // aligned places (the window starts on a paragraph).
+// The key's bits in an order that unsigned comparison keeps (no NaN is loaded).
+inline std::uint32_t ordered_bits(float v) {
+  std::uint32_t b = 0;
+  std::memcpy(&b, &v, 4);
+  return (b & 0x80000000u) ? ~b : (b | 0x80000000u);
+}
+
+constexpr std::size_t kRadixCutoff = 256;
+
+// In-place radix sort by bytes from the high one down (no second buffer),
+// small buckets by comparison.
+template <int N>
+void radix_sort_records(Record<N>* a, std::size_t n, std::size_t k, int shift) {
+  const auto less = [k](const Record<N>& x, const Record<N>& y) { return x.slot[k] < y.slot[k]; };
+  if (n < kRadixCutoff || shift < 0) {
+    std::sort(a, a + n, less);
+    return;
+  }
+  const auto digit = [k, shift](const Record<N>& r) { return (ordered_bits(r.slot[k]) >> shift) & 0xFFu; };
+  std::array<std::size_t, 256> count{};
+  for (std::size_t i = 0; i < n; ++i) ++count[digit(a[i])];
+  std::array<std::size_t, 256> next{}, end{};
+  std::size_t at = 0;
+  for (std::size_t b = 0; b < 256; ++b) {
+    next[b] = at;
+    at += count[b];
+    end[b] = at;
+  }
+  for (std::size_t b = 0; b < 256; ++b) {
+    while (next[b] < end[b]) {
+      Record<N> v = a[next[b]];
+      std::size_t d = digit(v);
+      while (d != b) {
+        std::swap(v, a[next[d]++]);
+        d = digit(v);
+      }
+      a[next[b]++] = v;
+    }
+  }
+  std::size_t start = 0;
+  for (std::size_t b = 0; b < 256; ++b) {
+    if (count[b] > 1) radix_sort_records(a + start, count[b], k, shift - 8);
+    start += count[b];
+  }
+}
+
 template <int N>
 void sort_records_as(std::span<std::byte> bytes, std::int32_t count, int slot) {
   auto* first = std::launder(reinterpret_cast<Record<N>*>(bytes.data()));
-  const auto k = static_cast<std::size_t>(slot - 1);
-  std::sort(first, first + count, [k](const Record<N>& a, const Record<N>& b) { return a.slot[k] < b.slot[k]; });
+  radix_sort_records(first, static_cast<std::size_t>(count), static_cast<std::size_t>(slot - 1), 24);
 }
 
 // Sorts count records held in bytes by the slot's value, whole records moved.
