@@ -466,3 +466,25 @@ TEST(QtaAnlRun, ViewerBottomLineSwitchesAtColumn50) {
 
 }  // namespace
 }  // namespace qta
+
+namespace qta {
+namespace {
+
+// A histogram by equal capacity sorts the set; the sequence plot after it
+// shows the cases in file order all the same.
+TEST(QtaAnlRun, SequencePlotAfterASortIsInFileOrder) {
+  TempDir dir;
+  dir.write("d.qta", test::raw_file_bytes(scatter_fixture()));
+  RunResult r = run_anl(dir, "<F1>d.qta<Enter>h3<Enter><Enter>c2<Enter><Enter> <Esc>d3<Enter><Enter><Enter><dump><Esc><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  const test::ScreenDump* plot = find_dump(r, "PLOT OF DATA");
+  ASSERT_NE(plot, nullptr);
+  // Z: 0, 10, 10, 0, ...: the minimum on row 22, the maximum on row 4.
+  EXPECT_EQ(plot->text(22, 2, 2), "■");
+  EXPECT_EQ(plot->text(4, 3, 3), "■");
+  EXPECT_EQ(plot->text(4, 4, 4), "■");
+  EXPECT_EQ(plot->text(22, 5, 5), "■");
+}
+
+}  // namespace
+}  // namespace qta
