@@ -211,7 +211,9 @@ void draw_scattergram(ScatterGrid& g, const Geometry& geo) {
   put_canvas_text(x_row, middle - static_cast<int>(mid.size()) / 2, static_cast<int>(mid.size()), mid);
   put_canvas_text(x_row, right - static_cast<int>(hi.size()), static_cast<int>(hi.size()), hi);
   const std::string x_name(job.first_name.trimmed());
-  put_canvas_text(x_row, right + 2, static_cast<int>(x_name.size()), x_name);
+  // The name right of the box, moved left as far as a long name needs to stay on the face.
+  const int name_column = std::min(right + 2, kCanvasColumns + 1 - static_cast<int>(x_name.size()));
+  put_canvas_text(x_row, name_column, static_cast<int>(x_name.size()), x_name);
   if (screen) {
     const std::string y_name(job.second_name.trimmed());
     put_canvas_text(geo.top, geo.left + 2, static_cast<int>(y_name.size()), y_name);

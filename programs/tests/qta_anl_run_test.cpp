@@ -488,3 +488,24 @@ TEST(QtaAnlRun, SequencePlotAfterASortIsInFileOrder) {
 
 }  // namespace
 }  // namespace qta
+
+namespace qta {
+namespace {
+
+// Names of 8 characters stay on the screen and on paper.
+TEST(QtaAnlRun, ScatterplotLongNames) {
+  TempDir dir;
+  test::RawFixture f = scatter_fixture();
+  f.names = {"ABCDEFGH", "IJKLMNOP", "Z"};
+  dir.write("d.qta", test::raw_file_bytes(f));
+  test::send_output_to_disk(dir, test::built_program("qta_anl"));
+  RunResult r = run_anl(dir, "<F1>d.qta<Enter>s1<Enter>2<Enter><Enter> <dump>p<Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 1u);
+  EXPECT_EQ(r.dumps[0].text(25, 73, 80), "ABCDEFGH");
+  EXPECT_NE(r.dumps[0].row(1).find("IJKLMNOP"), std::string::npos);
+  EXPECT_NE(dir.read("report.txt").find("ABCDEFGH"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qta
