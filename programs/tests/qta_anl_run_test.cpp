@@ -509,3 +509,25 @@ TEST(QtaAnlRun, ScatterplotLongNames) {
 
 }  // namespace
 }  // namespace qta
+
+namespace qta {
+namespace {
+
+// Compressed: cases 1 and 2 share a row (full block), cases 3 and 4 do not.
+TEST(QtaAnlRun, SequencePlotCompressedSharedRowIsAFullBlock) {
+  TempDir dir;
+  test::RawFixture f;
+  f.names = {"V"};
+  for (double v : {1, 1, 5, 9, 2, 2}) f.rows.push_back({v});
+  dir.write("d.qta", test::raw_file_bytes(f));
+  RunResult r = run_anl(dir, "<F1>d.qta<Enter>d1<Enter><Enter><Enter><F8><dump><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 1u);
+  const auto& d = r.dumps[0];
+  EXPECT_EQ(d.text(22, 2, 2), "█");
+  EXPECT_EQ(d.text(4, 3, 3), "▐");
+  EXPECT_EQ(d.text(13, 3, 3), "▌");
+}
+
+}  // namespace
+}  // namespace qta
