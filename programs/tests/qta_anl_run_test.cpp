@@ -395,6 +395,8 @@ TEST(QtaAnlRun, ReadmeBoxPlotAndStemAndLeaf) {
   EXPECT_TRUE(table->contains("26.00000")) ;
   EXPECT_TRUE(table->contains("19.70000"));
   EXPECT_TRUE(table->contains("15.20000"));
+  // No car has 5 or 7 cylinders: zero counts, no statistics.
+  EXPECT_TRUE(table->contains("║        0 ║     0.00 ║    --    ║    --    ║    --    ║"));
   const test::ScreenDump* stems = find_dump(r, "of WAITING");
   ASSERT_NE(stems, nullptr);
   // 57 leaves in the fullest row: two cases per leaf.
@@ -527,6 +529,27 @@ TEST(QtaAnlRun, SequencePlotCompressedSharedRowIsAFullBlock) {
   EXPECT_EQ(d.text(22, 2, 2), "█");
   EXPECT_EQ(d.text(4, 3, 3), "▐");
   EXPECT_EQ(d.text(13, 3, 3), "▌");
+}
+
+}  // namespace
+}  // namespace qta
+
+namespace qta {
+namespace {
+
+// Every quantile of both groups is 5: the range is too small for a picture.
+TEST(QtaAnlRun, BoxPlotRangeTooSmall) {
+  TempDir dir;
+  test::RawFixture f;
+  f.names = {"G", "Y"};
+  for (int i = 0; i < 100; ++i) f.rows.push_back({static_cast<double>(i % 2 + 1), 5.0});
+  f.rows.push_back({2.0, 100.0});
+  dir.write("d.qta", test::raw_file_bytes(f));
+  RunResult r = run_anl(dir, "<F1>d.qta<Enter>b1<Enter>2<Enter><Enter><Enter>e<dump><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 1u);
+  EXPECT_NE(r.dumps[0].row(25).find("The range of data points is too small for this plot."), std::string::npos)
+      << r.dumps[0].row(25);
 }
 
 }  // namespace

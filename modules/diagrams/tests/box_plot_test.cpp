@@ -33,6 +33,8 @@ TEST(BoxPlot, StatisticsOfOneCategory) {
       // quarter 1: .75 of 1 -> .75; quarter 2: .25 of 1 + .5 of 2 -> 1.25; quarter 3: .5 of 2 + .25 of 3 -> 1.75;
       // quarter 4: .75 of 3 -> 2.25. Lower (.75+1.25)/1.5, mid (1.25+1.75)/1.5, upper (1.75+2.25)/1.5.
       {"midmean straddling", kBoxMidmean, {1, 2, 3}, {1, 1, 1}, {1, 2.0 / 1.5, 2.0, 4.0 / 1.5, 3}},
+      // Weight 2 on the 1 straddles the first split: quarter sums 1, 1, 2, 3 of weight 1.
+      {"midmean weighted", kBoxMidmean, {1, 2, 3}, {2, 1, 1}, {1, 1, 1.5, 2.5, 3}},
       // Adjacent values cut an outlier: 1..8 and 100; halves 2.5 .. 5.5ish, step far below 100.
       {"midmean fence", kBoxMidmean, {1, 2, 3, 4, 5, 6, 7, 8, 100}, {1, 1, 1, 1, 1, 1, 1, 1, 1},
        {1, (1 + 2 + 3 + 4 + 0.5 * 5) / 4.5, (0.75 * 3 + 4 + 5 + 6 + 0.75 * 7) / 4.5, (0.5 * 5 + 6 + 7 + 8 + 100) / 4.5, 8}},
