@@ -189,7 +189,7 @@ void put_value_in_line(float v, int column) {
 // 0 nothing to print, else 1 X, 2 Y, 3 both.
 int choose_printed_series(const PlotState& p) {
   if (!p.two) return 1;
-  const std::string prompt = " X - " + p.x.name + "  Y - " + p.y.name + "  other - both ";
+  const std::string prompt = " X: " + p.x.name + "  Y: " + p.y.name + "  other: both";
   put_at(19, 11, prompt.substr(0, 38), colour_attribute(1));
   if (auto_print_batch()) return 3;
   std::uint8_t byte = 0;
@@ -217,6 +217,9 @@ int ask_print_range(const PlotState& p, std::int32_t& from, std::int32_t& to) {
     put_text_at(16, 11, 11, "CASES: from");
     put_text_at(17, 11, 3, "to ");
     set_normal_colour();
+    // Both values stand before either is edited.
+    put_text_at(16, 23, 8, std::to_string(from));
+    put_text_at(17, 23, 8, std::to_string(to));
     if (edit_integer_field(16, 23, 8, from, FieldErrorPlace{16, 33}) != 0) return 1;
     if (edit_integer_field(17, 23, 8, to, FieldErrorPlace{17, 33}) != 0) return 1;
     if (from < 1 || to > p.n || from > to) {
