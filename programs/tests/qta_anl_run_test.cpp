@@ -554,3 +554,28 @@ TEST(QtaAnlRun, BoxPlotRangeTooSmall) {
 
 }  // namespace
 }  // namespace qta
+
+namespace qta {
+namespace {
+
+// Value labels of the bounds name the categories on the CATEGORIZED scale:
+// on the bottom line and in the table; a bound without a label shows its value.
+TEST(QtaAnlRun, CategoryLabelsFromValueLabels) {
+  TempDir dir;
+  test::RawFixture f = fixture();
+  f.value_labels[1] = {{1.0f, "one"}, {2.0f, "two"}, {4.0f, "four"}};
+  dir.write("d.qta", test::raw_file_bytes(f));
+  RunResult r = run_anl(dir, "<F1>d.qta<Enter>h1<Enter><Enter><Enter> <dump><Right><Right><dump>d<dump><Esc><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 3u);
+  EXPECT_NE(r.dumps[0].row(25).find("one"), std::string::npos) << r.dumps[0].row(25);
+  // Category 3 ends at 3, which has no label.
+  EXPECT_NE(r.dumps[1].row(25).find("       3"), std::string::npos) << r.dumps[1].row(25);
+  const test::ScreenDump* table = find_dump(r, "Histogram: X");
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(table->contains("║ two                ║        2 ║"));
+  EXPECT_TRUE(table->contains("║ four               ║        4 ║"));
+}
+
+}  // namespace
+}  // namespace qta
