@@ -575,6 +575,16 @@ TEST(QtaAnlRun, CategoryLabelsFromValueLabels) {
   ASSERT_NE(table, nullptr);
   EXPECT_TRUE(table->contains("║ two                ║        2 ║"));
   EXPECT_TRUE(table->contains("║ four               ║        4 ║"));
+  // On paper the labels stand under the bars, 7 characters each.
+  test::send_output_to_disk(dir, test::built_program("qta_anl"));
+  r = run_anl(dir, "<F1>d.qta<Enter>h1<Enter><Enter><Enter> p<Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  const std::string report = dir.read("report.txt");
+  const std::size_t at = report.find("\r\n   X=<a");
+  ASSERT_NE(at, std::string::npos) << report;
+  const std::string values = report.substr(at, report.find("N.of CASEs", at) - at);
+  EXPECT_NE(values.find("one"), std::string::npos) << values;
+  EXPECT_NE(values.find("four"), std::string::npos) << values;
 }
 
 }  // namespace
