@@ -589,3 +589,26 @@ TEST(QtaAnlRun, CategoryLabelsFromValueLabels) {
 
 }  // namespace
 }  // namespace qta
+
+namespace qta {
+namespace {
+
+// Paging keys over 200 cases of one variable: Right by 2, End to the last
+// screen, Home back; F2 and F1 scroll to either end while no key comes (the
+// key script shows a peek no ordinary key).
+TEST(QtaAnlRun, SequencePlotPagingKeys) {
+  TempDir dir;
+  dir.write("d.qta", test::raw_file_bytes(long_fixture(200)));
+  RunResult r = run_anl(dir, "<F1>d.qta<Enter>d1<Enter><Enter><Enter><Right><dump><End><dump><Home><dump><F2><dump><F1><dump><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 5u);
+  // The case in column 40: start + 38.
+  EXPECT_NE(r.dumps[0].row(3).find("┤41├"), std::string::npos) << r.dumps[0].row(3);
+  EXPECT_NE(r.dumps[1].row(3).find("┤162├"), std::string::npos) << r.dumps[1].row(3);
+  EXPECT_NE(r.dumps[2].row(3).find("┤39├"), std::string::npos) << r.dumps[2].row(3);
+  EXPECT_NE(r.dumps[3].row(3).find("┤162├"), std::string::npos) << r.dumps[3].row(3);
+  EXPECT_NE(r.dumps[4].row(3).find("┤39├"), std::string::npos) << r.dumps[4].row(3);
+}
+
+}  // namespace
+}  // namespace qta
