@@ -29,6 +29,8 @@ namespace {
 
 constexpr double kInsideFactor = 1.00001;
 constexpr int kPollEvery = 4096;
+constexpr int kProgressRow = 5;
+constexpr int kProgressColumn = 54;
 
 struct Geometry {
   int top = 1, left = 9, width = 65, height = 25;
@@ -78,6 +80,16 @@ bool line_or_blank(char c) {
   }
 }
 
+// Fetches case k; every tenth case shows its number beside the computing notice.
+void fetch_case_with_progress(std::int32_t k, float& x, float& w) {
+  fetch_case_value_and_weight(diagram_set_state().x_slot, k, x, w);
+  if (k % 10 != 0) return;
+  const std::string number = integer_text(k, 9);
+  set_input_field_colour();
+  put_text_at(kProgressRow, kProgressColumn, static_cast<int>(number.size()), number);
+  set_normal_colour();
+}
+
 // 1 when broken off.
 int fill_grid(ScatterGrid& g, const Geometry& geo) {
   const DiagramJob& job = diagram_job();
@@ -90,7 +102,7 @@ int fill_grid(ScatterGrid& g, const Geometry& geo) {
   for (std::int32_t k = 1; k <= job.records; ++k) {
     if (k % kPollEvery == 0 && poll_user_break_batch()) return 1;
     float x = 0, w = 1;
-    fetch_case_value_and_weight(st.x_slot, k, x, w);
+    fetch_case_with_progress(k, x, w);
     const float y = st.two_vars ? diagram_store().record[static_cast<std::size_t>(st.y_slot - 1)] : 0.0f;
     const int r = std::clamp(static_cast<int>((y - job.minimum[1]) / g.sy) + 1, 1, g.rows);
     const int c = std::clamp(static_cast<int>((x - job.minimum[0]) / g.sx) + 1, 1, g.columns);
