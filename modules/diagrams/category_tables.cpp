@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "modules/diagrams/box_plot.h"
 #include "modules/diagrams/diagram_canvas.h"
 #include "modules/diagrams/diagram_texts.h"
 #include "modules/diagrams/diagram_viewer.h"
+#include "shell/core/number_special.h"
 #include "shell/core/report_state.h"
 #include "shell/core/shared_settings.h"
 #include "shell/output/framed_scrollsheet.h"
@@ -48,25 +50,49 @@ std::string put_boundary_pair(const DiagramJob& job, int k, bool numbered) {
 }
 
 void show_category_table(const DiagramJob& job, int kind) {
-  (void)kind;
   const int n = job.categories;
-  const bool numbered = diagram_settings().scale == kScaleInteger && job.categorization == kSpecificBounds;
-  constexpr int kColumns = 4;
-  std::vector<std::byte> matrix(static_cast<std::size_t>(n * kColumns) * 4);
-  for (int c = 1; c <= kColumns; ++c)
+  const bool box = kind >= 2 && kind <= 4;
+  const bool numbered = !box && diagram_settings().scale == kScaleInteger && job.categorization == kSpecificBounds;
+  const int columns = box ? 7 : 4;
+  std::vector<std::byte> matrix(static_cast<std::size_t>(n * columns) * 4);
+  for (int c = 1; c <= columns; ++c)
     for (int k = 1; k <= n; ++k) {
-      const float v = job.stat(k, c);
+      float v = job.stat(k, c);
+      if (box && c >= 3 && !(job.count(k) > 0.0f)) v = special_value4(-1);
       std::memcpy(matrix.data() + (static_cast<std::size_t>((c - 1) * n + (k - 1))) * 4, &v, 4);
     }
   std::string labels;
-  for (int k = 1; k <= n; ++k) labels += put_boundary_pair(job, k, numbered);
-  std::string heads = "    N   " "    %   " " Cumm.N " " Cumm.% " "of CASEs" "of CASEs" "of CASEs" "of CASEs";
-  std::string title = fit("Histogram: " + std::string(job.first_name.trimmed()), 62) +
-                      fit(build_diagram_header(3, false), 62) +
-                      fit(numbered ? "(Categorized variable values)" : "", 62);
+  for (int k = 1; k <= n; ++k)
+    labels += diagram_settings().labels_used
+                  ? fit(std::string(diagram_settings().labels[static_cast<std::size_t>(k - 1)].view()), kLabelLength)
+                  : put_boundary_pair(job, k, numbered);
+  std::string heads;
+  std::string title;
+  if (box) {
+    static constexpr std::string_view kTop[3][5] = {
+        {"  Mean  ", "  Mean  ", "        ", "  Mean  ", "  Mean  "},
+        {" lower  ", "  lower ", "        ", "  upper ", " upper  "},
+        {"        ", "        ", "        ", "        ", "        "}};
+    static constexpr std::string_view kBottom[3][5] = {
+        {"-Std.Dev", "-Std.Err", "  Mean  ", "+Std.Err", "+Std.Dev"},
+        {"adj.val.", " midmean", " midmean", " midmean", "adj.val."},
+        {" \"-95%\" ", " Q1(X)  ", " Me(X)  ", " Q2(X)  ", " \"+95%\" "}};
+    const int mode = std::clamp<int>(job.box_mode, 1, 3) - 1;
+    heads = "    N   " "    %   ";
+    for (const auto& h : kTop[mode]) heads += h;
+    heads += "of CASEs" "of CASEs";
+    for (const auto& h : kBottom[mode]) heads += h;
+    title = fit(std::string(box_mode_label(job.box_mode)) + " " + build_diagram_header(2, true), 62) +
+            fit(build_diagram_header(3, false), 62) + fit("", 62);
+  } else {
+    heads = "    N   " "    %   " " Cumm.N " " Cumm.% " "of CASEs" "of CASEs" "of CASEs" "of CASEs";
+    title = fit("Histogram: " + std::string(job.first_name.trimmed()), 62) + fit(build_diagram_header(3, false), 62) +
+            fit(numbered ? "(Categorized variable values)" : "", 62);
+  }
   static std::vector<std::int8_t> formats;
-  formats = {-8, 2, -8, 2};
-  std::vector<char> texts(static_cast<std::size_t>(n * kColumns * 8), ' ');
+  if (box) formats = {-8, 2, 0, 0, 0, 0, 0};
+  else formats = {-8, 2, -8, 2};
+  std::vector<char> texts(static_cast<std::size_t>(n * columns * 8), ' ');
   FramedSheetParams p;
   p.matrix = matrix;
   p.cell_texts = texts;
@@ -75,9 +101,9 @@ void show_category_table(const DiagramJob& job, int kind) {
   p.row_labels = labels;
   p.title = title;
   p.ld = static_cast<std::int16_t>(n);
-  p.matrix_columns = kColumns;
+  p.matrix_columns = static_cast<std::int16_t>(columns);
   p.rows = static_cast<std::int16_t>(n);
-  p.columns = kColumns;
+  p.columns = static_cast<std::int16_t>(columns);
   p.visible_rows = 15;
   p.visible_columns = 5;
   p.label_width = 21;
@@ -105,10 +131,13 @@ void print_category_values(const DiagramJob& job, const HistogramLayout& layout)
     lowest = std::max(lowest, name_row);
     for (int k = 1; k <= job.categories; ++k) {
       std::string text = category_value_text(job, k, j);
+      // A label's eighth character gives way to the first reservation mark.
+      const bool label = j == 1 && diagram_settings().labels_used;
+      if (label) text.resize(7);
       // Value, then two reservation marks, then one blank.
       text += "__ ";
       const int end_column = category_marker_column(layout, k);
-      const int first = end_column - 7;
+      const int first = end_column - (label ? 6 : 7);
       for (int r = name_row + 1; r <= name_row + kPrintRowsPerValue && r <= kPrintCanvasRows; ++r) {
         bool free = true;
         for (std::size_t i = 0; i < text.size(); ++i) {

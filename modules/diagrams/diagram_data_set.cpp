@@ -3,8 +3,10 @@
 #include "modules/diagrams/diagram_data_set.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "modules/diagrams/break_checks.h"
@@ -30,6 +32,7 @@ constexpr std::int32_t kMergeReserveBytes = 14512;
 constexpr std::int32_t kRunBookkeepingBytes = 12;
 // Records moved per transfer of the work files.
 constexpr std::int32_t kTransferRecords = 16384;
+constexpr std::int32_t kBreakPollCases = 256;
 
 std::int32_t g_window_limit = 0;
 std::int64_t g_data_file_reads = 0;
@@ -125,21 +128,73 @@ float key_of(std::span<const std::byte> bytes, std::size_t record, int slot) {
   return v;
 }
 
-// Sorts count records held in bytes by the slot's value, whole records moved.
-void sort_records_in_place(std::span<std::byte> bytes, std::int32_t count, int slot) {
-  const int slots = diagram_store().slots;
-  if (slots == 1) {
-    std::vector<float> v(static_cast<std::size_t>(count));
-    std::memcpy(v.data(), bytes.data(), v.size() * 4);
-    std::sort(v.begin(), v.end());
-    std::memcpy(bytes.data(), v.data(), v.size() * 4);
+template <int N>
+struct Record {
+  std::array<float, N> slot;
+};
+
+// Sorts the records where they lie: a copy would double the memory of a
+// window-sized range. The bytes hold records of 4-byte reals at 4-byte
+// aligned places (the window starts on a paragraph).
+// The key's bits in an order that unsigned comparison keeps (no NaN is loaded).
+inline std::uint32_t ordered_bits(float v) {
+  std::uint32_t b = 0;
+  std::memcpy(&b, &v, 4);
+  return (b & 0x80000000u) ? ~b : (b | 0x80000000u);
+}
+
+constexpr std::size_t kRadixCutoff = 256;
+
+// In-place radix sort by bytes from the high one down (no second buffer),
+// small buckets by comparison.
+template <int N>
+void radix_sort_records(Record<N>* a, std::size_t n, std::size_t k, int shift) {
+  const auto less = [k](const Record<N>& x, const Record<N>& y) { return x.slot[k] < y.slot[k]; };
+  if (n < kRadixCutoff || shift < 0) {
+    std::sort(a, a + n, less);
     return;
   }
-  std::vector<std::array<float, 3>> v(static_cast<std::size_t>(count));
-  for (std::size_t i = 0; i < v.size(); ++i) std::memcpy(v[i].data(), bytes.data() + i * rs(), rs());
-  const auto k = static_cast<std::size_t>(slot - 1);
-  std::stable_sort(v.begin(), v.end(), [k](const auto& a, const auto& b) { return a[k] < b[k]; });
-  for (std::size_t i = 0; i < v.size(); ++i) std::memcpy(bytes.data() + i * rs(), v[i].data(), rs());
+  const auto digit = [k, shift](const Record<N>& r) { return (ordered_bits(r.slot[k]) >> shift) & 0xFFu; };
+  std::array<std::size_t, 256> count{};
+  for (std::size_t i = 0; i < n; ++i) ++count[digit(a[i])];
+  std::array<std::size_t, 256> next{}, end{};
+  std::size_t at = 0;
+  for (std::size_t b = 0; b < 256; ++b) {
+    next[b] = at;
+    at += count[b];
+    end[b] = at;
+  }
+  for (std::size_t b = 0; b < 256; ++b) {
+    while (next[b] < end[b]) {
+      Record<N> v = a[next[b]];
+      std::size_t d = digit(v);
+      while (d != b) {
+        std::swap(v, a[next[d]++]);
+        d = digit(v);
+      }
+      a[next[b]++] = v;
+    }
+  }
+  std::size_t start = 0;
+  for (std::size_t b = 0; b < 256; ++b) {
+    if (count[b] > 1) radix_sort_records(a + start, count[b], k, shift - 8);
+    start += count[b];
+  }
+}
+
+template <int N>
+void sort_records_as(std::span<std::byte> bytes, std::int32_t count, int slot) {
+  auto* first = std::launder(reinterpret_cast<Record<N>*>(bytes.data()));
+  radix_sort_records(first, static_cast<std::size_t>(count), static_cast<std::size_t>(slot - 1), 24);
+}
+
+// Sorts count records held in bytes by the slot's value, whole records moved.
+void sort_records_in_place(std::span<std::byte> bytes, std::int32_t count, int slot) {
+  switch (diagram_store().slots) {
+    case 1: sort_records_as<1>(bytes, count, slot); break;
+    case 2: sort_records_as<2>(bytes, count, slot); break;
+    default: sort_records_as<3>(bytes, count, slot); break;
+  }
 }
 
 void fail_read() {
@@ -448,7 +503,8 @@ int load_diagram_data_set(int row, std::uint8_t& reload, int variables, std::spa
   open_case_progress_bar();
   bool failed = false;
   for (std::int32_t i = 1; i <= cases && !failed; ++i) {
-    if (poll_user_break_batch()) {
+    // A peek per case costs as much as reading it; every 256th still answers a break at once.
+    if (i % kBreakPollCases == 1 && poll_user_break_batch()) {
       failed = true;
       break;
     }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "modules/diagrams/box_plot.h"
 #include "modules/diagrams/categorization.h"
 #include "modules/diagrams/diagram_canvas.h"
 #include "modules/diagrams/diagram_data_set.h"
@@ -10,7 +11,11 @@
 #include "modules/diagrams/diagram_texts.h"
 #include "modules/diagrams/diagram_viewer.h"
 #include "modules/diagrams/histogram_picture.h"
+#include "modules/diagrams/scatterplot.h"
+#include "modules/diagrams/sequence_plot.h"
 #include "platform/io_error.h"
+#include "shell/data/data_file_format.h"
+#include "shell/data/value_labels.h"
 #include "shell/core/report_state.h"
 #include "shell/core/shared_settings.h"
 #include "shell/output/report_line.h"
@@ -26,22 +31,28 @@ void fetch_for_counting(std::int32_t k, float& value, float& weight) {
   fetch_case_value_and_weight(diagram_set_state().x_slot, k, value, weight);
 }
 
-std::string header_line_1() {
-  std::string s = "Histogram: " + std::string(diagram_job().first_name.trimmed());
+std::string header_line_1(bool box) {
+  std::string s = box ? std::string(box_mode_label(diagram_job().box_mode)) + " " + build_diagram_header(2, true)
+                      : "Histogram: " + std::string(diagram_job().first_name.trimmed());
   s.resize(62, ' ');
   return s;
 }
 
-void print_histogram(DiagramJob& job, const std::string& counts_line) {
+void draw_picture(DiagramJob& job, HistogramLayout& layout, bool box) {
+  if (box) draw_box_plot(job, layout);
+  else draw_histogram(job, layout);
+}
+
+void print_diagram(DiagramJob& job, const std::string& counts_line, bool box) {
   DiagramCanvas& canvas = diagram_canvas();
   canvas.screen_mode = 0;
   clear_rectangle(19, 19, 32, 3);
   show_computing_box(20, 20);
   HistogramLayout paper = print_histogram_layout();
-  draw_histogram(job, paper);
+  draw_picture(job, paper, box);
   show_output_status(20, 20, shared_settings().word(kOutputDestination));
   start_report_page();
-  for (const std::string& line : {header_line_1(), counts_line, std::string(62, ' ')}) {
+  for (const std::string& line : {header_line_1(box), counts_line, std::string(62, ' ')}) {
     clear_report_line();
     put_text_in_line(1, 62, line);
     end_report_line();
@@ -54,6 +65,27 @@ void print_histogram(DiagramJob& job, const std::string& counts_line) {
 }
 
 }  // namespace
+
+int find_category_labels(DiagramJob& job) {
+  DiagramSettings& settings = diagram_settings();
+  settings.labels_used = false;
+  if (!data_description().has_value_labels || settings.scale != kScaleCategorized) return 0;
+  bool any = false;
+  for (int k = 1; k <= job.categories; ++k) {
+    float code = job.bound(k + 1);
+    FixedText<8> label;
+    const int found = lookup_value_label(code, label, job.first_var, false);
+    if (found == 2) return 1;
+    if (found == 0) {
+      any = true;
+      settings.labels[static_cast<std::size_t>(k - 1)] = label;
+    } else {
+      settings.labels[static_cast<std::size_t>(k - 1)].assign(real_text(job.bound(k + 1), 8, 2));
+    }
+  }
+  settings.labels_used = any;
+  return 0;
+}
 
 int count_categories() {
   DiagramJob& job = diagram_job();
@@ -111,17 +143,23 @@ void run_diagram_driver() {
       io_error_word() = 0;
     }
   };
-  if (job.job != kJobHistogram) {
-    // The other diagrams come with the second part of this program.
-    constexpr std::string_view kText = " This diagram is not available yet ";
-    show_message_text(static_cast<int>(kText.size()), kText);
+  if (job.job == kJobScatterplot) {
+    show_scatterplot();
+    finish();
     return;
   }
+  if (job.job == kJobSequencePlot) {
+    show_sequence_plot();
+    finish();
+    return;
+  }
+  const bool box = job.job == kJobBoxPlot;
+  if (job.job != kJobHistogram && !box) return;
   for (int k = 1; k <= kMaxBounds; ++k) {
     for (int c = 1; c <= kBoxStatColumns; ++c) job.stat(k, c) = 0.0f;
     job.count(k) = 0.0f;
   }
-  if (count_categories() != 0) {
+  if (box ? (choose_box_mode() != 0 || compute_box_statistics() != 0) : count_categories() != 0) {
     finish();
     return;
   }
@@ -133,7 +171,7 @@ void run_diagram_driver() {
     return s;
   }();
   HistogramLayout layout = screen_histogram_layout();
-  draw_histogram(job, layout);
+  draw_picture(job, layout, box);
   float cumulative_n = 0;
   float cumulative_p = 0;
   for (int k = 1; k <= job.categories; ++k) {
@@ -141,18 +179,27 @@ void run_diagram_driver() {
     job.stat(k, 2) = job.valid_weight > 0 ? job.count(k) * 100.0f / job.valid_weight : 0.0f;
     cumulative_n += job.stat(k, 1);
     cumulative_p += job.stat(k, 2);
+    if (box) continue;
     job.stat(k, 3) = cumulative_n;
     job.stat(k, 4) = cumulative_p;
   }
+  if (find_category_labels(job) != 0) {
+    finish();
+    return;
+  }
+  const int kind = box ? job.box_mode + 1 : 1;
   for (;;) {
-    const int result = view_category_diagram(job, layout, 3, 1);
+    const int result = view_category_diagram(job, layout, box ? 8 : 3, kind);
     if (result == kViewerLeave) break;
     if (result == kViewerTable) {
-      show_category_table(job, 1);
+      show_category_table(job, kind);
       continue;
     }
-    print_histogram(job, counts_line);
-    if (auto_print_batch()) break;
+    print_diagram(job, counts_line, box);
+    if (auto_print_batch()) {
+      if (box) show_category_table(job, kind);
+      break;
+    }
   }
   finish();
 }

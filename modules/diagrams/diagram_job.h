@@ -93,6 +93,9 @@ struct DiagramSettings {
   bool key_help_print_blank = false;
   // Heading of the category tables' first column.
   FixedText<10> first_heading{"   X=<a   "};
+  // Value labels of the upper bounds, used when at least one bound had one.
+  bool labels_used = false;
+  std::array<FixedText<8>, kMaxBounds> labels{};
 };
 
 DiagramJob& diagram_job();

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "modules/diagrams/box_plot.h"
 #include "modules/diagrams/diagram_canvas.h"
 #include "modules/diagrams/diagram_texts.h"
 #include "platform/video_memory.h"
@@ -70,19 +71,27 @@ std::string statistic_name(int j) {
     case 1: return std::string(diagram_settings().first_heading.view());
     case 2: return "N.of CASEs";
     case 3: return "% of CASEs";
-    default: return std::string(10, ' ');
+    default: return std::string(box_statistic_name(diagram_job().box_mode, j - 1));
   }
 }
 
 std::string category_value_text(const DiagramJob& job, int k, int j) {
-  if (j == 1) return real_text(k == 0 ? job.bound(1) : job.bound(k + 1), 8, 3);
+  if (j == 1) {
+    const DiagramSettings& settings = diagram_settings();
+    if (settings.labels_used)
+      return k == 0 ? std::string(8, ' ') : std::string(settings.labels[static_cast<std::size_t>(k - 1)].view());
+    return real_text(k == 0 ? job.bound(1) : job.bound(k + 1), 8, 3);
+  }
   if (k == 0) return std::string(8, ' ');
   if (j == 2) return " " + integer_text(static_cast<long long>(job.stat(k, 1)), 7);
-  return real_text(job.stat(k, 2), 8, 2);
+  if (j == 3) return real_text(job.stat(k, 2), 8, 2);
+  // A box-plot category without cases has no statistics.
+  if (!(job.count(k) > 0.0f)) return std::string(8, ' ');
+  return real_text(job.stat(k, j - 1), 8, 3);
 }
 
-void show_case_count_box(int row, int column, const DiagramJob& job) {
-  const int width = 39;
+void show_case_count_box(int row, int column, const DiagramJob& job, std::span<const std::string> extra) {
+  int width = 39;
   const auto count = [](long long n) { return integer_text(n, n < 100000 ? 5 : 7); };
   std::vector<std::string> lines;
   lines.push_back(count(shared_settings().case_count) + " cases in data file");
@@ -92,10 +101,15 @@ void show_case_count_box(int row, int column, const DiagramJob& job) {
     lines.push_back(count(job.selected_cases - job.valid_cases) + " MD cases");
     lines.push_back(count(job.valid_cases) + " valid cases");
   }
+  for (const std::string& line : extra) {
+    lines.push_back(line);
+    width = std::max(width, static_cast<int>(line.size()) + 4);
+  }
+  width = std::min(width, kCanvasColumns - column + 1);
   open_box(row, column, width, static_cast<int>(lines.size()) + 2, 1);
   set_box_colour();
   for (std::size_t i = 0; i < lines.size(); ++i)
-    put_text_at(row + 1 + static_cast<int>(i), column + 2, static_cast<int>(lines[i].size()), lines[i]);
+    put_text_at(row + 1 + static_cast<int>(i), column + 2, std::min(width - 4, static_cast<int>(lines[i].size())), lines[i]);
   set_normal_colour();
 }
 
@@ -153,11 +167,14 @@ int view_category_diagram(const DiagramJob& job, const HistogramLayout& layout, 
   if (diagram_settings().key_help_print_blank) key_help[9] = ' ';
   bool armed = true;
   bool redraw = true;
-  (void)kind;
   for (;;) {
     option_key_flags().help_topic = 3;
     if (redraw) {
       show_canvas();
+      if (kind >= 2 && kind <= 4) {
+        const std::string title = build_diagram_header(2, false);
+        put_attr_text(1, std::max(1, 41 - static_cast<int>(title.size()) / 2), title, colour_attribute(6));
+      }
       for (int c = 1; c <= kCanvasColumns; ++c)
         if (cell_char(25, c) == ' ') put_attr_text(25, c, "\xDF", colour_attribute(1));
       v.marker_column = 0;

@@ -32,7 +32,8 @@ constexpr int kViewerTable = 2;
 // statistics: 3 for a histogram; kind: 1 histogram.
 int view_category_diagram(const DiagramJob& job, const HistogramLayout& layout, int statistics, int kind);
 
-void show_case_count_box(int row, int column, const DiagramJob& job);
+// extra: the scatterplot's legend and equation lines.
+void show_case_count_box(int row, int column, const DiagramJob& job, std::span<const std::string> extra = {});
 
 // The 10-character name of statistic j.
 std::string statistic_name(int j);

@@ -13,6 +13,7 @@
 #include "modules/diagrams/diagram_data_set.h"
 #include "modules/diagrams/diagram_job.h"
 #include "modules/diagrams/diagram_texts.h"
+#include "modules/diagrams/stem_and_leaf.h"
 #include "platform/io_error.h"
 #include "shell/core/key_codes.h"
 #include "shell/core/shared_settings.h"
@@ -194,7 +195,11 @@ int enter_job_variables() {
   job.var_count = 1;
   if (job.job == kJobSequencePlot) {
     constexpr std::string_view kHint = " Enter 2nd var.no. or <cr> to display 1st";
-    show_message_text(static_cast<int>(kHint.size()), kHint);
+    // A hint on the bottom line, not a message that waits for a key.
+    clear_rows(module_screen_rows(), 1);
+    set_prompt_colour();
+    put_at(module_screen_rows(), 1, kHint);
+    set_normal_colour();
     clear_span_at(row, 28, 52);
     put_at(row, 28, "variable no.:");
     std::int32_t v = 0;
@@ -203,6 +208,7 @@ int enter_job_variables() {
       store_variable(2, v);
       job.var_count = 2;
     }
+    clear_rows(module_screen_rows(), 1);
   }
   return 0;
 }
@@ -333,8 +339,13 @@ int run_categorization_dialog() {
     option_key_flags().help_topic = 2;
     clear_rows(kDialogRow, module_screen_rows() - kDialogRow);
     std::string head = job.job == kJobBoxPlot ? "Box Plot   Independent variable: " : "Histogram  Variable: ";
-    head += std::string(job.first_name.trimmed()) + "; Min.value = " + real_text(job.minimum[0], 10, 3) +
-            "; Max.value = " + real_text(job.maximum[0], 10, 3);
+    // The range without leading blanks, so that the box plot's longer line fits the row.
+    const auto number = [](float v) {
+      std::string t = real_text(v, 10, 3);
+      return t.substr(std::min(t.size(), t.find_first_not_of(' ')));
+    };
+    head += std::string(job.first_name.trimmed()) + "; Min.value = " + number(job.minimum[0]) +
+            "; Max.value = " + number(job.maximum[0]);
     put_at(kDialogRow, 2, head.substr(0, 78));
     put_hot_key_text_at(kDialogRow + 2, 3, 1, 9, "m - Mode:");
     put_at(kDialogRow + 2, 13, kScales[settings.scale - 1]);
@@ -443,7 +454,10 @@ int run_job_menu() {
         job.var_count = 0;
         return run_job_menu();
       }
-      if (job.job == kJobStemAndLeaf) return run_job_menu();
+      if (job.job == kJobStemAndLeaf) {
+        run_stem_and_leaf();
+        return run_job_menu();
+      }
       return 0;
     }
     stop_batch();
@@ -525,9 +539,12 @@ int run_job_menu() {
       continue;
     }
     if (job.job == kJobStemAndLeaf) {
-      constexpr std::string_view kText = " This diagram is not available yet ";
-      show_message_text(static_cast<int>(kText.size()), kText);
-      show_job_menu_screen(true);
+      run_stem_and_leaf();
+      if (b.batch_on && b.more) return run_job_menu();
+      // As after every other diagram, the menu starts again without a job.
+      job.job = 0;
+      job.var_count = 0;
+      show_job_menu_screen(false);
       continue;
     }
     return 0;

@@ -3,12 +3,17 @@
 // print near a page end without a break inside.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "modules/diagrams/diagram_canvas.h"
 #include "shell/core/report_state.h"
 #include "shell/core/shared_settings.h"
+#include "platform/console.h"
+#include "shell/core/units.h"
+#include "shell/output/report_destination.h"
 #include "shell/output/report_line.h"
+#include "tests/headless.h"
 
 namespace qta {
 namespace {
@@ -90,6 +95,44 @@ TEST(CanvasDeathTest, CellsOutsideTheFace) {
 #ifdef NDEBUG
   EXPECT_EQ(row_text(1, 77, 80), " WXY");
 #endif
+}
+
+}  // namespace
+}  // namespace qta
+
+namespace qta {
+namespace {
+
+// 40 rows printed from line 55 of a 60-line page: no page break inside the
+// picture; the line counter moves on by 40.
+TEST(Canvas, FortyRowPrintNearAPageEndHasNoBreakInside) {
+  test::TempDir dir;
+  test::ScopedDirectory here{dir.path()};
+  reset_units();
+  shared_settings() = SharedSettings{};
+  report_page_state() = ReportPageState{};
+  test::use_script_console(dir, "");
+  shared_settings().word(kOutputDestination) = 2;
+  ReportPageState& page = report_page_state();
+  page.output_unit = 6;
+  select_report_line_chars();
+  report_file_name().assign("report.d");
+  create_unit(6, UnitName("report.d"));
+  ASSERT_NE(unit_table().handle_of(6), kClosedHandle);
+  use_face(false, true);
+  for (int r = 1; r <= kPrintCanvasRows; ++r) put_canvas_text(r, 1, 3, r < 10 ? "r0" + std::to_string(r) : "r" + std::to_string(r));
+  page.current_line = 55;
+  print_canvas(kPrintCanvasRows, kCanvasColumns);
+  EXPECT_EQ(page.current_line, 95);
+  reset_units();
+  set_console(nullptr);
+  const std::string report = dir.read("report.d");
+  EXPECT_EQ(report.find('\f'), std::string::npos);
+  const std::size_t first = report.find("r01");
+  const std::size_t last = report.find("r40");
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_EQ(std::count(report.begin() + static_cast<long>(first), report.begin() + static_cast<long>(last), '\n'), 39);
 }
 
 }  // namespace

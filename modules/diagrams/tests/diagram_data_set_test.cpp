@@ -192,3 +192,32 @@ TEST_F(DataSetTest, MergeWithoutRoomStopsWithItsText) {
 
 }  // namespace
 }  // namespace qta
+
+namespace qta {
+namespace {
+
+// A large range in memory: negatives, fractions, zeros of both signs, huge
+// and tiny magnitudes and many ties come out ascending, whole records moved.
+TEST_F(DataSetTest, LargeSortInMemoryKeepsRecordsWhole) {
+  std::vector<float> x;
+  for (int k = 0; k < 6000; ++k) {
+    const int m = (k * 7919) % 6007;
+    float v = static_cast<float>(m % 500) - 250.0f + (m % 3) * 0.25f;
+    if (k % 97 == 0) v = -0.0f;
+    if (k % 101 == 0) v = 3.0e7f * (k % 2 ? 1.0f : -1.0f);
+    if (k % 103 == 0) v = 1.0e-20f;
+    x.push_back(v);
+  }
+  open(values_fixture(x));
+  ASSERT_EQ(load(1, 2), 0);
+  ASSERT_EQ(sort_whole_data_set(), 0);
+  const std::vector<float> got = slot_values(1);
+  std::vector<float> sorted = x;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(got, sorted);
+  const std::vector<float> order = slot_values(2);
+  for (std::size_t k = 0; k < order.size(); ++k) ASSERT_EQ(x[static_cast<std::size_t>(order[k]) - 1], got[k]) << k;
+}
+
+}  // namespace
+}  // namespace qta
