@@ -61,7 +61,7 @@ int run_sign_test(SignTestInput& in) {
       const int stopped = pass_over_cases(
           [&](std::int32_t, std::span<const std::byte> record, std::int32_t repeats) {
             const double vx = case_value8(record, x), vy = case_value8(record, y);
-            if (value_is_valid(vx, mx) && value_is_valid(vy, my)) add_sign_test_pair(counts, vx, vy, repeats);
+            if (valid_value(vx, mx) && valid_value(vy, my)) add_sign_test_pair(counts, vx, vy, repeats);
             return true;
           },
           false);
