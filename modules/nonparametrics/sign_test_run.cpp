@@ -78,6 +78,7 @@ int run_sign_test(SignTestInput& in) {
       in.means_plot[5 * P + row] = counts.count_y;
     }
   }
+  if (in.on_means) in.on_means(in.means_plot);
   NonparSheet sheet = sign_test_sheet(in.rows, labels);
   sheet.options = static_cast<std::int16_t>(kSheetOptions | (in.batch ? kSheetBatchFlag : 0));
   sheet.graph_mode = -1;

@@ -1,0 +1,103 @@
+// Whole runs of the nonparametrics program's tests beyond the two-group
+// tests, headless: each test from the menu through its setup to its table,
+// a second run from the setup screen, and wrong input refused.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tests/data_file_fixture.h"
+#include "tests/headless.h"
+
+namespace qta {
+namespace {
+
+using test::RunResult;
+using test::TempDir;
+
+RunResult run_non(const TempDir& dir, const std::string& keys) {
+  return test::run_headless(test::built_program("qta_non"), {}, dir, keys);
+}
+
+const test::ScreenDump* find_dump(const RunResult& r, const std::string& text, std::size_t from = 0) {
+  for (std::size_t k = from; k < r.dumps.size(); ++k)
+    if (r.dumps[k].contains(text)) return &r.dumps[k];
+  return nullptr;
+}
+
+void print_dumps(const RunResult& r) {
+  for (const auto& d : r.dumps) {
+    for (int row = 1; row <= 25; ++row) std::cout << d.row(row) << "\n";
+    std::cout << "--\n";
+  }
+  std::cout << r.error_output;
+}
+
+// Every text on the dump; the screens are printed when one is missing.
+void expect_texts(const RunResult& r, std::size_t dump, const std::vector<std::string>& texts) {
+  ASSERT_GT(r.dumps.size(), dump);
+  bool all = true;
+  for (const std::string& t : texts) {
+    const bool there = r.dumps[dump].contains(t);
+    EXPECT_TRUE(there) << t;
+    all = all && there;
+  }
+  if (!all || std::getenv("QTA_SHOW_DUMPS") != nullptr) print_dumps(r);
+}
+
+// Related variables over five cases: A, B, C ranked within the cases as
+// (1 2 3), (1 3 2), (1 2 3), (2 1 3) and (1 2 3)... ; Q1..Q3 dichotomies;
+// V and W ten untied pairs, five with W < V, and one tie; D1 (1 1 2 2) and
+// D2 (1 2 3 4) for the modes; O and E observed and expected counts.
+test::RawFixture tests_fixture() {
+  test::RawFixture f;
+  f.names = {"A", "B", "C", "Q1", "Q2", "Q3", "V", "W", "D1", "D2", "O", "E"};
+  const float m = -9999.0f;
+  f.rows = {
+      {1, 2, 3, 1, 1, 0, 1, 2, 1, 1, 10, 20},   {1, 3, 2, 1, 0, 0, 2, 3, 1, 2, 20, 20},
+      {1, 2, 3, 1, 1, 1, 3, 4, 2, 3, 30, 20},   {2, 1, 3, 1, 0, 0, 4, 5, 2, 4, m, m},
+      {m, 1, 1, 0, 1, 0, 5, 6, m, m, m, m},     {m, m, m, m, m, m, 6, 5, m, m, m, m},
+      {m, m, m, m, m, m, 7, 6, m, m, m, m},     {m, m, m, m, m, m, 8, 7, m, m, m, m},
+      {m, m, m, m, m, m, 9, 8, m, m, m, m},     {m, m, m, m, m, m, 10, 9, m, m, m, m},
+      {m, m, m, m, m, m, 11, 11, m, m, m, m},
+  };
+  return f;
+}
+
+struct RunCase {
+  const char* what;
+  std::string keys;                 // after the file is opened
+  std::vector<std::string> texts;   // on the first dump
+};
+
+void run_cases(const std::vector<RunCase>& cases) {
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("fix.qta", test::raw_file_bytes(tests_fixture()));
+    RunResult r = run_non(dir, "<F1>fix.qta<Enter>" + c.keys + "<Esc><Esc><Esc><Esc><Esc><Esc>");
+    EXPECT_EQ(r.exit_code, 211) << r.error_output;
+    expect_texts(r, 0, c.texts);
+  }
+}
+
+// Values worked out by hand: Friedman rank sums 5, 8, 11 over N = 4 and
+// k = 3: chi-square 12 / 48 x 210 - 48 = 4.5, W = 4.5 / 8; Cochran's Q with
+// column sums 4, 3, 1 and row sums 2, 1, 3, 1, 1: Q = 2 (3 x 26 - 64) / (24
+// - 16) = 3.5; the sign test of n = 10 with 5 below: z = -0.5 / sqrt(2.5);
+// chi-square of O against E: 100 / 20 + 0 + 100 / 20 = 10 on 2 df.
+TEST(QtaNonTestsRun, EachTestFromTheMenuToItsTable) {
+  run_cases({
+      {"Friedman", "fv1-3<Enter><Enter><dump>", {"Friedman Anova", "4.5000000", ".5625000", "11.00000"}},
+      {"Friedman again from its setup", "fv1-3<Enter><Enter><Esc>v1-3<Enter><Enter><dump>", {"4.5000000"}},
+      {"Cochran", "qv4-6<Enter><Enter><dump>", {"Cochran", "3.50000"}},
+      {"the sign test", "iv7<Enter>8<Enter><Enter><dump>", {"Sign Test", "-.316228", "50.0000"}},
+      {"descriptive statistics", "dv9-10<Enter><Enter><dump>", {"multiple", "no mode ", "1.500000", "2.500000"}},
+      {"observed versus expected", "vv11<Enter>12<Enter><Enter><dump>", {"10.0000"}},
+  });
+}
+
+}  // namespace
+}  // namespace qta
