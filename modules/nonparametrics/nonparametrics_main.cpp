@@ -53,9 +53,12 @@ int plotted_group_count(std::int16_t code) {
 int run_nonparametric_test(std::int16_t code) {
   using namespace analysis_code;
   switch (code) {
+    case kCorrelations:
     case kRunsTest:
     case kMannWhitney:
     case kKolmogorovSmirnov:
+    case kKruskalWallis:
+    case kWilcoxon:
       return run_rank_tests(hand_block_to_scatterplot, hand_block_to_means_plot);
     case kFriedman:
     case kCochranQ:
@@ -65,9 +68,6 @@ int run_nonparametric_test(std::int16_t code) {
     case kDescriptive:
     case kObservedExpected:
       return run_descriptive_obs_exp(hand_block_to_histogram);
-    case kCorrelations:   // run_rank_tests, with the rank correlations
-    case kKruskalWallis:  // run_rank_tests, with Kruskal-Wallis and the median test
-    case kWilcoxon:       // run_rank_tests, with the matched pairs test
     default:
       return 1;
   }

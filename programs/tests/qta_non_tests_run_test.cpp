@@ -99,5 +99,73 @@ TEST(QtaNonTestsRun, EachTestFromTheMenuToItsTable) {
   });
 }
 
+// Rank tests: Y by G in three groups of two; P1 - P2 = 1, -2, 3, 4, -5 and
+// one tie; X = 1, 2, 3 with Z = 1, 3, 2 (the other cases missing).
+test::RawFixture rank_fixture() {
+  test::RawFixture f;
+  f.names = {"G", "Y", "P1", "P2", "X", "Z"};
+  const float m = -9999.0f;
+  f.rows = {{1, 1, 2, 1, 1, 1}, {1, 2, 1, 3, 2, 3}, {2, 3, 4, 1, 3, 2},
+            {2, 4, 5, 1, m, m}, {3, 5, 1, 6, m, m}, {3, 6, 3, 3, m, m}};
+  return f;
+}
+
+RunResult run_rank(const std::string& keys) {
+  TempDir dir;
+  dir.write("fix.qta", test::raw_file_bytes(rank_fixture()));
+  return run_non(dir, "<F1>fix.qta<Enter>" + keys + "<Esc><Esc><Esc><Esc><Esc><Esc>");
+}
+
+// Rank sums 3, 7 and 11 over N = 6: H = 12 / 42 x 89.5 - 21 = 4.571429; the
+// median 3.5 splits the groups 2:0, 1:1, 0:2 against 1:1 expected, so
+// chi-square = 4 on 2 df.
+TEST(QtaNonTestsRun, KruskalWallisShowsBothTablesThenTheSetupAgain) {
+  RunResult r = run_rank("kv1<Enter>2<Enter>c1-3<Enter><dump><Enter><dump><Esc><dump><Esc><dump>"
+                         "<Enter><dump><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  expect_texts(r, 0, {"1 2 3", "   <cr> - execute    "});
+  expect_texts(r, 1, {"Kruskal-Wallis ANOVA by Ranks", "Dependent: Y", "Independent: G", "4.571429",
+                      "3.00000", "11.00000"});
+  expect_texts(r, 2, {"Median Test, Overall Median = 3.500000", "4.000000", "    Total:  observed"});
+  expect_texts(r, 3, {"QTA/3: Kruskal-Wallis", "   <cr> - execute    "});
+  // The codes stay for a second run.
+  expect_texts(r, 4, {"4.571429"});
+}
+
+TEST(QtaNonTestsRun, KruskalWallisCodeEntryRefusals) {
+  const std::vector<RunCase> cases{
+      {"a reversed range", "kv1<Enter>2<Enter>c5-3<Enter><dump>", {"b<a IN: a-b"}},
+      {"one code", "kv1<Enter>2<Enter>c1<Enter><dump>", {"  MORE?"}},
+      {"codes before variables", "kc<dump>", {" First select variables."}},
+  };
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunResult r = run_rank(c.keys);
+    EXPECT_EQ(r.exit_code, 211) << r.error_output;
+    expect_texts(r, 0, c.texts);
+  }
+}
+
+// d = 1, -2, 3, 4, -5: T = 7, Z = (7 - 7.5) / sqrt(13.75); the tie counts
+// among the valid pairs. tau of (1 2 3, 1 3 2) = 1/3 with Z = (1/3) /
+// sqrt(22/54); Spearman R = 1 - 6 x 2 / 24 = 0.5 with t = 0.5 / sqrt(0.75).
+TEST(QtaNonTestsRun, WilcoxonAndCorrelationTables) {
+  const std::vector<RunCase> cases{
+      {"Wilcoxon", "xv3<Enter>4<Enter><Enter><dump>",
+       {"Wilcoxon Matched Pairs Test", "P1       & P2", "6", "7.000000", ".134840"}},
+      {"the same variable in both lists", "xv3<Enter>3<Enter><dump>", {" Duplicate variables in list 2"}},
+      {"Spearman", "rv5<Enter>6<Enter><Enter><dump>",
+       {"Spearman Rank Order Correlations", "MD pairwise deleted", "X        & Z", ".500000", ".577350"}},
+      {"Kendall", "rrv5<Enter>6<Enter><Enter><dump>", {"Kendall Tau Correlations", ".333333", ".522233"}},
+      {"the square matrix", "rccv5-6<Enter><Enter><dump>", {"Spearman", "1.000000", ".500000"}},
+  };
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunResult r = run_rank(c.keys);
+    EXPECT_EQ(r.exit_code, 211) << r.error_output;
+    expect_texts(r, 0, c.texts);
+  }
+}
+
 }  // namespace
 }  // namespace qta
