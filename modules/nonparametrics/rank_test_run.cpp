@@ -172,7 +172,7 @@ void set_up_correlations(RankRunTables& tables, bool square, int first_count, in
 // The Wilcoxon report from the rows of the result table.
 void show_wilcoxon_report(const RankResultTable& t, const RankRunTables& tables) {
   WilcoxonInput in;
-  RankResultTable& rows = rank_result_table();
+  RankResultTable& rows = rank_result_table();  // the same table, writable for at()
   for (int r = 1; r <= t.rows; ++r) {
     in.rows.push_back({rows.at(r, 1), rows.at(r, 2), rows.at(r, 3), rows.at(r, 4)});
     const auto at = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(t.row_label_length);
@@ -511,6 +511,8 @@ int run_rank_tests(const SheetGraphHook& scatter_hook, const SheetGraphHook& mea
   }
   // Kruskal-Wallis has shown its tables pair by pair.
   if (code == analysis_code::kKruskalWallis) return 1;
+  t.rows = matrix ? first_count : std::min(row, t.ld);
+  if (t.rows == 0 || t.columns == 0) return 1;
   if (correlations) {
     NonparSheet& table = tables.correlation_table;
     table.options = static_cast<std::int16_t>(kSheetOptions | (batch ? kSheetBatchFlag : 0));
@@ -518,8 +520,6 @@ int run_rank_tests(const SheetGraphHook& scatter_hook, const SheetGraphHook& mea
     show_nonpar_sheet(table);
     return 1;
   }
-  t.rows = matrix ? first_count : std::min(row, t.ld);
-  if (t.rows == 0 || t.columns == 0) return 1;
   if (code == analysis_code::kWilcoxon) {
     show_wilcoxon_report(t, tables);
     return 1;
