@@ -95,7 +95,11 @@ TEST(QtaNonTestsRun, EachTestFromTheMenuToItsTable) {
       {"Cochran", "qv4-6<Enter><Enter><dump>", {"Cochran", "3.50000"}},
       {"the sign test", "iv7<Enter>8<Enter><Enter><dump>", {"Sign Test", "-.316228", "50.0000"}},
       {"descriptive statistics", "dv9-10<Enter><Enter><dump>", {"multiple", "no mode ", "1.500000", "2.500000"}},
-      {"observed versus expected", "vv11<Enter>12<Enter><Enter><dump>", {"10.0000"}},
+      {"observed versus expected", "vv11<Enter>12<Enter><Enter><dump>", {"Chi-Square = 10.00000", ".006738"}},
+      {"an observed variable beyond the file", "vv13<Enter><dump>", {" TOO  LARGE "}},
+      {"Friedman with one variable", "fv1<Enter><dump>", {" select at least 2 VARIABLES FOR FRIEDMAN ANOVA "}},
+      {"a sign test of a variable with itself", "iv7<Enter>8<Enter><Enter><Esc>v7<Enter>7<Enter><dump>",
+       {" Duplicate variables in list 2"}},
   });
 }
 
@@ -165,6 +169,16 @@ TEST(QtaNonTestsRun, WilcoxonAndCorrelationTables) {
     EXPECT_EQ(r.exit_code, 211) << r.error_output;
     expect_texts(r, 0, c.texts);
   }
+}
+
+// (10, 0, 0, 10): chi-square N = 20; a zero row cannot be computed.
+TEST(QtaNonTestsRun, TwoByTwoTablesNeedNoFileAndGoBackToTheMenu) {
+  TempDir dir;
+  RunResult r = run_non(dir, "t10<Enter>0<Enter>0<Enter>10<Enter><dump>y0<Enter>0<Enter>3<Enter>4<Enter><dump>n<dump><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  expect_texts(r, 0, {"X\xC2\xB2 (N=    20) =  20.000000", "V\xC2\xB2 (N=    20) =  19.000000", "Phi\xC2\xB2 =    1.0000000"});
+  expect_texts(r, 1, {"The specified table contains one column or one row of zeros"});
+  expect_texts(r, 2, {"NONPARAMETRIC STATS"});
 }
 
 }  // namespace
