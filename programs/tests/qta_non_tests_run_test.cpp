@@ -171,6 +171,13 @@ TEST(QtaNonTestsRun, WilcoxonAndCorrelationTables) {
   }
 }
 
+TEST(QtaNonTestsRun, TheBreakKeyDuringKendallGoesBackToTheSetupScreen) {
+  RunResult r = run_rank("rrv5<Enter>6<Enter><Enter><Ctrl-Break>y<dump>");
+  EXPECT_EQ(r.exit_code, 211) << r.error_output;
+  expect_texts(r, 0, {"QTA/3: Nonparametric Correlations", "   <cr> - execute    "});
+  EXPECT_EQ(find_dump(r, "Kendall Tau Correlations"), nullptr);
+}
+
 // (10, 0, 0, 10): chi-square N = 20; a zero row cannot be computed.
 TEST(QtaNonTestsRun, TwoByTwoTablesNeedNoFileAndGoBackToTheMenu) {
   TempDir dir;
