@@ -44,7 +44,7 @@ void keep_for_means_plot(const std::vector<float>& values) {
 
 }  // namespace
 
-int run_friedman_cochran_test(const SheetGraphHook& means_hook) {
+int run_friedman_cochran(const SheetGraphHook& means_hook) {
   const NonparSettings& s = nonpar_settings();
   const TestOptions& o = test_options();
   ListPart list = list_part(0, s.list_variable_count);
@@ -64,7 +64,7 @@ int run_friedman_cochran_test(const SheetGraphHook& means_hook) {
   return result;
 }
 
-int run_sign_test_of_lists(const SheetGraphHook& means_hook) {
+int run_sign_test(const SheetGraphHook& means_hook) {
   const TestSetup& setup = test_setup();
   ListPart first = list_part(0, setup.first_list_count);
   ListPart second = list_part(setup.first_list_count, setup.second_list_count);

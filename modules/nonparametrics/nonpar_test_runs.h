@@ -10,9 +10,9 @@ namespace qta {
 
 // Codes 7 and 72; the means of the variables go to the result work array
 // for the means plot.
-int run_friedman_cochran_test(const SheetGraphHook& means_hook);
+int run_friedman_cochran(const SheetGraphHook& means_hook);
 // Code 82; the pairs' means plot layout goes to the result work array.
-int run_sign_test_of_lists(const SheetGraphHook& means_hook);
+int run_sign_test(const SheetGraphHook& means_hook);
 // Codes 9 and 32.
 int run_descriptive_obs_exp(const SheetGraphHook& histogram_hook);
 

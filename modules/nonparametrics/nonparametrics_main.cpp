@@ -62,9 +62,9 @@ int run_nonparametric_test(std::int16_t code) {
       return run_rank_tests(hand_block_to_scatterplot, hand_block_to_means_plot);
     case kFriedman:
     case kCochranQ:
-      return run_friedman_cochran_test(hand_block_to_means_plot);
+      return run_friedman_cochran(hand_block_to_means_plot);
     case kSignTest:
-      return run_sign_test_of_lists(hand_block_to_means_plot);
+      return run_sign_test(hand_block_to_means_plot);
     case kDescriptive:
     case kObservedExpected:
       return run_descriptive_obs_exp(hand_block_to_histogram);

@@ -136,6 +136,28 @@ TEST(QtaNonTestsRun, KruskalWallisShowsBothTablesThenTheSetupAgain) {
   expect_texts(r, 4, {"4.571429"});
 }
 
+// Batch processing prints both tables of every dependent variable and
+// comes back to the setup screen without a key.
+TEST(QtaNonTestsRun, KruskalWallisInBatchPrintsEveryTableWithoutStopping) {
+  TempDir dir;
+  dir.write("fix.qta", test::raw_file_bytes(rank_fixture()));
+  test::send_output_to_disk(dir, test::built_program("qta_non"));
+  RunResult r = run_non(dir, "<F1>fix.qta<Enter>kv1<Enter>2-3<Enter>c1-3<Enter>x<dump><Enter><dump><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  expect_texts(r, 0, {"batch processing of variable list and printing all"});
+  expect_texts(r, 1, {"QTA/3: Kruskal-Wallis", "   <cr> - execute    "});
+  const std::string report = dir.read("report.txt");
+  const auto count = [&](const std::string& text) {
+    int n = 0;
+    for (std::size_t at = report.find(text); at != std::string::npos; at = report.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("Kruskal-Wallis ANOVA by Ranks"), 2);
+  EXPECT_EQ(count("Median Test, Overall Median ="), 2);
+  EXPECT_NE(report.find("4.571429"), std::string::npos);
+  if (count("Median Test") != 2) std::cout << report;
+}
+
 TEST(QtaNonTestsRun, KruskalWallisCodeEntryRefusals) {
   const std::vector<RunCase> cases{
       {"a reversed range", "kv1<Enter>2<Enter>c5-3<Enter><dump>", {"b<a IN: a-b"}},
