@@ -1,8 +1,8 @@
 // The nonparametrics module: its description, main loop and dispatch.
 #include "modules/nonparametrics/nonparametrics_main.h"
 
-#include "modules/nonparametrics/nonparametrics_messages.h"
 #include "modules/nonparametrics/nonpar_test_runs.h"
+#include "modules/nonparametrics/nonparametrics_messages.h"
 #include "modules/nonparametrics/nonparametrics_records.h"
 #include "modules/nonparametrics/rank_test_run.h"
 #include "modules/nonparametrics/test_menu.h"
