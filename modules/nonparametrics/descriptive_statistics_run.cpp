@@ -86,10 +86,10 @@ int run_descriptive_statistics(DescriptiveInput& in) {
     const int stopped = pass_over_cases(
         [&](std::int32_t, std::span<const std::byte> record, std::int32_t repeats) {
           const double x = case_value8(record, variable);
-          if (!value_is_valid(x, missing)) return true;
+          if (!valid_value(x, missing)) return true;
           for (std::int32_t r = 0; r < repeats; ++r) {
             if (static_cast<int>(values.size()) >= kMostDescriptiveValues) {
-              warn_too_many_values(warned);
+              if (!warned) warn_too_many_cases(warned);
               return false;
             }
             ++valid;

@@ -28,7 +28,7 @@ bool add_friedman_cochran_case(FriedmanCochranTotals& t, std::span<const double>
   if (values.size() < k || missing_codes.size() < k || k == 0) return false;
   std::vector<float> x(k);
   for (std::size_t j = 0; j < k; ++j) {
-    if (!value_is_valid(values[j], missing_codes[j])) return false;
+    if (!valid_value(values[j], missing_codes[j])) return false;
     if (t.cochran) {
       if (std::fabs(values[j]) > kCochranValueLimit) return false;
       const double code = std::trunc(values[j]);

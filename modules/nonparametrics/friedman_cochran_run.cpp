@@ -104,6 +104,7 @@ int run_friedman_cochran(FriedmanCochranInput& in) {
   in.valid_cases = totals.n;
   in.unweighted_cases = totals.unweighted;
   in.means_triples = means_plot_triples(totals);
+  if (in.on_means) in.on_means(in.means_triples);
   std::vector<std::string> names(in.names);
   names.resize(static_cast<std::size_t>(k));
   NonparSheet sheet;

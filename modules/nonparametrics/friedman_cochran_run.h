@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct FriedmanCochranInput {
   SheetGraphHook means_hook;
   // Out: mean, standard deviation and count per variable for the means plot.
   std::vector<float> means_triples;
+  // Called with the triples before the table is shown (the graph key reads them).
+  std::function<void(const std::vector<float>&)> on_means;
   std::int32_t valid_cases = 0;
   double unweighted_cases = 0.0;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "modules/nonparametrics/nonpar_values.h"
+#include "modules/nonparametrics/rank_test_run.h"
 #include "shell/stats/chi_square.h"
 
 namespace qta {
@@ -60,7 +61,7 @@ void kruskal_wallis_ranks(std::span<const std::int16_t> codes, int k, std::span<
   rank_sums.assign(kk, 0.0f);
   tie_sum = 0.0f;
   if (n < 2) return;
-  rank_sorted_values(sorted_values, n, tie_sum);
+  rank_with_ties(n, sorted_values, tie_sum);
   for (int i = 0; i < n; ++i) {
     const float g = group_values[static_cast<std::size_t>(i)];
     for (std::size_t j = 0; j < kk && j < codes.size(); ++j)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "modules/nonparametrics/nonpar_values.h"
+#include "modules/nonparametrics/nonparametrics_messages.h"
 #include "shell/core/shared_settings.h"
 #include "shell/core/units.h"
 #include "shell/data/case_reader.h"
@@ -42,7 +43,6 @@ int pass_over_cases(const std::function<bool(std::int32_t, std::span<const std::
   finish_progress_bar();
   rewind_data_file();
   if (result != 0 && read_error && warn_inaccessible) {
-    sound_beep();
     const std::string text =
         "WARNING:  file " + padded_text(s.input_file_name.view(), 40) + " is inaccessible ";
     show_test_message(text);
@@ -52,13 +52,7 @@ int pass_over_cases(const std::function<bool(std::int32_t, std::span<const std::
 
 void show_test_message(std::string_view text) {
   sound_beep();
-  show_error_wait_key(static_cast<int>(text.size()), text);
-}
-
-void warn_too_many_values(bool& shown) {
-  if (shown) return;
-  shown = true;
-  show_test_message(" Too many valid cases in data file.");
+  show_error_wait_key(static_cast<int>(text.size()), text, kNonparPressAnyKey);
 }
 
 void show_progress_box(int column, int width, std::string_view text) {

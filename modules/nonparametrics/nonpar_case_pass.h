@@ -20,9 +20,6 @@ int pass_over_cases(const std::function<bool(std::int32_t, std::span<const std::
 
 // The message on the bottom row with the press-any-key prompt and a beep.
 void show_test_message(std::string_view text);
-// " Too many valid cases in data file." once per run: the flag says whether
-// it was shown.
-void warn_too_many_values(bool& shown);
 
 // The progress box of a test: a frame `width` wide and 4 rows high from
 // `column`, one row above the progress row, the text on that row from

@@ -2,6 +2,7 @@
 #include "modules/nonparametrics/nonpar_sheet.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "modules/nonparametrics/nonpar_values.h"
@@ -122,11 +123,10 @@ std::string& NonparSheet::text_at(int row, int column) {
 }
 
 std::vector<float> build_sheet_values(const std::vector<float>& table) {
-  std::vector<float> out(table);
-  for (float& v : out) {
-    if (is_not_computed(v)) v = special_value4(-1);
-    else if (real4_bits(v) == real4_bits(kEmptyMark)) v = special_value4(-3);
-  }
+  std::vector<float> out(table.size());
+  std::array<std::int8_t, 1> flags{};
+  const int n = static_cast<int>(table.size());
+  copy_results_to_sheet(table, out, n, n, 1, flags);
   return out;
 }
 

@@ -4,9 +4,8 @@
 // two heading lines of 8 characters per column, three title lines of 62 and
 // the row-label heading over two lines.
 //
-// The tables hold the module's marks; build_sheet_values turns the
-// not-computed mark into the stored missing-value code (special code -1)
-// and the empty mark into code -3 (a blank cell), as the sheet shows them.
+// The tables hold the module's marks; build_sheet_values turns them into
+// the sheet's codes through copy_results_to_sheet.
 #pragma once
 
 #include <array>

@@ -14,13 +14,8 @@
 
 namespace qta {
 
-bool value_is_valid(double value, double missing_code) {
-  if (std::isnan(value)) return false;  // a special code is missing data
-  if (value == missing_code || real8_bits(value) == real8_bits(missing_code)) return false;
-  return std::fabs(value) <= kLargestValidValue;
-}
-
 float not_computed4() { return not_computed_marker4(); }
+
 
 std::int32_t case_repeats(bool weighting, double weight) {
   if (!weighting || !(weight >= 2.0)) return 1;
@@ -36,20 +31,6 @@ double case_value8(std::span<const std::byte> record, int variable) {
   if (at + static_cast<std::size_t>(w) > record.size()) return special_value8(-1);
   return w == 8 ? real8_from_bytes(std::span<const std::byte, 8>(record.data() + at, 8))
                 : widen_real4(real4_from_bytes(std::span<const std::byte, 4>(record.data() + at, 4)));
-}
-
-float erfc_rational4(float x) {
-  const float z = std::fabs(x);
-  const float t = 1.0f / (1.0f + 0.5f * z);
-  const float poly =
-      -z * z - 1.26551223f +
-      t * (1.00002368f +
-           t * (0.37409196f +
-                t * (0.09678418f +
-                     t * (-0.18628806f +
-                          t * (0.27886807f + t * (-1.13520398f + t * (1.48851587f + t * (-0.82215223f + t * 0.17087277f))))))));
-  const float r = t * std::exp(poly);
-  return x >= 0.0f ? r : 2.0f - r;
 }
 
 std::string fixed_real_text(float value, int width, int decimals) {
@@ -95,28 +76,6 @@ void place_text(std::string& line, int column, std::string_view text) {
 #include "shell/stats/ranks.h"
 
 namespace qta {
-
-void rank_sorted_values(std::span<float> values, int n, float& tie_sum) {
-  n = std::min<int>(n, static_cast<int>(values.size()));
-  tie_sum = 0.0f;
-  int i = 1;
-  while (i < n) {
-    const auto at = [&](int p) -> float& { return values[static_cast<std::size_t>(p - 1)]; };
-    if (at(i) != at(i + 1)) {
-      at(i) = static_cast<float>(i);
-      ++i;
-      continue;
-    }
-    int j = i + 1;
-    while (j <= n && at(j) == at(i)) ++j;
-    const float rank = static_cast<float>(i + j - 1) * 0.5f;
-    for (int p = i; p < j; ++p) at(p) = rank;
-    const float t = static_cast<float>(j - i);
-    tie_sum += t * t * t - t;
-    i = j;
-  }
-  if (i == n) values[static_cast<std::size_t>(n - 1)] = static_cast<float>(n);
-}
 
 void sort_with_companion(std::span<float> keys, std::span<float> companion, int n) {
   n = std::min<int>({n, static_cast<int>(keys.size()), static_cast<int>(companion.size())});

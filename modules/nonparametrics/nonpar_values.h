@@ -11,6 +11,8 @@
 #include <span>
 #include <string>
 
+#include "modules/nonparametrics/case_data_access.h"
+
 namespace qta {
 
 // 1.0E15 rounded to a 4-byte real: the largest magnitude a valid value has.
@@ -18,13 +20,7 @@ constexpr double kLargestValidValue = 999999986991104.0;
 // The empty mark of a result table (-9.99E-36, 4-byte).
 constexpr float kEmptyMark = -9.99e-36f;
 
-// A value is valid when it is not its variable's missing-data code, no
-// special code (any NaN pattern), and at most the limit in magnitude; both
-// comparisons in 8-byte reals.
-bool value_is_valid(double value, double missing_code);
-
 float not_computed4();
-bool is_not_computed(float value);
 
 // How often a case is used: ceil(w) for a weight of 2 or more while
 // weighting is on, else once (the reader has already left out w <= 0).
@@ -33,14 +29,6 @@ std::int32_t case_repeats(bool weighting, double weight);
 // The variable's value in a case record of the data file's width, widened.
 double case_value8(std::span<const std::byte> record, int variable);
 
-// erfc(x) by the Chebyshev-fitted rational approximation in 4-byte reals
-// (Press et al., Numerical Recipes, section 6.2: fractional error below
-// 1.2E-7 for every x); 2 - erfc(-x) for x < 0.
-float erfc_rational4(float x);
-
-// The decimals of the automatic form: 8 less the integer digits of y, with
-// y = max(10, -10 x) for a negative x (integer digits at most 8, 1 for 0).
-int auto_decimals(float value);
 // The value in a field of the width with those decimals; the not-computed
 // mark is written as the stored missing-value code.
 std::string auto_real_text(float value, int width);
@@ -60,10 +48,6 @@ void place_text(std::string& line, int column, std::string_view text);
 
 namespace qta {
 
-// Sorted values (ascending) replaced in place by their ranks, tied values by
-// the mean of the ranks they occupy; tie_sum = the sum of t^3 - t over the
-// groups of t tied values. Exact comparison of the 4-byte values.
-void rank_sorted_values(std::span<float> values, int n, float& tie_sum);
 // Ascending heap sort of the keys carrying the companion values along.
 void sort_with_companion(std::span<float> keys, std::span<float> companion, int n);
 

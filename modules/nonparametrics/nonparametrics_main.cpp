@@ -1,11 +1,13 @@
 // The nonparametrics module: its description, main loop and dispatch.
 #include "modules/nonparametrics/nonparametrics_main.h"
 
+#include "modules/nonparametrics/nonpar_test_runs.h"
 #include "modules/nonparametrics/nonparametrics_messages.h"
 #include "modules/nonparametrics/nonparametrics_records.h"
 #include "modules/nonparametrics/rank_test_run.h"
 #include "modules/nonparametrics/test_menu.h"
 #include "modules/nonparametrics/test_setup_screen.h"
+#include "modules/nonparametrics/two_by_two_screen.h"
 #include "shell/core/work_files.h"
 #include "shell/screen/messages.h"
 
@@ -51,18 +53,21 @@ int plotted_group_count(std::int16_t code) {
 int run_nonparametric_test(std::int16_t code) {
   using namespace analysis_code;
   switch (code) {
+    case kCorrelations:
     case kRunsTest:
     case kMannWhitney:
     case kKolmogorovSmirnov:
+    case kKruskalWallis:
+    case kWilcoxon:
       return run_rank_tests(hand_block_to_scatterplot, hand_block_to_means_plot);
-    case kCorrelations:   // run_rank_tests, with the rank correlations
-    case kKruskalWallis:  // run_rank_tests, with Kruskal-Wallis and the median test
-    case kWilcoxon:       // run_rank_tests, with the matched pairs test
-    case kFriedman:       // run_friedman_cochran
-    case kCochranQ:       // run_friedman_cochran
-    case kSignTest:       // run_sign_test
-    case kDescriptive:    // run_descriptive_obs_exp
+    case kFriedman:
+    case kCochranQ:
+      return run_friedman_cochran(hand_block_to_means_plot);
+    case kSignTest:
+      return run_sign_test(hand_block_to_means_plot);
+    case kDescriptive:
     case kObservedExpected:
+      return run_descriptive_obs_exp(hand_block_to_histogram);
     default:
       return 1;
   }
@@ -72,7 +77,10 @@ int nonpar_main_pass() {
   NonparSettings& s = nonpar_settings();
   if (nonpar_module_menu() == 1) return 1;
   const std::int16_t code = s.analysis_code;
-  if (code == analysis_code::kTwoByTwo) return 0;  // run_2x2_tables
+  if (code == analysis_code::kTwoByTwo) {
+    run_2x2_tables();
+    return 0;
+  }
   if (code >= 10 && code != analysis_code::kObservedExpected && code != analysis_code::kCochranQ &&
       code != analysis_code::kSignTest)
     return 0;  // fit_distribution: 1 back to the menu, anything else leaves

@@ -23,7 +23,6 @@ int nonpar_main_pass();
 
 // Runs the test of the current analysis code once its setup screen was left
 // with execute: 1 back to the setup screen, anything else leaves the module.
-// The codes whose runs are not in this program yet go back at once.
 int run_nonparametric_test(std::int16_t analysis_code);
 
 // The result sheets' graph hooks (matrix, ld, columns, row, column, mode, work word).

@@ -96,7 +96,7 @@ int run_observed_expected(ObservedExpectedInput& in) {
   const int stopped = pass_over_cases(
       [&](std::int32_t, std::span<const std::byte> record, std::int32_t repeats) {
         const double o = case_value8(record, in.observed), e = case_value8(record, in.expected);
-        if (!value_is_valid(o, in.observed_missing) || !value_is_valid(e, in.expected_missing)) return true;
+        if (!valid_value(o, in.observed_missing) || !valid_value(e, in.expected_missing)) return true;
         std::string label;
         if (name_length > 0) label = std::string(line.line.data(), static_cast<std::size_t>(name_length));
         output_field().position = 1;

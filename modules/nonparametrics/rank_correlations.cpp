@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "modules/nonparametrics/nonpar_values.h"
+#include "modules/nonparametrics/rank_test_run.h"
 #include "shell/stats/f_distribution.h"
 
 namespace qta {
@@ -19,9 +20,9 @@ void spearman_r(int n, std::span<const float> x, std::span<const float> y, float
   // Ranks of x, pairs kept together; then ranks of y.
   sort_with_companion(xs, ys, n);
   float tx = 0.0f, ty = 0.0f;
-  rank_sorted_values(xs, n, tx);
+  rank_with_ties(n, xs, tx);
   sort_with_companion(ys, xs, n);
-  rank_sorted_values(ys, n, ty);
+  rank_with_ties(n, ys, ty);
   double d = 0.0;
   for (int i = 0; i < n; ++i) {
     const double diff = static_cast<double>(xs[static_cast<std::size_t>(i)]) - ys[static_cast<std::size_t>(i)];
@@ -76,7 +77,7 @@ int kendall_tau_gamma(std::span<const float> x, std::span<const float> y, int n,
   const double v = (4.0 * nn + 10.0) / (9.0 * nn * (nn - 1.0));
   if (v > 0.0) {
     z = static_cast<float>(tau / std::sqrt(v));
-    p = erfc_rational4(std::fabs(z) / 1.4142136f);
+    p = erfc(std::fabs(z) / 1.4142136f);
   }
   return 0;
 }

@@ -118,10 +118,10 @@ int collect_valid_pairs(int x_variable, double x_missing, int y_variable, double
   return pass_over_cases(
       [&](std::int32_t, std::span<const std::byte> record, std::int32_t repeats) {
         const double vx = case_value8(record, x_variable), vy = case_value8(record, y_variable);
-        if (!value_is_valid(vx, x_missing) || !value_is_valid(vy, y_missing)) return true;
+        if (!valid_value(vx, x_missing) || !valid_value(vy, y_missing)) return true;
         for (std::int32_t r = 0; r < repeats; ++r) {
           if (static_cast<int>(x.size()) >= kMostPairValues) {
-            warn_too_many_values(warned);
+            if (!warned) warn_too_many_cases(warned);
             return false;
           }
           x.push_back(static_cast<float>(vx));

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "modules/nonparametrics/case_data_access.h"
+#include "modules/nonparametrics/kruskal_wallis_median_run.h"
+#include "modules/nonparametrics/rank_correlations_run.h"
+#include "modules/nonparametrics/wilcoxon_pairs_run.h"
 #include "modules/nonparametrics/nonparametrics_messages.h"
 #include "shell/core/number_special.h"
 #include "shell/core/shared_settings.h"
@@ -78,15 +81,56 @@ void update(float& count, float& mean, float& sum, double value) {
   sum = static_cast<float>(sum + (value - mean) * d);
 }
 
-// The row's test, from the values the pass kept.
-void hand_pair_to_test(std::int16_t code, const RankPair& pair, const PairPassState& state, bool& small_variation) {
+// What the rank correlations and Kruskal-Wallis need beyond the result
+// table: the correlations fill their own table, Kruskal-Wallis shows its
+// tables per dependent variable.
+struct RankRunTables {
+  RankCorrelationInput correlations;
+  NonparSheet correlation_table;
+  std::vector<std::int16_t> group_codes;
+  SheetGraphHook means_hook;
+  bool batch = false;
+};
+
+std::vector<float> kept_values(std::span<const float> half, int n) {
+  const auto count = static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(half.size())));
+  return {half.begin(), half.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+
+// The row's test, from the values the pass kept: 1 when the user broke off
+// the Kendall computation (the run ends), else 0.
+int hand_pair_to_test(std::int16_t code, const RankPair& pair, const PairPassState& state, bool& small_variation,
+                      RankRunTables& tables) {
   const int row = pair.row;
   RankTestBuffer& b = rank_test_buffer();
   RankResultTable& t = rank_result_table();
   TwoGroupRow values{};
   const TestSetup& setup = test_setup();
   const float code_1 = setup.group_codes[0];
+  const std::vector<float> first = kept_values(b.first(), b.first_count);
+  const std::vector<float> second = kept_values(b.second(), b.first_count);
   switch (code) {
+    case analysis_code::kKruskalWallis: {
+      KruskalWallisInput in;
+      in.grouping_variable = analysis_variable_list().variables[0];
+      in.grouping_name = std::string(variable_name(pair.first_position).view());
+      in.dependent_name = std::string(variable_name(pair.second_position).view());
+      in.codes = tables.group_codes;
+      in.group_values = first;
+      in.dependent_values = second;
+      in.batch = tables.batch;
+      in.means_hook = tables.means_hook;
+      run_kruskal_wallis_median(in);
+      return 0;
+    }
+    case analysis_code::kWilcoxon: {
+      const WilcoxonRow w = wilcoxon_matched_pairs(b.all_valid_pairs, first, second);
+      values = {w.valid_n, w.t, w.z, w.p};
+      break;
+    }
+    case analysis_code::kCorrelations:
+      return correlation_driver(tables.correlation_table, tables.correlations, row, pair.i, pair.j, first, second,
+                                b.first_count);
     case analysis_code::kRunsTest:
       runs_count(b.first_count, b.first(), b.second(), code_1, values, small_variation);
       break;
@@ -101,11 +145,42 @@ void hand_pair_to_test(std::int16_t code, const RankPair& pair, const PairPassSt
       break;
     }
     default:
-      // Rank correlations, Kruskal-Wallis with the median test and the
-      // Wilcoxon test take their pair's values here.
-      return;
+      return 0;
   }
   for (int c = 1; c <= t.columns; ++c) t.at(row, c) = values[static_cast<std::size_t>(c - 1)];
+  return 0;
+}
+
+void set_up_correlations(RankRunTables& tables, bool square, int first_count, int second_count) {
+  RankCorrelationInput& in = tables.correlations;
+  const AnalysisVariableList& list = analysis_variable_list();
+  const AnalysisMissingCodes& missing = analysis_missing_codes();
+  in.kind = static_cast<CorrelationKind>(std::clamp<int>(test_options().correlation_kind, 1, 3));
+  in.layout = test_options().correlation_layout;
+  const auto add = [&](int position, std::vector<int>& v, std::vector<double>& m, std::vector<std::string>& n) {
+    const auto at = static_cast<std::size_t>(position - 1);
+    v.push_back(list.variables[at]);
+    m.push_back(missing.codes[at]);
+    n.emplace_back(list.names[at].view());
+  };
+  for (int i = 1; i <= first_count; ++i) add(i, in.first, in.first_missing, in.first_names);
+  for (int j = 1; j <= second_count; ++j)
+    add(square ? j : first_count + j, in.second, in.second_missing, in.second_names);
+  tables.correlation_table = correlation_sheet(in);
+}
+
+// The Wilcoxon report from the rows of the result table.
+void show_wilcoxon_report(const RankResultTable& t, const RankRunTables& tables) {
+  WilcoxonInput in;
+  RankResultTable& rows = rank_result_table();  // the same table, writable for at()
+  for (int r = 1; r <= t.rows; ++r) {
+    in.rows.push_back({rows.at(r, 1), rows.at(r, 2), rows.at(r, 3), rows.at(r, 4)});
+    const auto at = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(t.row_label_length);
+    in.labels.emplace_back(t.row_labels.data() + at, static_cast<std::size_t>(t.row_label_length));
+  }
+  in.batch = tables.batch;
+  in.means_hook = tables.means_hook;
+  run_wilcoxon_pairs(in);
 }
 
 }  // namespace
@@ -357,6 +432,11 @@ int run_rank_tests(const SheetGraphHook& scatter_hook, const SheetGraphHook& mea
   if (pair_report) t.columns = kPairColumns;
   if (matrix) t.columns = second_count;
   t.graph_kind = FixedText<12>(correlations ? "SCATTER PLOT" : "BOX PLOT    ");
+  RankRunTables tables;
+  tables.batch = batch;
+  tables.means_hook = means_hook;
+  tables.group_codes.assign(group_codes.begin(), group_codes.end());
+  if (correlations) set_up_correlations(tables, square, first_count, second_count);
   PairPassState state;
   bool small_variation = false;
   int row = 0;
@@ -390,6 +470,12 @@ int run_rank_tests(const SheetGraphHook& scatter_hook, const SheetGraphHook& mea
       show_pair_progress(first_name, second_name);
       // A variable paired with itself is not read.
       if ((correlations || code == analysis_code::kWilcoxon) && first_variable == second_variable) {
+        if (correlations && matrix) {
+          NonparSheet& table = tables.correlation_table;
+          table.at4(i, j) = 1.0f;
+          if (square) table.at4(j, i) = 1.0f;
+          table.heading_2.at(static_cast<std::size_t>(j - 1)) = std::string(second_name.view());
+        }
         if (matrix) {
           t.at(i, j) = 1.0f;
           if (square) t.at(j, i) = 1.0f;
@@ -412,7 +498,10 @@ int run_rank_tests(const SheetGraphHook& scatter_hook, const SheetGraphHook& mea
         break;
       }
       show_read_count(s.valid_case_count);
-      hand_pair_to_test(code, pair, state, small_variation);
+      if (hand_pair_to_test(code, pair, state, small_variation, tables) != 0) {
+        result = 1;
+        break;
+      }
     }
   }
   shared.progress_row = saved_progress_row;
@@ -420,8 +509,21 @@ int run_rank_tests(const SheetGraphHook& scatter_hook, const SheetGraphHook& mea
     if (state.read_error) show_file_inaccessible();
     return 1;
   }
+  // Kruskal-Wallis has shown its tables pair by pair.
+  if (code == analysis_code::kKruskalWallis) return 1;
   t.rows = matrix ? first_count : std::min(row, t.ld);
   if (t.rows == 0 || t.columns == 0) return 1;
+  if (correlations) {
+    NonparSheet& table = tables.correlation_table;
+    table.options = static_cast<std::int16_t>(kSheetOptions | (batch ? kSheetBatchFlag : 0));
+    table.graph_hook = scatter_hook;
+    show_nonpar_sheet(table);
+    return 1;
+  }
+  if (code == analysis_code::kWilcoxon) {
+    show_wilcoxon_report(t, tables);
+    return 1;
+  }
   if (code == analysis_code::kRunsTest && small_variation) {
     sound_beeps(1);
     const std::string_view text = nonpar_text(NonparText::kSmallVariation);

@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "modules/nonparametrics/nonpar_sheet.h"
 #include "modules/nonparametrics/nonparametrics_records.h"
 #include "modules/nonparametrics/two_group_tests.h"
 #include "platform/fixed_text.h"
@@ -28,7 +29,6 @@ constexpr int kPairRows = 625;        // rows of a pair report
 constexpr int kPairColumns = 4;
 constexpr int kMaxTableColumns = 50;  // correlation matrices
 constexpr int kPairLabelLength = 20;  // "name1    & name2   "
-constexpr std::int8_t kCountColumnFormat = -8;  // byte 248
 constexpr std::int8_t kTextColumn = -100;       // byte 156
 
 // Two halves of 8000 4-byte reals, filled in case order (see the run).

@@ -41,7 +41,7 @@ SignTestRow finish_sign_test(const SignTestCounts& s) {
   const float share = static_cast<float>(s.c) / n;
   r.percent = 100.0f * share;
   r.z = (std::fabs(share - 0.5f) - 1.0f / (2.0f * n)) / std::sqrt(0.25f / n);
-  r.p = erfc_rational4(std::fabs(r.z) / 1.4142136f);
+  r.p = erfc(std::fabs(r.z) / 1.4142136f);
   return r;
 }
 

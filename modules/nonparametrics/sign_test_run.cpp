@@ -61,7 +61,7 @@ int run_sign_test(SignTestInput& in) {
       const int stopped = pass_over_cases(
           [&](std::int32_t, std::span<const std::byte> record, std::int32_t repeats) {
             const double vx = case_value8(record, x), vy = case_value8(record, y);
-            if (value_is_valid(vx, mx) && value_is_valid(vy, my)) add_sign_test_pair(counts, vx, vy, repeats);
+            if (valid_value(vx, mx) && valid_value(vy, my)) add_sign_test_pair(counts, vx, vy, repeats);
             return true;
           },
           false);
@@ -78,6 +78,7 @@ int run_sign_test(SignTestInput& in) {
       in.means_plot[5 * P + row] = counts.count_y;
     }
   }
+  if (in.on_means) in.on_means(in.means_plot);
   NonparSheet sheet = sign_test_sheet(in.rows, labels);
   sheet.options = static_cast<std::int16_t>(kSheetOptions | (in.batch ? kSheetBatchFlag : 0));
   sheet.graph_mode = -1;

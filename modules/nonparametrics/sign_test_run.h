@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct SignTestInput {
   // Out: for P pairs, the first variables' means, standard deviations and
   // counts (3P), then the second variables' (3P), for the means plot.
   std::vector<float> means_plot;
+  // Called with means_plot before the table is shown (the graph key reads it).
+  std::function<void(const std::vector<float>&)> on_means;
   std::vector<SignTestRow> rows;
   std::int32_t valid_cases = 0;  // of the last pair
 };

@@ -10,10 +10,12 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "modules/nonparametrics/case_data_access.h"
+#include "modules/nonparametrics/group_codes.h"
 #include "modules/nonparametrics/nonparametrics_messages.h"
 #include "modules/nonparametrics/nonparametrics_records.h"
 #include "shell/core/key_codes.h"
@@ -367,6 +369,33 @@ int ask_group_code(int k, std::int16_t& out) {
   }
 }
 
+// The typed text stays for the next entry while the program runs.
+std::string& group_code_text() {
+  static std::string text;
+  return text;
+}
+
+void enter_several_group_codes() {
+  TestSetup& s = test_setup();
+  GroupCodeSelection sel;
+  const int grouping = s.first_list[0];
+  sel.variables = {grouping};
+  sel.names = {std::string(file_variable_name(grouping).view())};
+  sel.texts = {group_code_text()};
+  sel.most_codes = kMaxGroupCodes;
+  sel.highest_code = 999;
+  sel.most_review = kMostReviewCodes;
+  const int result = select_group_codes(sel);
+  if (!sel.texts.empty()) group_code_text() = sel.texts[0];
+  if (result != 0 || sel.codes.empty()) {
+    s.group_code_count = 0;
+    return;
+  }
+  const std::vector<std::int16_t>& codes = sel.codes[0];
+  s.group_code_count = static_cast<std::int16_t>(std::min<std::size_t>(codes.size(), kMaxGroupCodes));
+  std::copy_n(codes.begin(), s.group_code_count, s.group_codes.begin());
+}
+
 void enter_group_codes() {
   TestSetup& s = test_setup();
   if (s.first_list_count == 0 || s.second_list_count == 0) {
@@ -374,8 +403,7 @@ void enter_group_codes() {
     return;
   }
   if (code() == kKruskalWallis) {
-    // The free-text code selection of several groups.
-    sound_beep();
+    enter_several_group_codes();
     return;
   }
   draw_group_codes();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "modules/nonparametrics/nonpar_values.h"
+#include "modules/nonparametrics/rank_test_run.h"
 #include "shell/stats/chi_square.h"
 
 namespace qta {
@@ -26,7 +27,7 @@ WilcoxonRow wilcoxon_matched_pairs(std::int32_t valid_pairs, std::span<const flo
   }
   sort_with_companion(magnitude, d, n);
   float ties = 0.0f;
-  rank_sorted_values(magnitude, n, ties);
+  rank_with_ties(n, magnitude, ties);
   float plus = 0.0f, minus = 0.0f;
   for (std::size_t i = 0; i < d.size(); ++i) {
     if (d[i] > 0.0f) plus += magnitude[i];

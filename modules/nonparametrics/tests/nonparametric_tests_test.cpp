@@ -10,6 +10,7 @@
 #include "modules/nonparametrics/kruskal_wallis_median.h"
 #include "modules/nonparametrics/nonpar_values.h"
 #include "modules/nonparametrics/rank_correlations.h"
+#include "modules/nonparametrics/rank_test_run.h"
 #include "modules/nonparametrics/sign_test.h"
 #include "modules/nonparametrics/two_by_two_table.h"
 #include "modules/nonparametrics/wilcoxon_pairs.h"
@@ -308,14 +309,14 @@ TEST(RankCorrelations, TiesConstantsPerfectAgreementAndTinyDifferences) {
 }
 
 TEST(NonparValues, ValidityRuleErfcAndAutoDecimals) {
-  EXPECT_TRUE(value_is_valid(static_cast<double>(1.0e15f), -9.0));
-  EXPECT_FALSE(value_is_valid(static_cast<double>(std::nextafter(1.0e15f, 2.0e15f)), -9.0));
-  EXPECT_FALSE(value_is_valid(1.0e15, -9.0));
-  EXPECT_FALSE(value_is_valid(-9.0, -9.0));
-  EXPECT_FALSE(value_is_valid(std::nan(""), -9.0));
-  EXPECT_NEAR(erfc_rational4(0.0f), 1.0f, 2e-7);
-  EXPECT_NEAR(erfc_rational4(1.0f), std::erfc(1.0), 2e-7);
-  EXPECT_NEAR(erfc_rational4(-0.5f), 2.0 - std::erfc(0.5), 4e-7);
+  EXPECT_TRUE(valid_value(static_cast<double>(1.0e15f), -9.0));
+  EXPECT_FALSE(valid_value(static_cast<double>(std::nextafter(1.0e15f, 2.0e15f)), -9.0));
+  EXPECT_FALSE(valid_value(1.0e15, -9.0));
+  EXPECT_FALSE(valid_value(-9.0, -9.0));
+  EXPECT_FALSE(valid_value(std::nan(""), -9.0));
+  EXPECT_NEAR(erfc(0.0f), 1.0f, 2e-7);
+  EXPECT_NEAR(erfc(1.0f), std::erfc(1.0), 2e-7);
+  EXPECT_NEAR(erfc(-0.5f), 2.0 - std::erfc(0.5), 4e-7);
   EXPECT_EQ(auto_decimals(123.4f), 5);
   EXPECT_EQ(auto_decimals(-5.0f), 6);
   EXPECT_EQ(auto_decimals(0.0f), 7);
@@ -326,7 +327,7 @@ TEST(NonparValues, ValidityRuleErfcAndAutoDecimals) {
   EXPECT_EQ(case_repeats(false, 5.0), 1);
   float tie = 0;
   std::vector<float> v{1, 2, 3, 3};
-  rank_sorted_values(v, 4, tie);
+  rank_with_ties(4, v, tie);
   EXPECT_EQ(v, (std::vector<float>{1, 2, 3.5f, 3.5f}));
   EXPECT_EQ(tie, 6.0f);
 }

@@ -269,8 +269,8 @@ TEST_F(RankRunPairsTest, APairReportLabelsEachPair) {
   EXPECT_EQ(t.columns, kPairColumns);
   EXPECT_EQ(label(1), "A        & A        ");
   EXPECT_EQ(label(2), "A        & B        ");
-  // A with itself: not computed in all four columns (the missing code on the sheet).
-  for (int c = 1; c <= 4; ++c) EXPECT_EQ(real4_bits(t.at(1, c)), real4_bits(special_value4(-1))) << c;
+  // A with itself: not computed in all four columns (the report's sheet shows the missing code).
+  for (int c = 1; c <= 4; ++c) EXPECT_EQ(real4_bits(t.at(1, c)), real4_bits(not_computed_mark())) << c;
   // A with B was read: the valid pairs are counted.
   EXPECT_EQ(rank_test_buffer().all_valid_pairs, 3);
   EXPECT_EQ(t.graph_kind.view(), "BOX PLOT    ");
