@@ -3,7 +3,16 @@
 // A script key is handed over only when the program blocks for a key, so
 // flushing type-ahead never eats the script; a peek sees the next key only
 // when it is a break key. Line ends in the script are ignored (<Enter> is
-// the Enter key); "<" that starts no key name is a plain '<'.
+// the Enter key); "<" that starts no key name is a plain '<'. "<dump>"
+// writes the screen; "<ScrollLock>" toggles Scroll Lock when the program
+// next reads the shift state.
+//
+// "<polls N>" (N a decimal count, 0 allowed) lets a loop that runs while no
+// key is pending take a known number of steps: the next N peeks report no
+// key, then the key after the token is visible to peeks as well as reads,
+// whatever key it is (a break key too waits out the N peeks). A read takes
+// that key at once, passing over the token; tokens in a row add up. Each
+// program keeps its own count, across a child's turn with the script.
 //
 // A program started by another one goes on with the same script: the
 // position reached is kept in "<script>.pos", which the parent reads back
@@ -15,11 +24,15 @@
 // driver poll takes the event when it stands next in the script, so mouse
 // events come in order with the keys. A key wait passes over a mouse event
 // (the mouse then rests there).
+#include <charconv>
 #include <cstdio>
 #include <deque>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <sstream>
+#include <string_view>
 #include <variant>
 
 #include "platform/console.h"
@@ -30,14 +43,31 @@ namespace qta {
 namespace {
 
 enum class Action { kDump, kScrollLock };
+// Peeks that report no key before the following key shows to them.
+struct Polls {
+  long count = 0;
+};
+using TokenKind = std::variant<PcKey, Action, MouseStatus, Polls>;
 struct Token {
-  std::variant<PcKey, Action, MouseStatus> what;
+  TokenKind what;
   std::size_t end = 0;  // byte offset just after the token
 };
 
+// "polls N" with N all decimal digits.
+std::optional<Polls> polls_for_name(const std::string& name) {
+  constexpr std::string_view kHead = "polls ";
+  if (name.size() <= kHead.size() || name.compare(0, kHead.size(), kHead) != 0) return std::nullopt;
+  Polls p;
+  const char* first = name.data() + kHead.size();
+  const char* last = name.data() + name.size();
+  auto [end, ec] = std::from_chars(first, last, p.count);
+  if (ec != std::errc() || end != last || *first == '-' || *first == '+') return std::nullopt;
+  return p;
+}
+
 std::deque<Token> parse_script(const std::string& text) {
   std::deque<Token> out;
-  auto add = [&](std::variant<PcKey, Action, MouseStatus> what, std::size_t end) {
+  auto add = [&](TokenKind what, std::size_t end) {
     out.push_back(Token{what, end});
   };
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -54,6 +84,11 @@ std::deque<Token> parse_script(const std::string& text) {
         }
         if (name == "ScrollLock") {
           add(Action::kScrollLock, close + 1);
+          i = close;
+          continue;
+        }
+        if (auto p = polls_for_name(name)) {
+          add(*p, close + 1);
           i = close;
           continue;
         }
@@ -114,15 +149,26 @@ class ScriptConsole final : public Console {
         mouse_ = *m;
         continue;
       }
+      if (std::holds_alternative<Polls>(t.what)) continue;
       return std::get<PcKey>(t.what);
     }
   }
 
   PcKey peek_key() override {
+    bool shown = false;  // a <polls N> before the key has run out
     for (const Token& t : tokens_) {
+      if (auto* p = std::get_if<Polls>(&t.what)) {
+        long& used = polls_used_[t.end];
+        if (used < p->count) {
+          ++used;
+          return key::kNone;
+        }
+        shown = true;
+        continue;
+      }
       if (!std::holds_alternative<PcKey>(t.what)) continue;
       PcKey k = std::get<PcKey>(t.what);
-      return k == key::kCtrlBreak || k == key::kCtrlC ? k : key::kNone;
+      return shown || k == key::kCtrlBreak || k == key::kCtrlC ? k : key::kNone;
     }
     return key::kNone;
   }
@@ -212,6 +258,9 @@ class ScriptConsole final : public Console {
   bool fresh_ = true;
   std::uint8_t shift_ = 0;
   MouseStatus mouse_;
+  // Peeks spent on each <polls N>, by the token's end offset: a resume
+  // rebuilds the token list from the script, and the count goes on.
+  std::map<std::size_t, long> polls_used_;
 };
 
 }  // namespace

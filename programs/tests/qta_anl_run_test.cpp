@@ -594,8 +594,8 @@ namespace qta {
 namespace {
 
 // Paging keys over 200 cases of one variable: Right by 2, End to the last
-// screen, Home back; F2 and F1 scroll to either end while no key comes (the
-// key script shows a peek no ordinary key).
+// screen, Home back; F2 and F1 scroll to either end while no key comes (a
+// key script shows a peek no ordinary key unless told so).
 TEST(QtaAnlRun, SequencePlotPagingKeys) {
   TempDir dir;
   dir.write("d.qta", test::raw_file_bytes(long_fixture(200)));
@@ -608,6 +608,35 @@ TEST(QtaAnlRun, SequencePlotPagingKeys) {
   EXPECT_NE(r.dumps[2].row(3).find("┤39├"), std::string::npos) << r.dumps[2].row(3);
   EXPECT_NE(r.dumps[3].row(3).find("┤162├"), std::string::npos) << r.dumps[3].row(3);
   EXPECT_NE(r.dumps[4].row(3).find("┤39├"), std::string::npos) << r.dumps[4].row(3);
+}
+
+// F1/F2 scrolling stopped at a known step: "<polls N>" lets the scroll's N
+// peeks pass, and the key then seen stops it after N + 1 steps of 4 cases.
+// The one case of value 1 (row 4) must stand in the first plot column.
+TEST(QtaAnlRun, SequencePlotContinuousScrollStopsAtTheKey) {
+  struct Scroll {
+    const char* keys;
+    int polls;
+    int first;  // the first plotted case, worked out from the step
+  };
+  // End shows 124..200; F1 goes back 4 a step, F2 from Home forward.
+  const Scroll scrolls[] = {{"<End><F1>", 0, 120}, {"<End><F1>", 9, 84}, {"<Home><F2>", 2, 13}};
+  for (const Scroll& s : scrolls) {
+    SCOPED_TRACE(std::string(s.keys) + " polls " + std::to_string(s.polls));
+    test::RawFixture f;
+    f.names = {"P"};
+    for (int i = 1; i <= 200; ++i) f.rows.push_back({i == s.first ? 1.0 : 0.0});
+    TempDir dir;
+    dir.write("d.qta", test::raw_file_bytes(f));
+    RunResult r = run_anl(dir, std::string("<F1>d.qta<Enter>d1<Enter><Enter><Enter>") + s.keys + "<polls " +
+                                   std::to_string(s.polls) + ">x<dump><Esc><Esc><Esc>");
+    EXPECT_EQ(r.exit_code, 211);
+    ASSERT_GE(r.dumps.size(), 1u);
+    const auto& d = r.dumps[0];
+    EXPECT_EQ(d.text(4, 2, 2), "■") << d.row(4);
+    EXPECT_EQ(d.text(4, 3, 78).find("■"), std::string::npos) << d.row(4);
+    EXPECT_NE(d.row(3).find("┤" + std::to_string(s.first + 38) + "├"), std::string::npos) << d.row(3);
+  }
 }
 
 }  // namespace
