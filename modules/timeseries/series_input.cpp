@@ -37,6 +37,10 @@ namespace qta {
 
 namespace {
 
+// The frame holds the title and the series menu and ends above the
+// input-file panel: the panel writes its rows to the line end, and the
+// name entry clears the bottom rows, so no frame line may cross them.
+constexpr int kFrameHeight = 10;
 constexpr int kPanelRow = 11;
 constexpr int kReportRow = 20;
 constexpr int kFooterRow = 23;
@@ -134,7 +138,14 @@ void draw_values() {
 void draw_screen() {
   option_key_flags().help_topic = 1;
   clear_rows(1, module_screen_rows());
-  draw_module_screen(1, 24, 1);
+  draw_module_screen(1, kFrameHeight, 1);
+  // The menu runs down to the frame's last row: no footer rule.
+  const int rule = kFrameHeight - 3;
+  set_frame_colour();
+  put_char_at(rule, 1, frame_style(1)[kVertical]);
+  put_char_at(rule, 80, frame_style(1)[kVertical]);
+  set_normal_colour();
+  clear_span_at(rule, 2, 78);
   draw_values();
 }
 

@@ -1,9 +1,10 @@
 // Whole runs of the S-ARIMA analysis of the time-series program, headless:
 // the model screen's rules, a fit of the airline model on the bundled
-// passengers with its forecast file read back, and the series handed back
-// on leaving.
+// passengers with its forecast file read back, the series handed back on
+// leaving, and the README's worked example walked from its table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -167,6 +168,86 @@ TEST(QtaTimArimaRun, AirlineFitToTheForecastFileAndBack) {
   EXPECT_EQ(r.exit_code, 211);
 }
 
+
+// The keys of the README's worked example, one script piece per table row
+// (the keys column only): `Enter`, `Esc`, `Backspace` and `F1` are keys,
+// anything else is typed as it stands.
+std::vector<std::string> readme_example_rows() {
+  const std::string readme = read_binary(std::string(QTA_SOURCE_DIR) + "/README.md");
+  const std::size_t section = readme.find("## Time series (`qta_tim`)");
+  const std::size_t table = readme.find("| keys | what they do |", section);
+  if (section == std::string::npos || table == std::string::npos) return {};
+  std::vector<std::string> rows;
+  std::istringstream lines(readme.substr(table));
+  std::string line;
+  std::getline(lines, line);  // the heads
+  std::getline(lines, line);  // the rule
+  while (std::getline(lines, line) && line.rfind("| ", 0) == 0) {
+    const std::string keys = line.substr(1, line.find('|', 1) - 1);
+    std::string script;
+    for (std::size_t at = keys.find('`'); at != std::string::npos; at = keys.find('`', at)) {
+      const std::size_t end = keys.find('`', at + 1);
+      const std::string key = keys.substr(at + 1, end - at - 1);
+      script += key == "Enter" ? "<Enter>" : key == "Esc" ? "<Esc>" : key == "Backspace" ? "<BS>"
+              : key == "F1" ? "<F1>" : key;
+      at = end + 1;
+    }
+    rows.push_back(script);
+  }
+  return rows;
+}
+
+// The worked example walked as the README's table gives it, a screen after
+// each row: the reload after the Fourier part, the airline fit and the first
+// forecast on the data scale.
+TEST(QtaTimArimaRun, ReadmeWorkedExampleToTheForecasts) {
+  std::vector<std::string> rows = readme_example_rows();
+  ASSERT_GT(rows.size(), 10u);
+  // The first row starts the program from the main menu; the run starts it directly.
+  ASSERT_EQ(rows.front(), "5");
+  rows.erase(rows.begin());
+  auto row_of = [&rows](const std::string& keys) {
+    return static_cast<std::size_t>(std::find(rows.begin(), rows.end(), keys) - rows.begin());
+  };
+  const std::size_t saved = row_of("<Esc><Esc>s<Esc>"), spectrum = row_of("fgo<Enter>"), model = row_of("a"),
+                    fit = row_of("<Enter><Enter>"), forecasts = row_of("f12<Enter><Enter><Enter>");
+  for (std::size_t k : {saved, spectrum, model, fit, forecasts}) ASSERT_LT(k, rows.size()) << "a row of keys is missing";
+  TempDir dir;
+  dir.write("AIRPASS.QTA", read_binary(std::string(QTA_SOURCE_DIR) + "/examples/AIRPASS.QTA"));
+  std::string keys;
+  for (const std::string& k : rows) keys += k + "<dump>";
+  // The key after the leaving notes, then out through the model screen,
+  // the menu and the series input.
+  const RunResult r = run_tim(dir, keys + "<Enter><dump><Esc><Esc><Esc><Esc><Esc>");
+  ASSERT_GT(r.dumps.size(), rows.size()) << rows_of(r);
+  const std::string all = rows_of(r);
+  // Save Series left for the menu, and the Fourier results shown in the sheet.
+  EXPECT_NE(r.dumps[saved].row(4).find("Analysis Selection"), std::string::npos) << all;
+  EXPECT_TRUE(r.dumps[spectrum].contains("Fourier Analysis, selected series")) << all;
+  EXPECT_TRUE(r.dumps[spectrum].contains("PRGMV  3")) << all;
+  // After the Fourier part, the series input loads the passengers afresh.
+  EXPECT_NE(r.dumps[model].row(4).find("v - SERIES: X - PASSENG"), std::string::npos) << all;
+  EXPECT_NE(r.dumps[model].row(5).find("from case No    1 to case no   144"), std::string::npos) << all;
+  // A reference package's exact least squares: theta 0.39586, Theta 0.61349.
+  const std::string parameters = r.dumps[fit].row(8);
+  EXPECT_TRUE(parameters.find("Parameters: Q(1)=0.3958") != std::string::npos ||
+              parameters.find("Parameters: Q(1)=0.3959") != std::string::npos) << all;
+  EXPECT_NE(parameters.find("Qs(1)=0.6134"), std::string::npos) << all;
+  // The first forecast, case 145: the reference package's 450.2865 at the fitted parameters.
+  const std::string first = r.dumps[forecasts].row(10);
+  ASSERT_NE(first.find("145"), std::string::npos) << all;
+  const std::size_t bar = first.find("\xE2\x95\x91", first.find("145"));  // the column rule after the case
+  std::istringstream cells(first.substr(bar));
+  std::string rule, lower;
+  double forecast = 0;
+  cells >> rule >> lower >> rule >> forecast;
+  EXPECT_NEAR(forecast, 450.2865, 0.05) << first;
+  EXPECT_TRUE(shown(r, "ser. X, now = transformed ORIGIN", 24)) << all;
+  const test::ScreenDump& back = r.dumps[rows.size()];
+  EXPECT_NE(back.row(4).find("v - SERIES: X - TrORIGIN"), std::string::npos) << all;
+  EXPECT_NE(back.row(5).find("from case No   14 to case no   144"), std::string::npos) << all;
+  EXPECT_EQ(r.exit_code, 211);
+}
 
 // A start in the non-stationary region stops the run at once with its status.
 TEST(QtaTimArimaRun, FirstEvaluationFailureStopsTheRun) {

@@ -40,6 +40,67 @@ bool shown(const RunResult& r, const std::string& text, int row = 0) {
   return false;
 }
 
+// Why the single-line frames of a screen are not whole, or empty: each
+// frame line runs corner to corner, each row between has both borders, and
+// no border piece stands outside a frame.
+std::string frame_fault(const test::ScreenDump& d) {
+  std::string rule;
+  for (int k = 0; k < 78; ++k) rule += "─";
+  bool inside = false;
+  for (int r = 1; r <= 25; ++r) {
+    const std::string left = d.text(r, 1, 1), right = d.text(r, 80, 80), middle = d.text(r, 2, 79);
+    const std::string where = "row " + std::to_string(r) + ": " + d.row(r);
+    if (left == "┌" || left == "└") {
+      const bool top = left == "┌";
+      if (top == inside) return where + " (a frame line out of turn)";
+      if (right != (top ? "┐" : "┘") || middle != rule) return where + " (a broken frame line)";
+      inside = top;
+    } else if (inside) {
+      const bool divider = left == "├";
+      if (divider ? right != "┤" || middle != rule : left != "│" || right != "│") return where + " (a missing border)";
+    } else if (left == "│" || left == "├" || right == "│" || right == "┤") {
+      return where + " (a border outside a frame)";
+    }
+  }
+  return inside ? "a frame without its bottom line" : "";
+}
+
+// The input-file panel writes whole rows: the frame ends above it and stays
+// whole through an open, a refused name, the selection menu, a cancelled name
+// entry and the way back from the analysis menu.
+TEST(QtaTimRun, SeriesInputFrameStaysWholeAroundThePanel) {
+  TempDir dir;
+  write_series(dir, 30, [](int i) { return static_cast<double>(i); });
+  const std::vector<std::string> steps{
+      "<dump>",                                     // no file yet
+      "<F1><Ctrl-BS>t.qta<Enter><dump>",            // opened
+      "<F8><dump>",                                 // the selection menu
+      "<Esc><dump>",                                // selection off again
+      "<F1><Ctrl-BS>nofile<Enter><dump>",           // the refusal, waiting
+      "<Enter><dump>",                              // after it
+      "<F1><Esc><dump>",                            // name entry cancelled
+      "<F1><Ctrl-BS>t.qta<Enter>x<BS>1<Enter><Enter><Esc><dump>",  // back from the analysis menu
+  };
+  std::string keys;
+  for (const std::string& s : steps) keys += s;
+  const RunResult r = run_tim(dir, keys + "<Esc><Esc>");
+  ASSERT_GE(r.dumps.size(), steps.size());
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    SCOPED_TRACE(steps[k]);
+    EXPECT_EQ(frame_fault(r.dumps[k]), "");
+  }
+  const test::ScreenDump& opened = r.dumps[1];
+  EXPECT_EQ(opened.text(10, 1, 1), "└");
+  EXPECT_NE(opened.row(11).find("F1 - data file:  t.qta"), std::string::npos) << opened.row(11);
+  EXPECT_NE(opened.row(11).find("30c * 2v/N"), std::string::npos) << opened.row(11);
+  EXPECT_NE(opened.row(15).find(" header of D A T A  file: t.qta"), std::string::npos) << opened.row(15);
+  EXPECT_TRUE(r.dumps[4].contains("nofile.QTA"));
+  const test::ScreenDump& back = r.dumps[7];
+  EXPECT_NE(back.row(5).find("x - variable X:     1  X"), std::string::npos) << back.row(5);
+  EXPECT_NE(back.row(23).find("<cr> - continue to next menu"), std::string::npos) << back.row(23);
+  EXPECT_EQ(r.exit_code, 211);
+}
+
 TEST(QtaTimRun, FourierAndArimaRefuseSeriesLongerThan1024) {
   struct Case {
     int cases;
