@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "modules/nonparametrics/case_data_access.h"
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
@@ -41,12 +42,12 @@ FitGraphRequest prepare_fitted_distribution_graph(const FitTables& t, const Dist
     // Eleven labels: the first class and the classes int(j k / 10); the outer
     // ones get their boundary written anew in place of the "<=" and "+inf" texts.
     ClassLabel first = label_of(1);
-    first.text = FixedText<8>(auto_decimals_text(first.value, 8));
+    first.text = FixedText<8>(format_real_auto_text(first.value, 8));
     r.labels.push_back(first);
     for (int j = 1; j <= 10; ++j) {
       const int i = j * k / 10;
       ClassLabel l = label_of(i);
-      if (i == k) l.text = FixedText<8>(auto_decimals_text(l.value, 8));
+      if (i == k) l.text = FixedText<8>(format_real_auto_text(l.value, 8));
       r.labels.push_back(l);
     }
   } else {

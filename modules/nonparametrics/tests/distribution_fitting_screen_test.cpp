@@ -139,7 +139,7 @@ TEST_F(FitScreen, TheDiscreteGroupRefusesAFractionAndSkipsBernoulli) {
   type("ddd");
   press(key::kEscape);
   EXPECT_EQ(run(17), 1);
-  EXPECT_TRUE(shown("The variable contains non-integer values or negative integers  Press any key... ", 25));
+  EXPECT_TRUE(shown("The variable contains non-integer values or negative integers  Press any key..", 25));
   EXPECT_GT(waits_showing("Poisson", 5), 0);
   EXPECT_GT(waits_showing("Geometric", 5), 0);
   EXPECT_EQ(waits_showing("Bernoulli", 5), 0);
