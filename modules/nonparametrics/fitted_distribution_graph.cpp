@@ -13,6 +13,15 @@ namespace qta {
 namespace {
 
 constexpr int kMostLabelledClasses = 20;
+constexpr std::size_t kLegendNameLength = 10;
+
+// The distribution's name for the curve's legend line: without its trailing
+// blanks, cut with a dot when it is longer than the line.
+std::string legend_name(std::string_view name) {
+  std::string n(name.substr(0, name.find_last_not_of(' ') + 1));
+  if (n.size() > kLegendNameLength) n = n.substr(0, kLegendNameLength - 1) + ".";
+  return n;
+}
 
 }  // namespace
 
@@ -26,6 +35,7 @@ FitGraphRequest prepare_fitted_distribution_graph(const FitTables& t, const Dist
   r.titles[0] = FixedText<62>(title);
   r.y_text = s.frequency_switch == 2 ? "Relative Frequency (%)" : "Frequency ";
   r.x_text = kind == FitDistribution::bernoulli ? "Category" : "Category (upper limits)";
+  r.curve_name = legend_name(distribution_name(t.code));
   float y_max = -8.0E36f;
   for (const GraphPoint& p : t.bars) y_max = std::max(y_max, p.y);
   for (const GraphPoint& p : t.curve) y_max = std::max(y_max, p.y);
@@ -77,7 +87,7 @@ void fitted_distribution_graph() {
   put_text_at(13, 30, 21, " Preparing graph ... ");
   const FitGraphRequest r = prepare_fitted_distribution_graph(t, distribution_fit_settings());
   show_distribution_graph(r.bars, r.labels, r.x_min, r.x_max, r.width, 0.0f, r.y_max, graph_type::kBar, r.titles,
-                          r.y_text, r.x_text, r.curve);
+                          r.y_text, r.x_text, r.curve, r.curve_name);
   flush_keyboard();
 }
 

@@ -1,9 +1,14 @@
 // The nonparametrics module: its description, main loop and dispatch.
 #include "modules/nonparametrics/nonparametrics_main.h"
 
+#include <algorithm>
+
+#include "modules/nonparametrics/fit_distribution.h"
+#include "modules/nonparametrics/fitted_distribution_graph.h"
 #include "modules/nonparametrics/nonparametrics_messages.h"
 #include "modules/nonparametrics/nonparametrics_records.h"
 #include "modules/nonparametrics/rank_test_run.h"
+#include "modules/nonparametrics/result_graphs.h"
 #include "modules/nonparametrics/test_menu.h"
 #include "modules/nonparametrics/test_setup_screen.h"
 #include "shell/core/work_files.h"
@@ -11,27 +16,52 @@
 
 namespace qta {
 
-// The graphs of the result sheets come with the result-graph routines; until
-// then the graph key only sounds the warning.
+namespace {
+
+// What the result graphs need of the records of the test that made the table.
+MeansPlotSetup result_graph_setup() {
+  const NonparSettings& n = nonpar_settings();
+  const TestSetup& t = test_setup();
+  const AnalysisVariableList& list = analysis_variable_list();
+  MeansPlotSetup g;
+  g.analysis_code = n.analysis_code;
+  g.first_list_count = t.first_list_count;
+  g.second_list_count = t.second_list_count;
+  g.rows_per_plane = static_cast<std::int16_t>(plotted_group_count(n.analysis_code));
+  g.group_code_count = t.group_code_count;
+  g.group_codes = t.group_codes;
+  const auto count = static_cast<std::size_t>(std::clamp<int>(n.list_variable_count, 0, 2 * kMaxListEntries));
+  g.variables.assign(list.variables.begin(), list.variables.begin() + static_cast<std::ptrdiff_t>(count));
+  g.names.assign(list.names.begin(), list.names.begin() + static_cast<std::ptrdiff_t>(count));
+  return g;
+}
+
+std::span<const double> list_missing_codes() {
+  const auto count = static_cast<std::size_t>(std::clamp<int>(nonpar_settings().list_variable_count, 0,
+                                                              2 * kMaxListEntries));
+  return std::span<const double>(analysis_missing_codes().codes).first(count);
+}
+
+}  // namespace
+
 void hand_block_to_fit_graph(std::span<std::byte>, std::int16_t&, std::int16_t&, std::int16_t&, std::int16_t&,
                              std::int16_t&, std::int16_t&) {
-  sound_beep();
+  fitted_distribution_graph();
 }
 
-void hand_block_to_scatterplot(std::span<std::byte>, std::int16_t&, std::int16_t&, std::int16_t&, std::int16_t&,
-                               std::int16_t&, std::int16_t&) {
-  sound_beep();
+void hand_block_to_scatterplot(std::span<std::byte>, std::int16_t&, std::int16_t&, std::int16_t& row,
+                               std::int16_t& column, std::int16_t&, std::int16_t&) {
+  result_scatterplot(row, column, test_options().correlation_layout, result_graph_setup(), list_missing_codes());
 }
 
-void hand_block_to_histogram(std::span<std::byte>, std::int16_t&, std::int16_t&, std::int16_t&, std::int16_t&,
+void hand_block_to_histogram(std::span<std::byte>, std::int16_t&, std::int16_t&, std::int16_t& row, std::int16_t&,
                              std::int16_t&, std::int16_t&) {
-  sound_beep();
+  result_histogram(row, result_graph_setup(), list_missing_codes());
 }
 
-void hand_block_to_means_plot(std::span<std::byte>, std::int16_t&, std::int16_t&, std::int16_t&, std::int16_t&,
+void hand_block_to_means_plot(std::span<std::byte>, std::int16_t&, std::int16_t&, std::int16_t& row, std::int16_t&,
                               std::int16_t&, std::int16_t&) {
-  (void)plotted_group_count(nonpar_settings().analysis_code);
-  sound_beep();
+  means_sd_plot(row, result_work_array(), result_graph_setup());
 }
 
 int plotted_group_count(std::int16_t code) {
@@ -75,7 +105,7 @@ int nonpar_main_pass() {
   if (code == analysis_code::kTwoByTwo) return 0;  // run_2x2_tables
   if (code >= 10 && code != analysis_code::kObservedExpected && code != analysis_code::kCochranQ &&
       code != analysis_code::kSignTest)
-    return 0;  // fit_distribution: 1 back to the menu, anything else leaves
+    return fit_distribution(hand_block_to_fit_graph) == 1 ? 0 : 1;
   for (;;) {
     if (test_setup_screen() == 1) return 0;
     if (run_nonparametric_test(s.analysis_code) != 1) return 1;
