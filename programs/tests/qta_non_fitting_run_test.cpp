@@ -170,6 +170,19 @@ TEST(QtaNonFitting, TheGraphNamesTheFittedDistribution) {
   }
 }
 
+// The fitting screen's help is page 9 of the program's help file.
+TEST(QtaNonFitting, HelpOnTheFittingScreenIsItsPage) {
+  TempDir dir;
+  dir.write("AIRQUAL.QTA", example_file("AIRQUAL.QTA"));
+  RunResult r = run_non(dir, "<F1>AIRQUAL.QTA<Enter>n<F9><F9><dump><Esc><Esc><dump><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 2u);
+  EXPECT_EQ(r.dumps[0].text(1, 1, 33), "HELP 9  NON  DISTRIBUTION FITTING");
+  EXPECT_TRUE(r.dumps[0].contains("Esc returns to the menu."));
+  EXPECT_TRUE(r.dumps[1].contains("QTA/3:  Fitting Distributions"));
+  if (::testing::Test::HasFailure()) print_dumps(r);
+}
+
 // Two groups of three: Y by G, X a third variable.
 test::RawFixture groups() {
   test::RawFixture f;
