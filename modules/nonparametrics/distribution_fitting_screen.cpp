@@ -262,8 +262,9 @@ void select_variable(std::int16_t code) {
   const int variables = shared_settings().variable_count;
   const int row = kItemRows[kVariable];
   std::int16_t entered = static_cast<std::int16_t>(std::max(st.variable, 1));
+  // Cleared once: a refused number's "too large" stays beside the field.
+  clear_span_at(row, kValueColumn, kValueWidth);
   for (;;) {
-    clear_span_at(row, kValueColumn, kValueWidth);
     ValueFieldSpec field{.row = row, .column = kValueColumn, .width = 5, .length = 5, .real = false, .variable = 0,
                          .error_row = row, .error_column = kValueColumn + 7, .decimals = 0};
     int cursor = 1;
