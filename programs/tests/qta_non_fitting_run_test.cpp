@@ -90,8 +90,8 @@ std::size_t count_of(const std::string& text, const std::string& what) {
 TEST(QtaNonFitting, NormalFitFromTheMenuToTheGraphAndBack) {
   TempDir dir;
   dir.write("AIRQUAL.QTA", example_file("AIRQUAL.QTA"));
-  RunResult r = run_non(dir, "<F1>AIRQUAL.QTA<Enter>nv4<Enter><dump><Enter><dump>g<dump><Esc><dump><Esc><dump>"
-                             "<Esc><dump><Esc>");
+  RunResult r = run_non(dir, "<F1>AIRQUAL.QTA<Enter>nv4<Enter><dump><Enter><dump><PgDn><dump><PgUp>g<dump><Esc>"
+                             "<dump><Esc><dump><Esc><dump><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   const test::ScreenDump* setup = find_dump(r, "   <cr> - execute    ");
   ASSERT_NE(setup, nullptr);
@@ -118,9 +118,11 @@ TEST(QtaNonFitting, NormalFitFromTheMenuToTheGraphAndBack) {
     std::string label;
     double observed, expected;
   };
+  const test::ScreenDump* next_page = find_dump(r, "       82\u2551");
+  ASSERT_NE(next_page, nullptr);
   for (const Row& row : {Row{"\xE2\x89\xA4     52", 0, 0.47800}, Row{"       58", 5, 1.13941},
-                         Row{"       76", 13, 12.29220}}) {
-    const std::vector<double> v = numbers_after(*sheet, row.label);
+                         Row{"       76", 13, 12.29220}, Row{"       82", 20, 12.19609}}) {
+    const std::vector<double> v = numbers_after(row.label == "       82" ? *next_page : *sheet, row.label);
     ASSERT_GE(v.size(), 5u) << row.label;
     EXPECT_EQ(v[0], row.observed) << row.label;
     EXPECT_NEAR(v[4], row.expected, 1e-4 * row.expected + 2e-5) << row.label;
