@@ -10,6 +10,7 @@
 #include "modules/nonparametrics/nonparametrics_messages.h"
 #include "modules/nonparametrics/nonparametrics_records.h"
 #include "shell/core/number_fields.h"
+#include "shell/core/number_format.h"
 #include "shell/core/number_special.h"
 #include "shell/core/report_state.h"
 #include "shell/core/shared_settings.h"
@@ -184,6 +185,16 @@ std::int16_t format_real_auto(float value, int width, std::int16_t& position, st
   put_real4(is_not_computed(value) ? special_value4(-1) : value);
   position = f.position;
   return position;
+}
+
+std::string format_real_auto_text(float value, int width) {
+  // The field writer's own formatting (put_real4, no flags) into a text.
+  std::string text(static_cast<std::size_t>(std::max(width, 0)), ' ');
+  const float shown = is_not_computed(value) ? special_value4(-1) : value;
+  const int decimals = special_value_kind(shown) == 0 ? auto_decimals(shown) : 0;
+  set_number_format(0, width, decimals, std::span<char>(text.data(), text.size()), 0, 14);
+  format_real8(widen_real4(shown));
+  return text;
 }
 
 int print_test_header() {

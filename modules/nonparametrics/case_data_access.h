@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace qta {
 
@@ -66,6 +67,8 @@ void get_value_real4(std::span<const std::byte> record, int slot, float& value);
 std::int16_t format_real_auto(float value, int width, std::int16_t& position, std::uint8_t flags);
 // The decimals format_real_auto chooses.
 int auto_decimals(float value);
+// The text format_real_auto writes, for screen fields and sheet titles.
+std::string format_real_auto_text(float value, int width);
 
 // The printed test header (data-file block, variable list, selection):
 // nothing with screen-only output or the BRIEF style (result 8); else 0.

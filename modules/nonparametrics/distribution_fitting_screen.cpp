@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
-#include <vector>
 
+#include "modules/nonparametrics/case_data_access.h"
 #include "modules/nonparametrics/fit_table.h"
 #include "modules/nonparametrics/fit_table_view.h"
 #include "modules/nonparametrics/fitting_data_pass.h"
+#include "modules/nonparametrics/nonparametrics_records.h"
 #include "shell/core/number_special.h"
 #include "shell/core/report_state.h"
 #include "shell/core/shared_settings.h"
@@ -19,10 +19,8 @@
 #include "shell/data/value_entry.h"
 #include "shell/graphs/axis_scaling.h"
 #include "shell/output/report_destination.h"
-#include "shell/output/report_header.h"
 #include "shell/output/report_line.h"
 #include "shell/output/report_pages.h"
-#include "shell/output/sheet_printing.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
@@ -42,8 +40,8 @@ constexpr int kProgressRow = 19;
 constexpr float kLimitLow = -999999.0f;
 constexpr float kLimitHigh = 9999999.0f;
 constexpr float kNoVariability = 1.0E-20f;
-constexpr int kReportStyleBrief = 1;
 constexpr int kDestinationScreen = 1;
+constexpr int kReportStyleShort = 2;
 constexpr int kHeaderLinesWanted = 20;
 
 enum Item : int { kVariable, kDistribution, kCategories, kLower, kUpper, kFirst, kSecond, kKs, kPlot, kFrequencies };
@@ -164,7 +162,7 @@ std::string item_label(int item, FitDistribution kind) {
 std::string item_value(int item, FitDistribution kind, std::int16_t code) {
   const FitScreenState& st = screen_state();
   DistributionFitSettings& s = distribution_fit_settings();
-  auto number = [&](float x) { return st.read ? auto_decimals_text(x, 8) : std::string("UNDEFINED"); };
+  auto number = [&](float x) { return st.read ? format_real_auto_text(x, 8) : std::string("UNDEFINED"); };
   switch (item) {
     case kVariable: return st.variable > 0 ? std::string(st.name.view()) : "NONE";
     case kDistribution: return std::string(distribution_name(code));
@@ -227,11 +225,11 @@ int edit_real_in_range(int row, int column, float& value, float minimum, float m
     std::int32_t code = 0;
     if (edit_value_field(field, cursor, entered, code) == 1) break;
     if (entered > maximum) {
-      show_row24("  too large, max " + auto_decimals_text(maximum, 8));
+      show_row24("  too large, max " + format_real_auto_text(maximum, 8));
       continue;
     }
     if (entered < minimum) {
-      show_row24("  too small, min " + auto_decimals_text(minimum, 8));
+      show_row24("  too small, min " + format_real_auto_text(minimum, 8));
       continue;
     }
     value = entered;
@@ -264,8 +262,9 @@ void select_variable(std::int16_t code) {
   const int variables = shared_settings().variable_count;
   const int row = kItemRows[kVariable];
   std::int16_t entered = static_cast<std::int16_t>(std::max(st.variable, 1));
+  // Cleared once: a refused number's "too large" stays beside the field.
+  clear_span_at(row, kValueColumn, kValueWidth);
   for (;;) {
-    clear_span_at(row, kValueColumn, kValueWidth);
     ValueFieldSpec field{.row = row, .column = kValueColumn, .width = 5, .length = 5, .real = false, .variable = 0,
                          .error_row = row, .error_column = kValueColumn + 7, .decimals = 0};
     int cursor = 1;
@@ -344,32 +343,18 @@ void edit_categories(std::int16_t code) {
 void print_fit_header(std::int16_t code) {
   const FitScreenState& st = screen_state();
   DistributionFitSettings& s = distribution_fit_settings();
-  SharedSettings& shared = shared_settings();
-  if (shared.word(kOutputDestination) == kDestinationScreen || shared.word(kReportStyle) <= kReportStyleBrief) return;
+  const SharedSettings& shared = shared_settings();
+  if (shared.word(kOutputDestination) == kDestinationScreen || shared.word(kReportStyle) < kReportStyleShort) return;
+  // The test header lists the fitted variable as the analysis's one variable.
+  nonpar_settings().list_variable_count = 1;
+  analysis_variable_list().variables[0] = static_cast<std::int16_t>(st.variable);
+  analysis_variable_list().names[0] = st.name;
+  analysis_missing_codes().codes[0] = missing_code_of(st.variable);
+  print_test_header();
   auto empty_line = [] {
     clear_report_line();
     end_report_line();
   };
-  print_report_header();
-  empty_line();
-  clear_report_line();
-  put_text_in_line(1, 39, "VARIABLE  LIST and missing data values:");
-  end_report_line();
-  empty_line();
-  {
-    const std::int16_t numbers[1] = {static_cast<std::int16_t>(st.variable)};
-    const int w = data_description().value_width == 8 ? 8 : 4;
-    const std::span<const std::byte> all = data_file_missing_values();
-    std::vector<std::byte> missing(static_cast<std::size_t>(w));
-    const auto at = static_cast<std::size_t>((st.variable - 1) * w);
-    if (at + missing.size() <= all.size()) std::memcpy(missing.data(), all.data() + at, missing.size());
-    std::int16_t counts[1] = {0};
-    std::int32_t offsets[1] = {0}, long_offsets[2] = {0, 0};
-    print_variable_list(1, numbers, st.name.view(), missing, counts, offsets, long_offsets);
-  }
-  empty_line();
-  print_selection_header();
-  empty_line();
   ReportPageState& page = report_page_state();
   if (page.page_length - page.current_line < kHeaderLinesWanted) start_report_page();
   clear_report_line();
@@ -389,7 +374,8 @@ void print_fit_header(std::int16_t code) {
   auto parameter_line = [](std::string_view label, float value) {
     clear_report_line();
     put_text_in_line(1, static_cast<int>(label.size()), label);
-    put_text_in_line(static_cast<int>(label.size()) + 1, 8, auto_decimals_text(value, 8));
+    std::int16_t position = static_cast<std::int16_t>(label.size() + 1);
+    format_real_auto(value, 8, position, field_flag::kIntoReportLine);
     end_report_line();
   };
   parameter_line(p.report_m, *first_parameter(s, kind));

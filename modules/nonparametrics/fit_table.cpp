@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "modules/nonparametrics/case_data_access.h"
 #include "modules/nonparametrics/goodness_of_fit.h"
 #include "modules/nonparametrics/romberg_integration.h"
 #include "shell/core/number_format.h"
@@ -132,20 +133,6 @@ int graph_column_of(const DistributionFitSettings& s) {
 
 }  // namespace
 
-std::string auto_decimals_text(float x, int width) {
-  if (real4_bits(x) == kNotComputedBits) {
-    std::string buffer(static_cast<std::size_t>(width), ' ');
-    set_number_format(0, width, 0, std::span<char>(buffer.data(), buffer.size()), 0, 14);
-    format_real8(special_value8(-1));
-    return buffer;
-  }
-  float y = x;
-  if (x < 0.0f) y = std::max(10.0f, -10.0f * x);
-  const float z = std::max(0.0f, y);
-  const int k = z > 0.0f ? std::min(8, static_cast<int>(std::trunc(std::log10(z))) + 1) : 1;
-  return number_text(x, width, 8 - k);
-}
-
 float class_boundary(const DistributionFitSettings& s, FitDistribution kind, int i) {
   const bool from_lower = kind == FitDistribution::geometric || kind == FitDistribution::bernoulli;
   return s.lower + static_cast<float>(from_lower ? i - 1 : i) * s.width;
@@ -165,7 +152,7 @@ std::vector<FixedText<8>> fit_row_labels(const DistributionFitSettings& s, FitDi
   const int d = label_decimals(s.width);
   for (int i = 1; i <= k; ++i) {
     const float b = class_boundary(s, kind, i);
-    const std::string text = d >= 0 ? number_text(b, 8, d) : auto_decimals_text(b, 8);
+    const std::string text = d >= 0 ? number_text(b, 8, d) : format_real_auto_text(b, 8);
     labels[static_cast<std::size_t>(i - 1)] = FixedText<8>(text);
   }
   if (kind != FitDistribution::bernoulli && k >= 1) {
@@ -366,13 +353,13 @@ FitOutcome compute_fit_tables(DistributionFitSettings& s, std::int16_t code, std
   put_at(out.title[0], 34, distribution_name(code));
   if (kind == FitDistribution::binomial) {
     put_at(out.title[0], 46, "p = ");
-    put_at(out.title[0], 50, auto_decimals_text(static_cast<float>(binomial_p(d)), 8));
+    put_at(out.title[0], 50, format_real_auto_text(static_cast<float>(binomial_p(d)), 8));
   } else if (kind == FitDistribution::poisson) {
     put_at(out.title[0], 46, "l = ");
-    put_at(out.title[0], 50, auto_decimals_text(s.poisson_lambda, 8));
+    put_at(out.title[0], 50, format_real_auto_text(s.poisson_lambda, 8));
   } else if (kind == FitDistribution::geometric || kind == FitDistribution::bernoulli) {
     put_at(out.title[0], 46, "p = ");
-    put_at(out.title[0], 50, auto_decimals_text(kind == FitDistribution::geometric ? s.geometric_p : s.bernoulli_p, 8));
+    put_at(out.title[0], 50, format_real_auto_text(kind == FitDistribution::geometric ? s.geometric_p : s.bernoulli_p, 8));
   }
   if (kind == FitDistribution::bernoulli) return FitOutcome::done;
 
@@ -393,7 +380,7 @@ FitOutcome compute_fit_tables(DistributionFitSettings& s, std::int16_t code, std
     }
     out.ks_run = true;
     put_at(out.title[1], 1, "Kolmogorov-Smirnov d = 12345678, p <         ");
-    put_at(out.title[1], 24, auto_decimals_text(static_cast<float>(out.ks_d), 8));
+    put_at(out.title[1], 24, format_real_auto_text(static_cast<float>(out.ks_d), 8));
     if (real4_bits(out.ks_p) == kNotComputedBits) put_at(out.title[1], 36, "=   n.s.  ");
     else put_at(out.title[1], 38, number_text(out.ks_p, 4, 2));
   }
@@ -406,10 +393,10 @@ FitOutcome compute_fit_tables(DistributionFitSettings& s, std::int16_t code, std
   }
   chi_square_pooled(observed, expected, k, estimated_parameters(kind), out.df, out.chi_square, out.chi_square_p);
   put_at(out.title[2], 1, "Chi-Square: 12345678, df = xxx, p = 12345678");
-  put_at(out.title[2], 13, auto_decimals_text(out.chi_square, 8));
+  put_at(out.title[2], 13, format_real_auto_text(out.chi_square, 8));
   put_at(out.title[2], 28, number_text(std::max<int>(out.df, 0), 3, 0));
   put_at(out.title[2], 37,
-         real4_bits(out.chi_square_p) == kNotComputedBits ? "  n.s.  " : auto_decimals_text(out.chi_square_p, 8));
+         real4_bits(out.chi_square_p) == kNotComputedBits ? "  n.s.  " : format_real_auto_text(out.chi_square_p, 8));
   return FitOutcome::done;
 }
 

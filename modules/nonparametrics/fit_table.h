@@ -78,8 +78,4 @@ std::vector<FixedText<8>> fit_row_labels(const DistributionFitSettings& s, FitDi
 FitOutcome compute_fit_tables(DistributionFitSettings& s, std::int16_t code, std::span<float> values,
                               std::string_view name, const FitProgress& progress, FitTables& out);
 
-// Writes x into an 8-character text with the decimals of its size (8 minus
-// its integer digits), fitted to the width; the missing mark for the marker.
-std::string auto_decimals_text(float x, int width);
-
 }  // namespace qta

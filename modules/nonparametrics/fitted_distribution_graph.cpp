@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "modules/nonparametrics/case_data_access.h"
 #include "shell/screen/flush_keyboard.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
@@ -12,6 +13,15 @@ namespace qta {
 namespace {
 
 constexpr int kMostLabelledClasses = 20;
+constexpr std::size_t kLegendNameLength = 10;
+
+// The distribution's name for the curve's legend line: without its trailing
+// blanks, cut with a dot when it is longer than the line.
+std::string legend_name(std::string_view name) {
+  std::string n(name.substr(0, name.find_last_not_of(' ') + 1));
+  if (n.size() > kLegendNameLength) n = n.substr(0, kLegendNameLength - 1) + ".";
+  return n;
+}
 
 }  // namespace
 
@@ -25,6 +35,7 @@ FitGraphRequest prepare_fitted_distribution_graph(const FitTables& t, const Dist
   r.titles[0] = FixedText<62>(title);
   r.y_text = s.frequency_switch == 2 ? "Relative Frequency (%)" : "Frequency ";
   r.x_text = kind == FitDistribution::bernoulli ? "Category" : "Category (upper limits)";
+  r.curve_name = legend_name(distribution_name(t.code));
   float y_max = -8.0E36f;
   for (const GraphPoint& p : t.bars) y_max = std::max(y_max, p.y);
   for (const GraphPoint& p : t.curve) y_max = std::max(y_max, p.y);
@@ -41,12 +52,12 @@ FitGraphRequest prepare_fitted_distribution_graph(const FitTables& t, const Dist
     // Eleven labels: the first class and the classes int(j k / 10); the outer
     // ones get their boundary written anew in place of the "<=" and "+inf" texts.
     ClassLabel first = label_of(1);
-    first.text = FixedText<8>(auto_decimals_text(first.value, 8));
+    first.text = FixedText<8>(format_real_auto_text(first.value, 8));
     r.labels.push_back(first);
     for (int j = 1; j <= 10; ++j) {
       const int i = j * k / 10;
       ClassLabel l = label_of(i);
-      if (i == k) l.text = FixedText<8>(auto_decimals_text(l.value, 8));
+      if (i == k) l.text = FixedText<8>(format_real_auto_text(l.value, 8));
       r.labels.push_back(l);
     }
   } else {
@@ -76,7 +87,7 @@ void fitted_distribution_graph() {
   put_text_at(13, 30, 21, " Preparing graph ... ");
   const FitGraphRequest r = prepare_fitted_distribution_graph(t, distribution_fit_settings());
   show_distribution_graph(r.bars, r.labels, r.x_min, r.x_max, r.width, 0.0f, r.y_max, graph_type::kBar, r.titles,
-                          r.y_text, r.x_text, r.curve);
+                          r.y_text, r.x_text, r.curve, r.curve_name);
   flush_keyboard();
 }
 

@@ -20,6 +20,7 @@ struct FitGraphRequest {
   float y_max = 0;
   GraphTitleBlock titles;
   std::string y_text, x_text;
+  std::string curve_name;  // the legend's second line: the fitted distribution
 };
 
 FitGraphRequest prepare_fitted_distribution_graph(const FitTables& t, const DistributionFitSettings& s);

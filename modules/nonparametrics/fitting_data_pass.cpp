@@ -5,17 +5,17 @@
 #include <cmath>
 #include <string>
 
+#include "modules/nonparametrics/case_data_access.h"
+#include "modules/nonparametrics/nonparametrics_messages.h"
 #include "shell/core/byte_codec.h"
 #include "shell/core/number_special.h"
 #include "shell/core/shared_settings.h"
 #include "shell/core/units.h"
 #include "shell/data/case_reader.h"
 #include "shell/data/data_file_format.h"
-#include "shell/screen/flush_keyboard.h"
-#include "shell/screen/key_reader.h"
+#include "shell/output/module_utilities.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/progress_bar.h"
-#include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
 
 namespace qta {
@@ -35,12 +35,6 @@ double case_value(std::span<const std::byte> record, int variable) {
 }
 
 }  // namespace
-
-bool is_valid_case_value(double x, double missing_code) {
-  if (std::isnan(x)) return false;
-  if (x == missing_code || real8_bits(x) == real8_bits(missing_code)) return false;
-  return std::fabs(x) <= kValidValueLimit;
-}
 
 bool add_fit_value(FitAccumulator& a, float x) {
   if (a.n >= kMaxFitValues) {
@@ -94,20 +88,8 @@ void store_fit_estimates(const FitAccumulator& a, DistributionFitSettings& s) {
 }
 
 void show_fit_message(std::string_view text) {
-  static constexpr std::string_view kPress = "  Press any key... ";
   sound_beep();
-  const int row = module_screen_rows();
-  const int n = std::clamp(static_cast<int>(text.size()), 0, 78);
-  open_message_line();
-  set_inverse_prompt_colour();
-  put_text_at(row, 1, n, text);
-  flush_keyboard();
-  std::string rest(kPress);
-  rest.resize(static_cast<std::size_t>(80 - n), ' ');
-  put_text_at(row, n + 1, static_cast<int>(rest.size()), rest);
-  set_normal_colour();
-  wait_key();
-  restore_message_line();
+  show_error_wait_key(static_cast<int>(text.size()), text, kNonparPressAnyKey);
 }
 
 int read_fit_values(int variable, double missing_code, FitPassResult& result) {
@@ -141,7 +123,7 @@ int read_fit_values(int variable, double missing_code, FitPassResult& result) {
       return 1;
     }
     const double x = case_value(record, variable);
-    if (!is_valid_case_value(x, missing_code)) continue;
+    if (!valid_value(x, missing_code)) continue;
     const WeightState& weight = weight_state();
     // A weight of 2 or more takes the value again until the copies reach it.
     const double copies = weight.on && weight.weight8 >= 2.0 ? std::ceil(weight.weight8) : 1.0;

@@ -12,11 +12,6 @@
 
 namespace qta {
 
-// A value is valid when it is a number, differs from its missing-data code
-// and is at most 1.0E15 (as a 4-byte real) in magnitude; 8-byte comparisons.
-constexpr double kValidValueLimit = 999999986991104.0;
-bool is_valid_case_value(double x, double missing_code);
-
 // The running statistics of the pass, one value at a time.
 struct FitAccumulator {
   std::vector<float>* values = nullptr;  // kept values (at most kMaxFitValues)

@@ -4,6 +4,7 @@
 #include "modules/nonparametrics/nonpar_test_runs.h"
 #include "modules/nonparametrics/nonparametrics_messages.h"
 #include "modules/nonparametrics/nonparametrics_records.h"
+#include "modules/nonparametrics/fit_distribution.h"
 #include "modules/nonparametrics/rank_test_run.h"
 #include "modules/nonparametrics/test_menu.h"
 #include "modules/nonparametrics/test_setup_screen.h"
@@ -12,29 +13,6 @@
 #include "shell/screen/messages.h"
 
 namespace qta {
-
-// The graphs of the result sheets come with the result-graph routines; until
-// then the graph key only sounds the warning.
-void hand_block_to_fit_graph(std::span<std::byte>, std::int16_t&, std::int16_t&, std::int16_t&, std::int16_t&,
-                             std::int16_t&, std::int16_t&) {
-  sound_beep();
-}
-
-void hand_block_to_scatterplot(std::span<std::byte>, std::int16_t&, std::int16_t&, std::int16_t&, std::int16_t&,
-                               std::int16_t&, std::int16_t&) {
-  sound_beep();
-}
-
-void hand_block_to_histogram(std::span<std::byte>, std::int16_t&, std::int16_t&, std::int16_t&, std::int16_t&,
-                             std::int16_t&, std::int16_t&) {
-  sound_beep();
-}
-
-void hand_block_to_means_plot(std::span<std::byte>, std::int16_t&, std::int16_t&, std::int16_t&, std::int16_t&,
-                              std::int16_t&, std::int16_t&) {
-  (void)plotted_group_count(nonpar_settings().analysis_code);
-  sound_beep();
-}
 
 int plotted_group_count(std::int16_t code) {
   using namespace analysis_code;
@@ -83,7 +61,7 @@ int nonpar_main_pass() {
   }
   if (code >= 10 && code != analysis_code::kObservedExpected && code != analysis_code::kCochranQ &&
       code != analysis_code::kSignTest)
-    return 0;  // fit_distribution: 1 back to the menu, anything else leaves
+    return fit_distribution(hand_block_to_fit_graph) == 1 ? 0 : 1;
   for (;;) {
     if (test_setup_screen() == 1) return 0;
     if (run_nonparametric_test(s.analysis_code) != 1) return 1;

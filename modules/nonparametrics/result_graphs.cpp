@@ -136,6 +136,11 @@ void build_means_sd_graph(const std::vector<MeansPlotCategory>& categories, cons
   GraphTitleBlock titles;
   titles[0] = FixedText<62>(title);
   GraphRecordSet& g = graph_records();
+  // A new graph for the graph programs: without the state byte they would
+  // take the records for the graph they ended last and show nothing.
+  clear_graph_flags();
+  g.state.series_count = kSeriesSlots;
+  g.state.state = 3;
   reset_module_graph_state(titles, "", "");
   for (int k = 1; k <= kSeriesSlots; ++k) init_graph_series(k);
   static constexpr std::string_view kSecondNames[5] = {"Deviation", "Deviation", "Error", "Error", ""};
@@ -148,7 +153,17 @@ void build_means_sd_graph(const std::vector<MeansPlotCategory>& categories, cons
   }
   for (int k = 1; k <= C; ++k)
     add_module_category_label(static_cast<float>(k), categories[static_cast<std::size_t>(k - 1)].label);
-  set_plot_axis_ranges(y_low, y_high, step, 0.0f, static_cast<float>(C + 1));
+  // The values stand on the first (vertical) axis, the categories 1..C on the second.
+  set_plot_axes_default();
+  GraphOptions& o = g.options;
+  o.range1_kind = 2;
+  o.range1_min = y_low;
+  o.range1_max = y_high;
+  o.range1_step = step;
+  o.range2_kind = 2;
+  o.range2_min = 0.0f;
+  o.range2_max = static_cast<float>(C + 1);
+  o.range2_step = 1.0f;
 }
 
 void draw_means_sd_graph(const std::vector<MeansPlotCategory>& categories, const std::string& title) {

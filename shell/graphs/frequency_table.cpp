@@ -32,8 +32,10 @@ void set_empty_names(GraphSeries& s) {
   s.name2[0] = '\0';
 }
 
+// A name of at most 10 characters and its zero byte.
 void set_text(std::array<char, 11>& field, std::string_view text) {
   field.fill(' ');
+  text = text.substr(0, field.size() - 1);
   std::copy(text.begin(), text.end(), field.begin());
   field[text.size()] = '\0';
 }
@@ -213,7 +215,7 @@ void set_distribution_axes(float x_min, float x_max, float x_step, float& y_min,
 void show_distribution_graph(std::span<const GraphPoint> classes, std::span<const ClassLabel> labels, float lower,
                              float upper, float width, float y_min, float y_max, std::uint8_t type,
                              const GraphTitleBlock& titles, std::string_view y_text, std::string_view x_text,
-                             std::span<const GraphPoint> curve) {
+                             std::span<const GraphPoint> curve, std::string_view curve_name) {
   GraphRecordSet& g = graph_records();
   clear_graph_flags();
   g.state.series_count = kSeriesSlots;
@@ -240,7 +242,7 @@ void show_distribution_graph(std::span<const GraphPoint> classes, std::span<cons
   link_padded_chunk(2, curve);
   GraphSeries& s2 = g.slot(2);
   set_text(s2.name1, "Expected");
-  set_text(s2.name2, "Normal");
+  set_text(s2.name2, curve_name);
   s2.kind = graph_type::kLine;
   s2.at(72) = 6;
   s2.at(79) = 0;

@@ -45,10 +45,11 @@ int frequency_table_normal(int n, std::span<float> values, int& error_code, int 
 // Lower tail of the normal distribution at x; 0 when the variance is not positive.
 float normal_cdf_at(float x, float mean, float variance);
 
+// The curve's legend is "Expected" and the curve name (at most 10 characters).
 void show_distribution_graph(std::span<const GraphPoint> classes, std::span<const ClassLabel> labels, float lower,
                              float upper, float width, float y_min, float y_max, std::uint8_t type,
                              const GraphTitleBlock& titles, std::string_view y_text, std::string_view x_text,
-                             std::span<const GraphPoint> curve);
+                             std::span<const GraphPoint> curve, std::string_view curve_name = "Normal");
 void graph_from_table_block(std::span<const GraphPoint> points, std::span<const ClassLabel> labels, float x_min,
                             float x_max, float x_step, float y_min, float y_max, std::uint8_t type,
                             const GraphTitleBlock& titles, std::string_view y_text, std::string_view x_text);

@@ -4,10 +4,13 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "modules/nonparametrics/case_data_access.h"
 #include "shell/core/number_special.h"
+#include "shell/core/report_state.h"
+#include "shell/output/report_line.h"
 
 namespace qta {
 namespace {
@@ -41,6 +44,28 @@ TEST(FormatRealAuto, DecimalsFollowTheIntegerDigits) {
   const std::vector<Case> cases{{123.4f, 5}, {-5.0f, 6}, {0.0f, 7}, {0.05f, 8}, {0.0005f, 10},
                                 {0.5f, 7},   {1.0E9f, 0}, {-0.5f, 6}};
   for (const Case& c : cases) EXPECT_EQ(auto_decimals(c.value), c.decimals) << c.value;
+}
+
+// The screen and title texts are what format_real_auto puts into the report
+// line, also where the decimals do not fit the field. (An exponent form wider
+// than the field spills left in the line; the text keeps to its width.)
+TEST(FormatRealAuto, TheTextIsTheReportLineField) {
+  struct Case {
+    float value;
+    const char* text;  // empty: only the agreement is checked
+  };
+  const std::vector<Case> cases{{123.4f, "123.4000"}, {-5.0f, "-5.00000"}, {0.05f, ".0500000"}, {0.0f, ""},
+                                {9999999.0f, ""},     {-999999.0f, ""},    {12345678.0f, ""},
+                                {not_computed_mark(), ""}, {special_value4(-3), ""}};
+  for (const Case& c : cases) {
+    clear_report_line();
+    std::int16_t position = 3;
+    format_real_auto(c.value, 8, position, field_flag::kIntoReportLine);
+    const std::string line(text_work_buffer().line.data() + 2, 8);
+    EXPECT_EQ(format_real_auto_text(c.value, 8), line) << c.value;
+    if (*c.text != '\0') EXPECT_EQ(line, c.text);
+  }
+  clear_report_line();
 }
 
 TEST(Erfc, AgreesWithTheLibraryWithinTheApproximation) {

@@ -129,6 +129,21 @@ TEST_F(FitScreen, DCyclesTheContinuousGroup) {
   EXPECT_GT(waits_showing("   <cr> - execute    ", 19), 0);
 }
 
+// A variable number beyond the file's two is refused beside the field, which
+// is edited again.
+TEST_F(FitScreen, AVariableNumberOutsideTheFileIsRefusedVisibly) {
+  open(counts_and_scores());
+  type("v9");
+  press(key::kEnter);
+  press(key::kBackspace, 5);
+  type("2");
+  press(key::kEnter);
+  press(key::kEscape);
+  EXPECT_EQ(run(11), 1);
+  EXPECT_GT(waits_showing("9       TOO  LARGE ", 4), 0);
+  EXPECT_GT(waits_showing("v - select Variable:                 SCORE", 4), 0);
+}
+
 TEST_F(FitScreen, TheDiscreteGroupRefusesAFractionAndSkipsBernoulli) {
   open(counts_and_scores());
   type("v2");
@@ -139,7 +154,7 @@ TEST_F(FitScreen, TheDiscreteGroupRefusesAFractionAndSkipsBernoulli) {
   type("ddd");
   press(key::kEscape);
   EXPECT_EQ(run(17), 1);
-  EXPECT_TRUE(shown("The variable contains non-integer values or negative integers  Press any key... ", 25));
+  EXPECT_TRUE(shown("The variable contains non-integer values or negative integers  Press any key..", 25));
   EXPECT_GT(waits_showing("Poisson", 5), 0);
   EXPECT_GT(waits_showing("Geometric", 5), 0);
   EXPECT_EQ(waits_showing("Bernoulli", 5), 0);

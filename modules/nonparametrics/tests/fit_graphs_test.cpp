@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "modules/nonparametrics/fit_table.h"
@@ -87,6 +88,19 @@ TEST(FittedDistributionGraph, BernoulliAndGeometricRanges) {
   EXPECT_FLOAT_EQ(r.x_max, 10.0f);  // max(upper, lower + k w)
 }
 
+// The curve's legend names the fitted distribution in its 10 characters.
+TEST(FittedDistributionGraph, TheLegendNamesTheDistribution) {
+  const std::vector<std::pair<std::int16_t, std::string>> cases{
+      {11, "Normal"},    {12, "Rectangul."}, {13, "Exponenti."}, {14, "Gamma"},     {15, "Lognormal"},
+      {16, "Chi-Square"}, {17, "Binomial"},  {18, "Poisson"},    {19, "Geometric"}, {20, "Bernoulli"}};
+  DistributionFitSettings s;
+  for (const auto& [code, name] : cases) {
+    FitTables t = thirty_classes(s);
+    t.code = code;
+    EXPECT_EQ(prepare_fitted_distribution_graph(t, s).curve_name, name) << code;
+  }
+}
+
 std::vector<GraphRecordSet> g_received;
 
 int recording_runner(std::string_view, std::string_view argument) {
@@ -117,6 +131,7 @@ class GraphHandOff : public test::DataFileTest {
 TEST_F(GraphHandOff, TheFitGraphReachesTheProgramWithItsBarsAndLabels) {
   DistributionFitSettings& s = distribution_fit_settings();
   fit_tables() = thirty_classes(s);
+  fit_tables().code = 15;  // named lognormal: the legend follows the name
   const std::vector<GraphPoint> before = fit_tables().bars;
   fitted_distribution_graph();
   ASSERT_FALSE(g_received.empty());
@@ -132,6 +147,9 @@ TEST_F(GraphHandOff, TheFitGraphReachesTheProgramWithItsBarsAndLabels) {
   EXPECT_GE(labels, 11);
   ASSERT_EQ(fit_tables().bars.size(), before.size());
   for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(fit_tables().bars[i].x, before[i].x);
+  // The curve's legend: "Expected" over the distribution's name.
+  EXPECT_EQ(std::string(g.series[1].name1.data()), "Expected");
+  EXPECT_EQ(std::string(g.series[1].name2.data()), "Lognormal");
 }
 
 TEST(MeansPlot, GroupTableBoundsAndAnEmptyGroup) {
@@ -165,9 +183,12 @@ TEST(MeansPlot, GroupTableBoundsAndAnEmptyGroup) {
   EXPECT_EQ(std::string(g.slot(1).name1.data(), 9), "\xF1" "2 Stand.");
   EXPECT_EQ(std::string(g.slot(3).name2.data(), 5), "Error");
   EXPECT_EQ(std::string(g.slot(5).name1.data(), 4), "MEAN");
-  // Value axis: low 0 - 14/10, high 14 + (14 + 1.4)/10, widened outward.
-  EXPECT_LE(g.options.range2_min, -1.4f);
-  EXPECT_GE(g.options.range2_max, 15.54f);
+  // Value axis (the first, vertical one): low 0 - 14/10, high 14 + (14 + 1.4)/10,
+  // widened outward; the two categories at 1 and 2 of 0..3.
+  EXPECT_LE(g.options.range1_min, -1.4f);
+  EXPECT_GE(g.options.range1_max, 15.54f);
+  EXPECT_EQ(g.options.range2_min, 0.0f);
+  EXPECT_EQ(g.options.range2_max, 3.0f);
 }
 
 TEST(MeansPlot, AZeroSpanIsWidenedAndAVariablePairedWithItselfIsRefused) {
@@ -182,9 +203,9 @@ TEST(MeansPlot, AZeroSpanIsWidenedAndAVariablePairedWithItselfIsRefused) {
   std::string title;
   ASSERT_TRUE(means_plot_categories(1, stats, setup, c, title));
   build_means_sd_graph(c, title);
-  EXPECT_LT(graph_records().options.range2_min, graph_records().options.range2_max);
-  EXPECT_LE(graph_records().options.range2_min, 5.0f);
-  EXPECT_GE(graph_records().options.range2_max, 5.0f);
+  EXPECT_LT(graph_records().options.range1_min, graph_records().options.range1_max);
+  EXPECT_LE(graph_records().options.range1_min, 5.0f);
+  EXPECT_GE(graph_records().options.range1_max, 5.0f);
 }
 
 }  // namespace

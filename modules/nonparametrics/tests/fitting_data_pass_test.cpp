@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "modules/nonparametrics/case_data_access.h"
 #include "shell/core/number_special.h"
 #include "shell/data/case_reader.h"
 #include "shell/data/selection_condition.h"
@@ -58,13 +59,13 @@ TEST(FitEstimates, ZerosAndOnesAndValuesFromOne) {
 }
 
 TEST(FitEstimates, ValidityRule) {
-  EXPECT_TRUE(is_valid_case_value(static_cast<double>(1.0E15f), -9.0));
-  EXPECT_FALSE(is_valid_case_value(static_cast<double>(std::nextafter(1.0E15f, 2.0E15f)), -9.0));
-  EXPECT_FALSE(is_valid_case_value(1.0E15, -9.0));
-  EXPECT_FALSE(is_valid_case_value(-9.0, -9.0));
-  EXPECT_FALSE(is_valid_case_value(special_value8(-1), -9.0));
-  EXPECT_TRUE(is_valid_case_value(static_cast<double>(0.1f), 0.1));  // a 4-byte value against an 8-byte code
-  EXPECT_FALSE(is_valid_case_value(static_cast<double>(0.1f), static_cast<double>(0.1f)));
+  EXPECT_TRUE(valid_value(static_cast<double>(1.0E15f), -9.0));
+  EXPECT_FALSE(valid_value(static_cast<double>(std::nextafter(1.0E15f, 2.0E15f)), -9.0));
+  EXPECT_FALSE(valid_value(1.0E15, -9.0));
+  EXPECT_FALSE(valid_value(-9.0, -9.0));
+  EXPECT_FALSE(valid_value(special_value8(-1), -9.0));
+  EXPECT_TRUE(valid_value(static_cast<double>(0.1f), 0.1));  // a 4-byte value against an 8-byte code
+  EXPECT_FALSE(valid_value(static_cast<double>(0.1f), static_cast<double>(0.1f)));
 }
 
 class FitPass : public test::DataFileTest {
