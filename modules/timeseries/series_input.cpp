@@ -115,6 +115,8 @@ void draw_values() {
   draw_item(5, "x - variable X:");
   draw_item(7, "y - variable Y (None/X.bak/other):");
   draw_item(9, "m - Missing data sequence substitution; max length:");
+  // Up and down over the three items, standing on the frame's left side.
+  draw_arrow_keys_hint(5, 1, 1);
   set_highlight_colour();
   char text[32];
   if (d.x_variable > 0) {
