@@ -328,7 +328,11 @@ int one_way_distribution(int variable, bool batch, int capacity) {
   std::vector<char> cell_texts(matrix.size() * 8, ' ');
   // N as an integer in the cell's 8 characters, or with 2 decimals when weighted.
   const std::array<std::int8_t, 3> formats{static_cast<std::int8_t>(weight_state().on ? 2 : -8), 2, 2};
-  shared_settings().label_heading_texts[0] = kLabelHeading.substr(0, at(label_length > 18 ? 31 : label_length >= 18 ? 18 : 8));
+  // The heading over the row labels, on screen and in print; the sheets
+  // that follow get back the heading they had.
+  FixedText<64>& label_heading = shared_settings().label_heading_texts[0];
+  const FixedText<64> heading_before = label_heading;
+  label_heading = kLabelHeading.substr(0, at(label_length > 18 ? 31 : label_length >= 18 ? 18 : 8));
   std::int16_t flags = framed_flag::kColumnFormats;
   if (batch) flags |= framed_flag::kPrintAllAtOnce;
   if (n * 8 > kLargestShownBytes) flags |= framed_flag::kNoKeyHint | framed_flag::kNoGraphKey;
@@ -356,6 +360,7 @@ int one_way_distribution(int variable, bool batch, int capacity) {
   sheet.current_row = 1;
   sheet.current_column = 1;
   view_framed_scrollsheet(sheet);
+  label_heading = heading_before;
   return 0;
 }
 

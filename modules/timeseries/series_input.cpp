@@ -42,8 +42,13 @@ namespace {
 // name entry clears the bottom rows, so no frame line may cross them.
 constexpr int kFrameHeight = 10;
 constexpr int kPanelRow = 11;
+// The load report stands from row 20 in a frame of its own, at most four
+// lines: its block (rows 19 to 24) takes the status footer's row, which has
+// served once loading starts.
 constexpr int kReportRow = 20;
+constexpr int kMostReportLines = 4;
 constexpr int kFooterRow = 23;
+static_assert(kFooterRow >= kReportRow - 1 && kFooterRow <= kReportRow + kMostReportLines);
 constexpr int kReportStyleBrief = 1;
 
 bool file_open() { return shared_settings().word(kInputFileState) == 3; }
@@ -115,6 +120,8 @@ void draw_values() {
   draw_item(5, "x - variable X:");
   draw_item(7, "y - variable Y (None/X.bak/other):");
   draw_item(9, "m - Missing data sequence substitution; max length:");
+  // Up and down over the three items, standing on the frame's left side.
+  draw_arrow_keys_hint(5, 1, 1);
   set_highlight_colour();
   char text[32];
   if (d.x_variable > 0) {
@@ -235,18 +242,29 @@ void report_series_header() {
 }
 
 // The load report: lines from row 20 and, when reporting, in the report.
+// The case counts stand at column 12, 20 wide; the replaced values at
+// column 13, 49 wide.
 struct LoadReport {
-  std::vector<std::string> lines;
-  void add(std::string line) { lines.push_back(std::move(line)); }
+  struct Line {
+    int column;
+    int width;
+    std::string text;
+  };
+  std::vector<Line> lines;
+  void add(int column, int width, std::string text) { lines.push_back({column, width, std::move(text)}); }
   void show() {
     if (lines.empty()) return;
     const int rows = static_cast<int>(lines.size());
+    clear_rows(kReportRow - 1, kMostReportLines + 2);
     draw_frame(kReportRow - 1, 10, 54, rows + 2, 1);
-    for (int k = 0; k < rows; ++k) put_text_at(kReportRow + k, 13, 49, lines[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < rows; ++k) {
+      const Line& line = lines[static_cast<std::size_t>(k)];
+      put_text_at(kReportRow + k, line.column, line.width, line.text);
+    }
     if (!reports_to_file()) return;
-    for (const std::string& line : lines) {
+    for (const Line& line : lines) {
       clear_report_line();
-      put_text_in_line(1, static_cast<int>(line.size()), line);
+      put_text_in_line(1, static_cast<int>(line.text.size()), line.text);
       end_report_line();
     }
     fill_output_line_with_rule(79);
@@ -263,7 +281,8 @@ std::string case_count_line(int count, std::string_view text) {
 
 std::string replaced_line(int replaced, char letter) {
   char line[64];
-  std::snprintf(line, sizeof line, "%4d cases with MD were%c %c replaced by local means", replaced, ' ', letter);
+  // The letter at column 25, the rest from column 27: 49 characters.
+  std::snprintf(line, sizeof line, "%4d cases with MD were %c replaced by local means", replaced, letter);
   return line;
 }
 
@@ -310,14 +329,17 @@ int load_series() {
   d.y_present = d.y_variable >= 0 ? 1 : 0;
   d.y_first = 1;
   d.y_last = static_cast<std::int16_t>(d.y_present ? n : 0);
-  show_output_status(kFooterRow + 1, 32, shared_settings().word(kOutputDestination));
+  // The notice stands on the bottom row, clear of the report's frame.
+  const int bottom = module_screen_rows();
+  show_output_status(bottom, 32, shared_settings().word(kOutputDestination));
   report_series_header();
   LoadReport report;
-  if (r.cases_read < cases) report.add(case_count_line(r.cases_read, " cases read    "));
-  if (n < cases) report.add(case_count_line(n, " cases accepted"));
-  if (r.replaced_x > 0) report.add(replaced_line(r.replaced_x, 'X'));
-  if (y_variable && r.replaced_y > 0) report.add(replaced_line(r.replaced_y, 'Y'));
+  if (r.cases_read < cases) report.add(12, 20, case_count_line(r.cases_read, " cases read    "));
+  if (n < cases) report.add(12, 20, case_count_line(n, " cases accepted"));
+  if (r.replaced_x > 0) report.add(13, 49, replaced_line(r.replaced_x, 'X'));
+  if (y_variable && r.replaced_y > 0) report.add(13, 49, replaced_line(r.replaced_y, 'Y'));
   report.show();
+  clear_span_at(bottom, 32, 30);
   if (n < 3) {
     sound_beep();
     d.count = 0;

@@ -562,3 +562,44 @@ TEST(QtaTabRun, OneWayReadsPastCaseNamesAndThroughTheWeight) {
 
 }  // namespace
 }  // namespace qta
+
+namespace qta {
+namespace {
+
+// The printed one-way table carries its row-label heading in the label
+// column of the first heading line, as the screen shows it; a banner printed
+// after it does not inherit that heading.
+TEST(QtaTabRun, PrintedOneWayTableHeadsItsLabelColumn) {
+  TempDir dir;
+  test::RawFixture f = three_by_four();
+  f.value_labels[1] = {{1, "ONE"}, {3, "THREE"}};
+  f.long_labels[{1, 1.0f}] = "the first category";
+  dir.write("t.qta", test::raw_file_bytes(f));
+  test::send_output_to_disk(dir, test::built_program("qta_tab"));
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>s<Enter>p<Enter><Esc><Esc>b2<Enter>1<Enter><Enter>p<Enter>"
+                             "<Esc><Esc><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  const std::vector<std::string> lines = report_lines(dir.read("report.txt"));
+  const std::size_t title = line_index(lines, "One way distribution");
+  ASSERT_NE(title, std::string::npos);
+  // Title line 3, the rule, then the heading lines over the first row.
+  const std::string& heading = lines[title + 2];
+  const std::string& second = lines[title + 3];
+  const std::string& first_row = lines[title + 5];
+  EXPECT_EQ(heading.substr(0, 33), "\xB3     code  AlphaVal  Value Label") << heading;
+  EXPECT_NE(first_row.find("   1  ONE       the first category"), std::string::npos) << first_row;
+  // The label column ends where the rows' label column ends.
+  const std::size_t separator = first_row.find('\xB3', 1);
+  ASSERT_NE(separator, std::string::npos);
+  EXPECT_EQ(heading.find('\xB3', 1), separator) << heading;
+  EXPECT_EQ(heading.substr(33, separator - 33), std::string(separator - 33, ' ')) << heading;
+  EXPECT_EQ(heading.substr(separator), "\xB3      N   \xB3 cumm. %  \xB3     %    \xB3");
+  EXPECT_EQ(second.substr(0, separator), "\xB3" + std::string(separator - 1, ' ')) << second;
+  // The banner's printed head has a blank label column.
+  const std::size_t banner = line_index(lines, "Banner Crosstabulation", title);
+  ASSERT_NE(banner, std::string::npos);
+  EXPECT_EQ(count_lines(lines, "    code"), 1u);
+}
+
+}  // namespace
+}  // namespace qta

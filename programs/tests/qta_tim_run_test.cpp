@@ -42,13 +42,16 @@ bool shown(const RunResult& r, const std::string& text, int row = 0) {
 
 // Why the single-line frames of a screen are not whole, or empty: each
 // frame line runs corner to corner, each row between has both borders, and
-// no border piece stands outside a frame.
+// no border piece stands outside a frame. The up and down arrows of a key
+// hint may stand in a left border.
 std::string frame_fault(const test::ScreenDump& d) {
   std::string rule;
   for (int k = 0; k < 78; ++k) rule += "─";
   bool inside = false;
   for (int r = 1; r <= 25; ++r) {
-    const std::string left = d.text(r, 1, 1), right = d.text(r, 80, 80), middle = d.text(r, 2, 79);
+    std::string left = d.text(r, 1, 1);
+    const std::string right = d.text(r, 80, 80), middle = d.text(r, 2, 79);
+    if (inside && (left == "↑" || left == "↓")) left = "│";
     const std::string where = "row " + std::to_string(r) + ": " + d.row(r);
     if (left == "┌" || left == "└") {
       const bool top = left == "┌";
@@ -97,6 +100,16 @@ TEST(QtaTimRun, SeriesInputFrameStaysWholeAroundThePanel) {
   EXPECT_TRUE(r.dumps[4].contains("nofile.QTA"));
   const test::ScreenDump& back = r.dumps[7];
   EXPECT_NE(back.row(5).find("x - variable X:     1  X"), std::string::npos) << back.row(5);
+  // The arrow hint of the series menu, in the input-field colour of the footer.
+  const int field_colour = back.attribute(23, 3);
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    SCOPED_TRACE(steps[k]);
+    EXPECT_EQ(r.dumps[k].text(5, 1, 1), "↑");
+    EXPECT_EQ(r.dumps[k].text(6, 1, 1), "↓");
+    EXPECT_EQ(r.dumps[k].text(7, 1, 1), "│");
+    EXPECT_EQ(r.dumps[k].attribute(5, 1), field_colour);
+    EXPECT_EQ(r.dumps[k].attribute(6, 1), field_colour);
+  }
   EXPECT_NE(back.row(23).find("<cr> - continue to next menu"), std::string::npos) << back.row(23);
   EXPECT_EQ(r.exit_code, 211);
 }

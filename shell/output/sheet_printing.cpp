@@ -66,13 +66,16 @@ std::span<const char> label_heading_text(int k) {
 }
 
 // The framed form's heading lines: one text per column from the line's own
-// headings, or in column-number mode the caption over the numbers.
+// headings, or in column-number mode the caption over the numbers. The
+// first line's label column carries the label heading the screen shows.
 void print_framed_heading_line(int first_column_offset, int columns, const ScrollsheetParams& sheet, int line) {
   const SheetLayout& l = sheet_layout();
   const std::span<const char> headings = line == 1 ? sheet.heading_line_1 : sheet.heading_line_2;
   const HeadingKind kind = !l.column_number_mode ? HeadingKind::kText : line == 1 ? HeadingKind::kCase
                                                                                    : HeadingKind::kNumber;
-  print_column_heading_line(first_column_offset + 1, columns, headings, sheet.heading_length, kind);
+  const std::span<const char> label =
+      line == 1 && sheet.label_heading > 0 ? label_heading_text(sheet.label_heading == 1 ? 1 : 2) : std::span<const char>();
+  print_column_heading_line(first_column_offset + 1, columns, headings, sheet.heading_length, kind, label);
 }
 
 // The heading block of a page: rules, short title with the title lines, headings.
@@ -127,10 +130,12 @@ void print_sheet_block(int first_row_offset, int first_column_offset, int rows, 
 int table_rows_per_page(int page_length, int reserved) { return std::max(10, (page_length - reserved) / 10 * 10); }
 
 void print_column_heading_line(int first_column, int count, std::span<const char> headings, int heading_length,
-                               HeadingKind kind) {
+                               HeadingKind kind, std::span<const char> label_heading) {
   const SheetLayout& l = sheet_layout();
   clear_report_line();
   text_work_buffer().at(1) = report_line_char(line_char::kVertical);
+  if (!label_heading.empty())
+    put_text_in_line(3, std::min<int>(kLabelHeadingBytes, l.label_width - 2), as_view(label_heading));
   text_work_buffer().at(label_separator_column()) = report_line_char(line_char::kVertical);
   const int width = kind == HeadingKind::kText ? heading_length : kNumberWidth;
   const int offset = kind == HeadingKind::kText ? l.heading_offset : std::max(0, l.column_width - kNumberWidth - 1);

@@ -37,9 +37,10 @@ void print_table_column_headings(int first_column_offset, int columns, const Scr
 enum class HeadingKind : std::uint8_t { kText, kCase, kNumber };
 // The headings of count sheet columns from first_column (1-based) side by
 // side in one report line, in the sheet's column places; the first place
-// moves left while the last heading would run past the line. Writes the line.
+// moves left while the last heading would run past the line. A label heading
+// goes to column 3, cut to the label column. Writes the line.
 void print_column_heading_line(int first_column, int count, std::span<const char> headings, int heading_length,
-                               HeadingKind kind);
+                               HeadingKind kind, std::span<const char> label_heading = {});
 // One table row of the block's columns.
 void print_table_row(int row, int first_column_offset, int columns, const ScrollsheetParams& sheet);
 
