@@ -641,3 +641,28 @@ TEST(QtaAnlRun, SequencePlotContinuousScrollStopsAtTheKey) {
 
 }  // namespace
 }  // namespace qta
+
+namespace qta {
+namespace {
+
+// The option boxes, the box-plot mode menu and the segments window give back
+// what they take of the screen-save area: a session of many diagrams never
+// runs out of windows.
+TEST(QtaAnlRun, ManyDiagramsInOneSessionKeepTheirWindows) {
+  TempDir dir;
+  dir.write("d.qta", test::raw_file_bytes(scatter_fixture()));
+  std::string keys = "<F1>d.qta<Enter>";
+  for (int i = 0; i < 6; ++i) keys += "h1<Enter><Enter><Enter> m <Esc>";
+  for (int i = 0; i < 3; ++i) keys += "b1<Enter>2<Enter><Enter><Enter>e <Esc>";
+  keys += "l1<Enter><Enter><Esc>sssss<Esc>";
+  keys += "h1<Enter><Enter><Enter><dump><Esc><Esc>";
+  RunResult r = run_anl(dir, keys);
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 1u);
+  EXPECT_TRUE(r.dumps[0].contains("d - Display all statistics")) << r.dumps[0].row(25);
+  EXPECT_FALSE(r.dumps[0].contains("Insufficient space")) << r.dumps[0].row(25);
+  EXPECT_EQ(r.dumps[0].row(25).find("Press any key"), std::string::npos) << r.dumps[0].row(25);
+}
+
+}  // namespace
+}  // namespace qta
