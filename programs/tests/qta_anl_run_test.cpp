@@ -666,3 +666,25 @@ TEST(QtaAnlRun, ManyDiagramsInOneSessionKeepTheirWindows) {
 
 }  // namespace
 }  // namespace qta
+
+namespace qta {
+namespace {
+
+// The boundaries field wraps over three rows: the example line and an entry
+// error stay whole beside it.
+TEST(QtaAnlRun, SpecificBoundsEntryKeepsItsHelpLine) {
+  TempDir dir;
+  dir.write("d.qta", test::raw_file_bytes(fixture()));
+  RunResult r = run_anl(dir, "<F1>d.qta<Enter>h1<Enter><Enter>b<dump>4 3<Enter><dump> <Esc><Esc><Esc><Esc>");
+  ASSERT_GE(r.dumps.size(), 2u);
+  const std::string example = " Example: \".5 1.5 3.5 4.5 10.5\" (4 cat.: from .5 to 1.5, from 1.5 to 3.5 ...)";
+  for (int k = 0; k < 2; ++k) EXPECT_TRUE(r.dumps[static_cast<std::size_t>(k)].contains(example)) << k;
+  int field_row = 0;
+  for (int row = 1; row <= 25; ++row)
+    if (r.dumps[1].row(row).find(" Enter boundaries: 4 3") == 0) field_row = row;
+  ASSERT_GT(field_row, 0);
+  EXPECT_EQ(r.dumps[1].text(field_row + 3, 20, 26), " a > b ") << r.dumps[1].row(field_row + 3);
+}
+
+}  // namespace
+}  // namespace qta
