@@ -672,7 +672,7 @@ namespace {
 
 // The boundaries field wraps over three rows: the example line and an entry
 // error stay whole beside it.
-TEST(QtaAnlRun, SpecificBoundsEntryKeepsItsHelpLine) {
+TEST(QtaAnlRun, BoundsEntryKeepsItsHelpLine) {
   TempDir dir;
   dir.write("d.qta", test::raw_file_bytes(fixture()));
   RunResult r = run_anl(dir, "<F1>d.qta<Enter>h1<Enter><Enter>b<dump>4 3<Enter><dump> <Esc><Esc><Esc><Esc>");
