@@ -20,6 +20,7 @@
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
+#include "shell/screen/screen_save_stack.h"
 #include "shell/screen/windows.h"
 
 namespace qta {
@@ -159,6 +160,7 @@ int choose_box_mode() {
   constexpr int kRow = 14, kColumn = 30, kWidth = 24;
   int current = 1;
   open_box(kRow, kColumn, kWidth, 5, 1);
+  const SavedScreenArea saved;
   set_frame_colour();
   constexpr std::string_view kTitle = " select box plot mode ";
   put_text_at(kRow, kColumn + 1, static_cast<int>(kTitle.size()), kTitle);

@@ -106,7 +106,8 @@ void show_case_count_box(int row, int column, const DiagramJob& job, std::span<c
     width = std::max(width, static_cast<int>(line.size()) + 4);
   }
   width = std::min(width, kCanvasColumns - column + 1);
-  open_box(row, column, width, static_cast<int>(lines.size()) + 2, 1);
+  // Drawn, not saved: closing shows the canvas under it again.
+  draw_box(row, column, width, static_cast<int>(lines.size()) + 2, 1);
   set_box_colour();
   for (std::size_t i = 0; i < lines.size(); ++i)
     put_text_at(row + 1 + static_cast<int>(i), column + 2, std::min(width - 4, static_cast<int>(lines[i].size())), lines[i]);
@@ -140,7 +141,7 @@ void draw_bottom_line(const DiagramJob& job, const HistogramLayout& layout, cons
 
 void show_option_box(const DiagramJob& job, const HistogramLayout& layout) {
   show_case_count_box(5, layout.left + 10, job);
-  open_box(11, 37, 38, 5, 1);
+  draw_box(11, 37, 38, 5, 1);
   set_box_colour();
   put_text_at(12, 39, 26, "d - Display all statistics");
   put_text_at(13, 39, 29, "p - Print/save analytic graph");

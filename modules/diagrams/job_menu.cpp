@@ -398,9 +398,12 @@ int run_categorization_dialog() {
       const int row = kDialogRow + 7;
       constexpr std::string_view kExample =
           " Example: \".5 1.5 3.5 4.5 10.5\" (4 cat.: from .5 to 1.5, from 1.5 to 3.5 ...)";
+      // The 151 characters wrap over three rows of 60: the example goes
+      // above the field and an error text below it.
+      constexpr int kFieldRows = (151 + 59) / 60;
       for (;;) {
-        clear_rows(row, 3);
-        put_at(row + 2, 1, kExample);
+        clear_rows(row - 1, kFieldRows + 2);
+        put_at(row - 1, 1, kExample);
         put_at(row, 1, " Enter boundaries: ");
         std::array<char, 151> text{};
         std::copy(settings.bounds_text.bytes.begin(), settings.bounds_text.bytes.end(), text.begin());
@@ -416,7 +419,7 @@ int run_categorization_dialog() {
         if (error != kBoundsOk) {
           const std::string_view e = bounds_error_text(error);
           set_prompt_colour();
-          put_at(row + 1, 20, e);
+          put_at(row + kFieldRows, 20, e);
           set_normal_colour();
           sound_beep();
           wait_key();

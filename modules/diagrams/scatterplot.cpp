@@ -280,7 +280,8 @@ void show_option_state(int row, bool on) {
 void show_option_menu(const ScatterGrid& g) {
   const std::vector<std::string> extra = legend_lines(g);
   show_case_count_box(5, 19, diagram_job(), extra);
-  open_box(15, 30, 38, 7, 1);
+  // The next key redraws the whole picture, so nothing is saved under it.
+  draw_box(15, 30, 38, 7, 1);
   set_box_colour();
   static constexpr std::string_view kItems[] = {"f - Frequency symbols:", "r - Regression line:", "l - grid Lines:",
                                                 "p - Print/save analytic graph", "any other key - remove this menu"};

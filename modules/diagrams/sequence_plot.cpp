@@ -25,6 +25,7 @@
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_numbers.h"
 #include "shell/screen/screen_text.h"
+#include "shell/screen/screen_save_stack.h"
 #include "shell/screen/windows.h"
 
 namespace qta {
@@ -212,6 +213,7 @@ int ask_print_range(const PlotState& p, std::int32_t& from, std::int32_t& to) {
   if (auto_print_batch()) return 0;
   for (;;) {
     open_box(15, 9, 42, 6, 1);
+    const SavedScreenArea saved;
     set_box_colour();
     put_text_at(15, 11, 27, "print sequence plot of data");
     put_text_at(16, 11, 11, "CASES: from");

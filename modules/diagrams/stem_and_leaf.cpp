@@ -20,6 +20,7 @@
 #include "shell/screen/progress_bar.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
+#include "shell/screen/screen_save_stack.h"
 #include "shell/screen/windows.h"
 
 namespace qta {
@@ -223,6 +224,7 @@ int ask_segments(int& w) {
   constexpr int kColumn = 46;
   for (;;) {
     open_box(row, kColumn, 34, 3, 1);
+    const SavedScreenArea saved;
     set_box_colour();
     put_text_at(row + 1, kColumn + 1, 28, " s - Segments in each stem: ");
     set_highlight_colour();

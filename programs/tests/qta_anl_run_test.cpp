@@ -641,3 +641,50 @@ TEST(QtaAnlRun, SequencePlotContinuousScrollStopsAtTheKey) {
 
 }  // namespace
 }  // namespace qta
+
+namespace qta {
+namespace {
+
+// The option boxes, the box-plot mode menu and the segments window give back
+// what they take of the screen-save area: a session of many diagrams never
+// runs out of windows.
+TEST(QtaAnlRun, ManyDiagramsInOneSessionKeepTheirWindows) {
+  TempDir dir;
+  dir.write("d.qta", test::raw_file_bytes(scatter_fixture()));
+  std::string keys = "<F1>d.qta<Enter>";
+  for (int i = 0; i < 6; ++i) keys += "h1<Enter><Enter><Enter> m <Esc>";
+  for (int i = 0; i < 3; ++i) keys += "b1<Enter>2<Enter><Enter><Enter>e <Esc>";
+  keys += "l1<Enter><Enter><Esc>sssss<Esc>";
+  keys += "h1<Enter><Enter><Enter><dump><Esc><Esc>";
+  RunResult r = run_anl(dir, keys);
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 1u);
+  EXPECT_TRUE(r.dumps[0].contains("d - Display all statistics")) << r.dumps[0].row(25);
+  EXPECT_FALSE(r.dumps[0].contains("Insufficient space")) << r.dumps[0].row(25);
+  EXPECT_EQ(r.dumps[0].row(25).find("Press any key"), std::string::npos) << r.dumps[0].row(25);
+}
+
+}  // namespace
+}  // namespace qta
+
+namespace qta {
+namespace {
+
+// The boundaries field wraps over three rows: the example line and an entry
+// error stay whole beside it.
+TEST(QtaAnlRun, BoundsEntryKeepsItsHelpLine) {
+  TempDir dir;
+  dir.write("d.qta", test::raw_file_bytes(fixture()));
+  RunResult r = run_anl(dir, "<F1>d.qta<Enter>h1<Enter><Enter>b<dump>4 3<Enter><dump> <Esc><Esc><Esc><Esc>");
+  ASSERT_GE(r.dumps.size(), 2u);
+  const std::string example = " Example: \".5 1.5 3.5 4.5 10.5\" (4 cat.: from .5 to 1.5, from 1.5 to 3.5 ...)";
+  for (int k = 0; k < 2; ++k) EXPECT_TRUE(r.dumps[static_cast<std::size_t>(k)].contains(example)) << k;
+  int field_row = 0;
+  for (int row = 1; row <= 25; ++row)
+    if (r.dumps[1].row(row).find(" Enter boundaries: 4 3") == 0) field_row = row;
+  ASSERT_GT(field_row, 0);
+  EXPECT_EQ(r.dumps[1].text(field_row + 3, 20, 26), " a > b ") << r.dumps[1].row(field_row + 3);
+}
+
+}  // namespace
+}  // namespace qta

@@ -45,4 +45,12 @@ void reset_screen();
 void save_whole_screen();
 void push_lower_screen(int row);
 
+// Pops the area the window opened just before it, on every way out of a scope.
+struct SavedScreenArea {
+  SavedScreenArea() = default;
+  SavedScreenArea(const SavedScreenArea&) = delete;
+  SavedScreenArea& operator=(const SavedScreenArea&) = delete;
+  ~SavedScreenArea() { pop_screen_area(); }
+};
+
 }  // namespace qta
