@@ -63,6 +63,21 @@ TEST(QtaTabRun, AnItemBeforeTheFileAsksForItAndEscLeaves) {
   EXPECT_EQ(conf_field(dir.read("conf_qta"), 5, 61, 65), "5");
 }
 
+// W by A leaves B out of the counted variables: after the count the list
+// still names the table by its own variables.
+TEST(QtaTabRun, TheComputedListNamesTheTablesVariablesWhenSomeAreSkipped) {
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(three_by_four()));
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl3<Enter>1<Enter><Enter><Enter><dump><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  const test::ScreenDump* list = find_dump(r, "List of Tables (computed)");
+  if (list == nullptr)
+    for (const auto& d : r.dumps)
+      for (int row = 1; row <= 25; ++row) std::cout << d.row(row) << "\n";
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->contains("1  W        by A")) << list->row(2);
+}
+
 TEST(QtaTabRun, CrosstabulationInEachContentWithItsMargins) {
   TempDir dir;
   dir.write("t.qta", test::raw_file_bytes(three_by_four()));
