@@ -78,6 +78,25 @@ TEST(QtaTabRun, TheComputedListNamesTheTablesVariablesWhenSomeAreSkipped) {
   EXPECT_TRUE(list->contains("1  W        by A")) << list->row(2);
 }
 
+// A table added with Ins, and an Ins given up at once: the list comes back
+// under the menu, with nothing of the entry screen left above it.
+TEST(QtaTabRun, TheListAfterInsertShowsTheMenuAgain) {
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(three_by_four()));
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl1<Enter>2<Enter><Enter>cr<Ins>2<Enter>3<Enter><Enter><dump>"
+                             "<Ins><Esc><dump><Enter><Esc><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 2u);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const test::ScreenDump& d = r.dumps[static_cast<std::size_t>(k)];
+    EXPECT_TRUE(d.contains("List of Tables")) << d.row(13);
+    EXPECT_TRUE(d.contains("2  B        by W")) << d.row(15);
+    EXPECT_FALSE(d.contains("Enter var.numbs. to define table")) << d.row(3);
+    EXPECT_EQ(d.text(2, 3, 36), "s - Single one-way frequency table") << d.row(2);
+  }
+}
+
 TEST(QtaTabRun, CrosstabulationInEachContentWithItsMargins) {
   TempDir dir;
   dir.write("t.qta", test::raw_file_bytes(three_by_four()));
