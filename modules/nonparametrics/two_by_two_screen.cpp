@@ -112,8 +112,9 @@ int enter_cell(int k, float& value) {
   field.length = 8;
   field.real = true;
   field.decimals = 0;
-  field.error_row = module_screen_rows();
-  field.error_column = 2;
+  // Beside the cells: the bottom row holds the field's hint line.
+  field.error_row = kRefusalRow;
+  field.error_column = kRefusalColumn;
   for (;;) {
     float v = value;
     std::int32_t code = 0;

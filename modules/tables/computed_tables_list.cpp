@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "modules/tables/crosstab_display.h"
@@ -34,6 +35,14 @@ constexpr std::string_view kContentItems = "count    % total   % column   % row"
 // Where each item of a line starts (the last entry is the line's end).
 constexpr std::array<int, 6> kStatisticsStarts{0, 10, 20, 30, 40, 50};
 constexpr std::array<int, 6> kContentStarts{0, 9, 19, 30, 35, 35};
+
+// After the counting pass the slots hold positions in the used-variable
+// list, so the titles take their names from that list.
+std::string used_variable_names(const TableWorkSpace& ws) {
+  std::string names;
+  for (int k = 1; k <= ws.used_count; ++k) names += ws.used_names[at(k)].view();
+  return names;
+}
 
 void put_at(int row, int column, std::string_view text) {
   if (row < 1 || row > screen_rows() || column < 1 || column > 80) return;
@@ -351,7 +360,7 @@ int computed_tables_list(SliceChoice& choice) {
   if (ws.table_count < 1) return 1;
   choice.table = std::clamp(choice.table, 1, static_cast<int>(ws.table_count));
   show_computing_box(module_screen_rows(), 1);
-  build_table_titles(ws, data_file_variable_names());
+  build_table_titles(ws, used_variable_names(ws));
   const ListWindow w = list_window(ws);
   int top_table = 1;
   for (;;) {

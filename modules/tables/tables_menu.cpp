@@ -324,6 +324,8 @@ void edit_table_list(bool start_with_insert, bool& variables_changed) {
   if (start_with_insert) {
     if (insert_one_table(ws)) variables_changed = true;
     ws.variables_marked = false;
+    // The entry screen covered the menu above the list.
+    draw_menu_screen(false);
   }
   if (ws.table_count == 0) return;
   int current = 1, top = 1;
@@ -384,9 +386,12 @@ void edit_table_list(bool start_with_insert, bool& variables_changed) {
       case key_code::kIns:
         if (ws.table_count >= kMaxTables) {
           sound_beeps(1);
-        } else if (insert_one_table(ws)) {
-          variables_changed = true;
-          current = ws.table_count;
+        } else {
+          if (insert_one_table(ws)) {
+            variables_changed = true;
+            current = ws.table_count;
+          }
+          draw_menu_screen(false);
         }
         break;
       default: break;

@@ -210,5 +210,31 @@ TEST(QtaNonTestsRun, TwoByTwoTablesNeedNoFileAndGoBackToTheMenu) {
   expect_texts(r, 2, {"NONPARAMETRIC STATS"});
 }
 
+// The wait notice of the list screen goes once the candidates are sorted:
+// it is not left standing while the lists are typed.
+TEST(QtaNonTestsRun, TheListEntryShowsNoWaitNoticeWhileTyping) {
+  TempDir dir;
+  dir.write("fix.qta", test::raw_file_bytes(rank_fixture()));
+  RunResult r = run_non(dir, "<F1>fix.qta<Enter>rv<dump>5<Enter><dump><Esc><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) {
+    const test::ScreenDump& d = r.dumps[k];
+    EXPECT_FALSE(d.contains("WAIT: Please wait")) << d.row(12);
+    EXPECT_TRUE(d.contains("c - Compute:")) << d.row(11);
+  }
+}
+
+// Letters in a cell with a data file open: the refusal stands on its own
+// beside the cells, not over the hint line's text.
+TEST(QtaNonTestsRun, TwoByTwoRefusalOfLettersLeavesTheHintLineWhole) {
+  TempDir dir;
+  dir.write("fix.qta", test::raw_file_bytes(rank_fixture()));
+  RunResult r = run_non(dir, "<F1>fix.qta<Enter>tabc<Enter><dump><Esc>n<Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  expect_texts(r, 0, {" CORRECT IT ", " Use F10 key to select variable by its name"});
+  EXPECT_NE(r.dumps[0].row(4).find(" CORRECT IT "), std::string::npos) << r.dumps[0].row(4);
+}
+
 }  // namespace
 }  // namespace qta

@@ -63,6 +63,40 @@ TEST(QtaTabRun, AnItemBeforeTheFileAsksForItAndEscLeaves) {
   EXPECT_EQ(conf_field(dir.read("conf_qta"), 5, 61, 65), "5");
 }
 
+// W by A leaves B out of the counted variables: after the count the list
+// still names the table by its own variables.
+TEST(QtaTabRun, TheComputedListNamesTheTablesVariablesWhenSomeAreSkipped) {
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(three_by_four()));
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl3<Enter>1<Enter><Enter><Enter><dump><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  const test::ScreenDump* list = find_dump(r, "List of Tables (computed)");
+  if (list == nullptr)
+    for (const auto& d : r.dumps)
+      for (int row = 1; row <= 25; ++row) std::cout << d.row(row) << "\n";
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->contains("1  W        by A")) << list->row(2);
+}
+
+// A table added with Ins, and an Ins given up at once: the list comes back
+// under the menu, with nothing of the entry screen left above it.
+TEST(QtaTabRun, TheListAfterInsertShowsTheMenuAgain) {
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(three_by_four()));
+  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl1<Enter>2<Enter><Enter>cr<Ins>2<Enter>3<Enter><Enter><dump>"
+                             "<Ins><Esc><dump><Enter><Esc><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 2u);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const test::ScreenDump& d = r.dumps[static_cast<std::size_t>(k)];
+    EXPECT_TRUE(d.contains("List of Tables")) << d.row(13);
+    EXPECT_TRUE(d.contains("2  B        by W")) << d.row(15);
+    EXPECT_FALSE(d.contains("Enter var.numbs. to define table")) << d.row(3);
+    EXPECT_EQ(d.text(2, 3, 36), "s - Single one-way frequency table") << d.row(2);
+  }
+}
+
 TEST(QtaTabRun, CrosstabulationInEachContentWithItsMargins) {
   TempDir dir;
   dir.write("t.qta", test::raw_file_bytes(three_by_four()));

@@ -135,8 +135,11 @@ int enter_two_variable_lists(std::span<FixedText<8>> names, int candidate_count,
                              int& count_1, int& count_2, std::string_view title_1, std::string_view title_2) {
   const int n = std::clamp(candidate_count, 0, static_cast<int>(candidates.size()));
   const std::span<std::int16_t> set = candidates.first(static_cast<std::size_t>(n));
+  // The notice stands only while the candidates are sorted.
+  push_screen_area(12, 34, 19, 1);
   show_wait_notice(12, 34, 12, "Please wait ");
   sort_candidates(set, names);
+  pop_screen_area();
   const int length = std::clamp(text_length, 1, kListTextLength);
   std::array<std::vector<char>, 2> texts{std::vector<char>(static_cast<std::size_t>(length), ' '),
                                          std::vector<char>(static_cast<std::size_t>(length), ' ')};
