@@ -82,6 +82,21 @@ TEST_F(ReportDialogTest, OverwriteYesReplacesTheFile) {
   EXPECT_EQ(dir.read("noname.d"), "");
 }
 
+TEST_F(ReportDialogTest, TheOpenInputDataFileIsRefusedAsTheReportFile) {
+  dir.write("CARS.QTA", "the cases being read");
+  open_unit(3, UnitName("CARS.QTA"));
+  ASSERT_NE(unit_table().handle_of(3), kClosedHandle);
+  // The data file's name (even in other letters) is refused before any overwrite question; Escape
+  // at the name again cancels.
+  keys("cars.qta<Enter><dump><Enter><Esc>");
+  open_report_output();
+  EXPECT_EQ(shared_settings().word(kOutputDestination), 1);
+  EXPECT_EQ(dir.read("CARS.QTA"), "the cases being read");
+  const std::string screen = dir.read("screen.txt");
+  EXPECT_NE(screen.find(" This is the input data file; choose another name."), std::string::npos);
+  EXPECT_EQ(screen.find("OVERWRITE"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qta
 
