@@ -235,7 +235,8 @@ TEST(QtaRegResiduals, ScoresRefuseTheInputFile) {
   TempDir dir;
   const std::string input = test::raw_file_bytes(line_fixture());
   dir.write("s.qta", input);
-  RunResult r = run_reg(dir, kToResiduals + "5s.qta<Enter><Enter>y<dump><Enter><Esc><Esc><Esc><Esc><Esc>");
+  // Refused at the name, before the header and any overwrite question.
+  RunResult r = run_reg(dir, kToResiduals + "5s.qta<Enter><dump><Enter><Esc><Esc><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   EXPECT_NE(find_dump(r, " This is the input data file; choose another name."), nullptr);
   EXPECT_EQ(dir.read("s.qta"), input);
