@@ -114,6 +114,17 @@ TEST(QtaTimRun, SeriesInputFrameStaysWholeAroundThePanel) {
   EXPECT_EQ(r.exit_code, 211);
 }
 
+// Y's number is typed where "serX.bak" stood: the field shows no tail of it.
+TEST(QtaTimRun, YNumberFieldClearsTheCopyName) {
+  TempDir dir;
+  write_series(dir, 30, [](int i) { return static_cast<double>(i); });
+  const RunResult r = run_tim(dir, "<F1><Ctrl-BS>t.qta<Enter>x<BS>1<Enter>y<dump>y<dump><BS>2<Enter><dump>");
+  ASSERT_GE(r.dumps.size(), 3u);
+  EXPECT_EQ(r.dumps[0].text(7, 43, 50), "serX.bak");
+  EXPECT_EQ(r.dumps[1].text(7, 43, 56), "1             ") << r.dumps[1].row(7);
+  EXPECT_EQ(r.dumps[2].text(7, 43, 51), "   2  Y  ") << r.dumps[2].row(7);
+}
+
 TEST(QtaTimRun, FourierAndArimaRefuseSeriesLongerThan1024) {
   struct Case {
     int cases;
