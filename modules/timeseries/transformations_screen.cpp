@@ -176,8 +176,17 @@ int run_transformations_screen() {
   v.x_start = v.y_start = 1;
   if (!d.y_present) v.on_y = false;
   compute_series_statistics(kChartRows);
+  std::string refusal;
   for (;;) {
     draw_screen(v);
+    // The redraw wiped a refusal from the prompt row: it stands until the next key.
+    if (!refusal.empty()) {
+      clear_rows(24, 1);
+      set_inverse_prompt_colour();
+      put_text_at(24, 1, static_cast<int>(refusal.size()), refusal);
+      set_normal_colour();
+      refusal.clear();
+    }
     std::uint8_t key = 0;
     const int kind = read_key_code(key);
     if (kind == 2) return 1;
@@ -229,7 +238,12 @@ int run_transformations_screen() {
     for (int k = 0; k < items; ++k) {
       if (kMenu[static_cast<std::size_t>(k)].key != c) continue;
       const int code = v.on_y ? -(k + 1) : k + 1;
-      if (apply_transformation(code) == 0) compute_series_statistics(kChartRows);
+      const int refused = apply_transformation(code);
+      refusal = take_transformation_refusal();
+      if (refused == 0) {
+        compute_series_statistics(kChartRows);
+        refusal.clear();
+      }
       break;
     }
   }

@@ -179,6 +179,35 @@ TEST(QtaTimRun, StatisticsAfterALagOneDifference) {
       << stats;
 }
 
+// A refused transformation leaves its text on the prompt row after the
+// redraw, until the next key; the series stays as it was.
+TEST(QtaTimRun, RefusalsStayReadableAfterTheRedraw) {
+  struct Case {
+    const char* keys;
+    const char* text;
+  };
+  const std::vector<Case> cases{
+      {"l", " Invalid transformation (negative arg.) "},  // ln of -2 .. 2
+      {"q", " Invalid transformation (negative arg.) "},  // square root
+      {"s", " Invalid transformation (Std.Dv. = 0)   "},  // standardizing a constant
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const bool constant = std::string(c.keys) == "s";
+    if (constant) write_series(dir, 5, [](int) { return 3.0; });
+    else write_series(dir, 5, [](int i) { return i - 3.0; });
+    const RunResult r = run_tim(dir, load_keys(false) + "t" + c.keys + "<dump><Left><dump>");
+    ASSERT_GE(r.dumps.size(), 2u) << c.keys;
+    EXPECT_EQ(r.dumps[0].row(24).rfind(c.text, 0), 0u) << c.keys << ": " << r.dumps[0].row(24);
+    EXPECT_NE(r.dumps[0].row(24).find(c.text + std::string("   ")), std::string::npos) << r.dumps[0].row(24);
+    // The next key brings the statistics line back, the series unchanged.
+    const std::string stats = constant ? ";  N. of cases =    5 (1-5) mean =          3; std.dev.=          0"
+                                       : ";  N. of cases =    5 (1-5) mean =          0; std.dev.=      1.414";
+    EXPECT_NE(r.dumps[1].row(24).find(stats), std::string::npos)
+        << c.keys << ": " << r.dumps[1].row(24);
+  }
+}
+
 TEST(QtaTimRun, SaveSeriesRefusesTheInputFileThenWritesASeparateFile) {
   TempDir dir;
   write_series(dir, 20, [](int i) { return static_cast<double>(i) / 4; });
