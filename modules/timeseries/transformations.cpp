@@ -86,8 +86,9 @@ bool read_real(std::string_view label, int column, int width, float& value) {
 }
 
 bool read_integer(std::string_view label, int column, int minimum, int maximum, int& value) {
+  // Once: clearing the row again would wipe the range message before it is read.
+  prompt(label);
   for (;;) {
-    prompt(label);
     ValueFieldSpec field{.row = kPromptRow, .column = column, .width = 4, .length = 4, .real = false,
                          .variable = 0, .error_row = kPromptRow, .error_column = column + 5, .decimals = 0};
     int cursor = 1;

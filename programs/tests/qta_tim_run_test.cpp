@@ -208,6 +208,17 @@ TEST(QtaTimRun, RefusalsStayReadableAfterTheRedraw) {
   }
 }
 
+// A lag outside its range is answered beside the field and asked again.
+TEST(QtaTimRun, LagOutOfRangeIsShownBesideTheField) {
+  TempDir dir;
+  write_series(dir, 10, [](int i) { return static_cast<double>(i * i); });
+  // Integration of an undifferenced series has no lag above 0; a difference has none beyond n - 2.
+  const RunResult r = run_tim(dir, load_keys(false) + "ti<Enter><dump><Esc>c<Ctrl-BS>9<Enter><dump>");
+  ASSERT_GE(r.dumps.size(), 2u);
+  EXPECT_EQ(r.dumps[0].text(24, 1, 21), "lag=1     TOO  LARGE ") << r.dumps[0].row(24);
+  EXPECT_NE(r.dumps[1].row(24).find(" TOO  LARGE "), std::string::npos) << r.dumps[1].row(24);
+}
+
 TEST(QtaTimRun, SaveSeriesRefusesTheInputFileThenWritesASeparateFile) {
   TempDir dir;
   write_series(dir, 20, [](int i) { return static_cast<double>(i) / 4; });
