@@ -219,6 +219,22 @@ TEST(QtaTimRun, LagOutOfRangeIsShownBesideTheField) {
   EXPECT_NE(r.dumps[1].row(24).find(" TOO  LARGE "), std::string::npos) << r.dumps[1].row(24);
 }
 
+// With a disk report, a transformation logs its formula line and then the
+// statistics line of the series after it.
+TEST(QtaTimRun, TransformationLogsTheStatisticsAfterItsFormula) {
+  TempDir dir;
+  write_series(dir, 30, [](int i) { return static_cast<double>(i * i); });
+  test::send_output_to_disk(dir, test::built_program("qta_tim"));
+  const RunResult r = run_tim(dir, load_keys(false) + "tc<Enter>y<Esc><Esc><Esc><Esc>y");
+  EXPECT_EQ(r.exit_code, 211) << r.error_output;
+  const std::string report = dir.read("report.txt");
+  const std::size_t formula = report.find("X(t):=X(t)-X(t-lag)  lag=1");
+  ASSERT_NE(formula, std::string::npos) << report;
+  const std::size_t stats = report.find("X: X       ;  N. of cases =   29 (2-30) mean =         31; std.dev.=      16.73");
+  ASSERT_NE(stats, std::string::npos) << report;
+  EXPECT_GT(stats, formula);
+}
+
 TEST(QtaTimRun, SaveSeriesRefusesTheInputFileThenWritesASeparateFile) {
   TempDir dir;
   write_series(dir, 20, [](int i) { return static_cast<double>(i) / 4; });
