@@ -235,6 +235,19 @@ TEST(QtaTimRun, TransformationLogsTheStatisticsAfterItsFormula) {
   EXPECT_GT(stats, formula);
 }
 
+// Ten values offer lags up to 7: 8 leaves fewer than three pairs and 0 is
+// below the first lag; both are answered beside the field and asked again.
+TEST(QtaTimRun, CorrelogramLagOutsideItsRangeIsAnswered) {
+  TempDir dir;
+  write_series(dir, 10, [](int i) { return static_cast<double>(i % 3); });
+  const RunResult r = run_tim(dir, load_keys(false) + "ca<dump><Ctrl-BS>8<Enter><dump><Ctrl-BS>0<Enter><dump>");
+  ASSERT_GE(r.dumps.size(), 3u);
+  EXPECT_EQ(r.dumps[0].text(20, 5, 18), "maximum lag: 7") << r.dumps[0].row(20);
+  EXPECT_EQ(r.dumps[1].text(20, 23, 34), " TOO  LARGE ") << r.dumps[1].row(20);
+  EXPECT_EQ(r.dumps[2].text(20, 23, 34), " TOO  SMALL ") << r.dumps[2].row(20);
+  EXPECT_EQ(r.dumps[2].text(20, 5, 16), "maximum lag:") << r.dumps[2].row(20);
+}
+
 TEST(QtaTimRun, SaveSeriesRefusesTheInputFileThenWritesASeparateFile) {
   TempDir dir;
   write_series(dir, 20, [](int i) { return static_cast<double>(i) / 4; });
