@@ -152,9 +152,9 @@ int show_correlogram(const std::string& title, const std::string& subtitle, cons
 
 bool enter_lag(int choice, const SeriesRange& x, const SeriesRange& y, int& lag) {
   lag = offered_max_lag(choice, x, y);
+  clear_rows(20, 1);
+  put_text_at(20, 5, 13, "maximum lag: ");
   for (;;) {
-    clear_rows(20, 1);
-    put_text_at(20, 5, 13, "maximum lag: ");
     ValueFieldSpec field{.row = 20, .column = 18, .width = 4, .length = 4, .real = false, .variable = 0,
                          .error_row = 20, .error_column = 23, .decimals = 0};
     int cursor = 1;
@@ -164,7 +164,10 @@ bool enter_lag(int choice, const SeriesRange& x, const SeriesRange& y, int& lag)
       lag = entered;
       return true;
     }
-    sound_beep();
+    // Below the first lag allowed, or too far for three pairs: the shell's
+    // range message, with the bound set just past the refused value.
+    const bool small = entered < (choice <= 2 ? 1 : 0);
+    check_value_range(20, 23, entered, small ? entered + 1 : -32767, small ? 32767 : entered - 1);
   }
 }
 

@@ -193,6 +193,7 @@ void choose_y() {
     d.y_variable = kSeriesYCopy;
   } else if (d.y_variable == kSeriesYCopy) {
     std::int16_t v = d.x_variable;
+    clear_span_at(7, 43, 8);  // the 4-wide field would leave the tail of "serX.bak" beside it
     d.y_variable = enter_number(7, 43, 1, shared_settings().variable_count, v) ? v : kNoSeriesY;
   } else {
     d.y_variable = kNoSeriesY;

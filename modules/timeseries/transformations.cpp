@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "modules/timeseries/series_input.h"
@@ -45,11 +46,23 @@ void prompt(std::string_view text) {
   put_text_at(kPromptRow, 1, static_cast<int>(text.size()), text);
 }
 
+std::string& pending_refusal() {
+  static std::string text;
+  return text;
+}
+
 void refuse(std::string_view text) {
   sound_beep();
   set_inverse_prompt_colour();
   prompt(text);
   set_normal_colour();
+}
+
+// A refusal that ends the transformation: kept for the screen to show after its redraw.
+int refuse_and_stop(std::string_view text) {
+  refuse(text);
+  pending_refusal() = std::string(text);
+  return 1;
 }
 
 // A formula template with the letters filled in where a blank stands before "(t)".
@@ -73,8 +86,9 @@ bool read_real(std::string_view label, int column, int width, float& value) {
 }
 
 bool read_integer(std::string_view label, int column, int minimum, int maximum, int& value) {
+  // Once: clearing the row again would wipe the range message before it is read.
+  prompt(label);
   for (;;) {
-    prompt(label);
     ValueFieldSpec field{.row = kPromptRow, .column = column, .width = 4, .length = 4, .real = false,
                          .variable = 0, .error_row = kPromptRow, .error_column = column + 5, .decimals = 0};
     int cursor = 1;
@@ -246,17 +260,17 @@ int transform(int code, Target t) {
       }
     }
     case 3:
-      if (m.minimum < 0.0f) return refuse(" Invalid transformation (negative arg.) "), 1;
+      if (m.minimum < 0.0f) return refuse_and_stop(" Invalid transformation (negative arg.) ");
       if (confirm_transformation(formula(" (t):=sqrt( (t))", t.letter))) return 1;
       take_square_root(t.series, t.first, t.last);
       return 0;
     case 4:
-      if (m.minimum <= 0.0f) return refuse(" Invalid transformation (negative arg.) "), 1;
+      if (m.minimum <= 0.0f) return refuse_and_stop(" Invalid transformation (negative arg.) ");
       if (confirm_transformation(formula(" (t):=ln( (t))", t.letter))) return 1;
       take_ln(t.series, t.first, t.last);
       return 0;
     case 5:
-      if (exponent_overflow_expected(m.minimum, m.maximum)) return refuse(" Error: Numeric overflow expected "), 1;
+      if (exponent_overflow_expected(m.minimum, m.maximum)) return refuse_and_stop(" Error: Numeric overflow expected ");
       if (confirm_transformation(formula(" (t):=exp( (t))", t.letter))) return 1;
       take_exponent(t.series, t.first, t.last);
       return 0;
@@ -264,7 +278,7 @@ int transform(int code, Target t) {
     case 7: {
       double mean = 0, variance = 0;
       mean_and_variance(t.series, t.first, t.last, mean, variance);
-      if (code == 7 && !(variance > 0.0)) return refuse(" Invalid transformation (Std.Dv. = 0)   "), 1;
+      if (code == 7 && !(variance > 0.0)) return refuse_and_stop(" Invalid transformation (Std.Dv. = 0)   ");
       const std::string line = code == 6 ? with_value(formula(" (t):= (t)-E( ) ; E( )=", t.letter), mean)
                                          : formula(" (t):=[ (t)-E( )]/S( )", t.letter);
       if (confirm_transformation(line)) return 1;
@@ -273,7 +287,7 @@ int transform(int code, Target t) {
     }
     case 8: {
       double a = 0, b = 0;
-      if (!trend_line(t.series, t.first, t.last, a, b)) return refuse(" Invalid transformation (Std.Dv. = 0)   "), 1;
+      if (!trend_line(t.series, t.first, t.last, a, b)) return refuse_and_stop(" Invalid transformation (Std.Dv. = 0)   ");
       if (confirm_transformation(with_value(with_value(formula(" (t):= (t)-[a+b*t]", t.letter) + "  a=", a) + " b=", b)))
         return 1;
       subtract_line(t.series, t.first, t.last, a, b);
@@ -362,7 +376,7 @@ int transform(int code, Target t) {
       }
       double a = 0, b = 0;
       if (!residual_line(t.series, t.other_series, range, lag, a, b))
-        return refuse(" Invalid transformation (Std.Dv. = 0)   "), 1;
+        return refuse_and_stop(" Invalid transformation (Std.Dv. = 0)   ");
       char text[96];
       std::snprintf(text, sizeof text, "%c(t):=%c(t)-[%8.6f+%8.6f*%c(t-%d)]", t.letter, t.letter, a, b, t.other, lag);
       // Escape or "no" leaves first and last as they were.
@@ -378,7 +392,10 @@ int transform(int code, Target t) {
 
 }  // namespace
 
+std::string take_transformation_refusal() { return std::exchange(pending_refusal(), std::string()); }
+
 int apply_transformation(int code) {
+  pending_refusal().clear();
   SeriesDescriptor& d = series_descriptor();
   SeriesStore& s = series_store();
   put_text_at(kFormulaRow, 2, 14, "TRANSFORMATION");

@@ -10,12 +10,15 @@
 #include <string>
 
 #include "modules/timeseries/sequence_plots.h"
+#include "modules/timeseries/series_input.h"
 #include "modules/timeseries/series_store.h"
 #include "modules/timeseries/transformation_math.h"
 #include "modules/timeseries/transformations.h"
 #include "platform/video_memory.h"
 #include "shell/core/key_codes.h"
 #include "shell/core/shared_settings.h"
+#include "shell/output/report_line.h"
+#include "shell/output/report_pages.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/module_screen_parts.h"
@@ -99,12 +102,31 @@ void draw_series(const View& v, std::span<const float> series, int first, int la
   }
 }
 
-void show_statistics_line(int row, char letter, const FixedText<8>& name, int first, int last, float mean, float sd) {
+std::string statistics_text(char letter, const FixedText<8>& name, int first, int last, float mean, float sd) {
   char text[96];
   std::snprintf(text, sizeof text, "%c: %-8s;  N. of cases = %4d (%d-%d) mean =%11.4g; std.dev.=%11.4g", letter,
                 name.str().c_str(), last - first + 1, first, last, static_cast<double>(mean), static_cast<double>(sd));
+  return text;
+}
+
+void show_statistics_line(int row, char letter, const FixedText<8>& name, int first, int last, float mean, float sd) {
+  const std::string text = statistics_text(letter, name, first, last, mean, sd);
   clear_rows(row, 1);
-  put_text_at(row, 1, std::min(80, static_cast<int>(std::string_view(text).size())), text);
+  put_text_at(row, 1, std::min(80, static_cast<int>(text.size())), text);
+}
+
+// The statistics after a transformation go into the report below its formula line.
+void report_statistics() {
+  if (!reports_on()) return;
+  const SeriesDescriptor& d = series_descriptor();
+  for (const bool y : {false, true}) {
+    if (y && !d.y_present) break;
+    const std::string text = y ? statistics_text('Y', d.y_name, d.y_first, d.y_last, d.y_mean, d.y_sd)
+                               : statistics_text('X', d.x_name, d.x_first, d.x_last, d.x_mean, d.x_sd);
+    clear_report_line();
+    put_text_in_line(1, static_cast<int>(text.size()), text);
+    end_report_line();
+  }
 }
 
 void draw_screen(const View& v) {
@@ -176,8 +198,17 @@ int run_transformations_screen() {
   v.x_start = v.y_start = 1;
   if (!d.y_present) v.on_y = false;
   compute_series_statistics(kChartRows);
+  std::string refusal;
   for (;;) {
     draw_screen(v);
+    // The redraw wiped a refusal from the prompt row: it stands until the next key.
+    if (!refusal.empty()) {
+      clear_rows(24, 1);
+      set_inverse_prompt_colour();
+      put_text_at(24, 1, static_cast<int>(refusal.size()), refusal);
+      set_normal_colour();
+      refusal.clear();
+    }
     std::uint8_t key = 0;
     const int kind = read_key_code(key);
     if (kind == 2) return 1;
@@ -229,7 +260,13 @@ int run_transformations_screen() {
     for (int k = 0; k < items; ++k) {
       if (kMenu[static_cast<std::size_t>(k)].key != c) continue;
       const int code = v.on_y ? -(k + 1) : k + 1;
-      if (apply_transformation(code) == 0) compute_series_statistics(kChartRows);
+      const int refused = apply_transformation(code);
+      refusal = take_transformation_refusal();
+      if (refused == 0) {
+        compute_series_statistics(kChartRows);
+        report_statistics();
+        refusal.clear();
+      }
       break;
     }
   }

@@ -114,6 +114,17 @@ TEST(QtaTimRun, SeriesInputFrameStaysWholeAroundThePanel) {
   EXPECT_EQ(r.exit_code, 211);
 }
 
+// Y's number is typed where "serX.bak" stood: the field shows no tail of it.
+TEST(QtaTimRun, YNumberFieldClearsTheCopyName) {
+  TempDir dir;
+  write_series(dir, 30, [](int i) { return static_cast<double>(i); });
+  const RunResult r = run_tim(dir, "<F1><Ctrl-BS>t.qta<Enter>x<BS>1<Enter>y<dump>y<dump><BS>2<Enter><dump>");
+  ASSERT_GE(r.dumps.size(), 3u);
+  EXPECT_EQ(r.dumps[0].text(7, 43, 50), "serX.bak");
+  EXPECT_EQ(r.dumps[1].text(7, 43, 56), "1             ") << r.dumps[1].row(7);
+  EXPECT_EQ(r.dumps[2].text(7, 43, 51), "   2  Y  ") << r.dumps[2].row(7);
+}
+
 TEST(QtaTimRun, FourierAndArimaRefuseSeriesLongerThan1024) {
   struct Case {
     int cases;
@@ -166,6 +177,75 @@ TEST(QtaTimRun, StatisticsAfterALagOneDifference) {
   const std::string stats = r.dumps[1].row(24);
   EXPECT_NE(stats.find(";  N. of cases =   29 (2-30) mean =         31; std.dev.=      16.73"), std::string::npos)
       << stats;
+}
+
+// A refused transformation leaves its text on the prompt row after the
+// redraw, until the next key; the series stays as it was.
+TEST(QtaTimRun, RefusalsStayReadableAfterTheRedraw) {
+  struct Case {
+    const char* keys;
+    const char* text;
+  };
+  const std::vector<Case> cases{
+      {"l", " Invalid transformation (negative arg.) "},  // ln of -2 .. 2
+      {"q", " Invalid transformation (negative arg.) "},  // square root
+      {"s", " Invalid transformation (Std.Dv. = 0)   "},  // standardizing a constant
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const bool constant = std::string(c.keys) == "s";
+    if (constant) write_series(dir, 5, [](int) { return 3.0; });
+    else write_series(dir, 5, [](int i) { return i - 3.0; });
+    const RunResult r = run_tim(dir, load_keys(false) + "t" + c.keys + "<dump><Left><dump>");
+    ASSERT_GE(r.dumps.size(), 2u) << c.keys;
+    EXPECT_EQ(r.dumps[0].row(24).rfind(c.text, 0), 0u) << c.keys << ": " << r.dumps[0].row(24);
+    EXPECT_NE(r.dumps[0].row(24).find(c.text + std::string("   ")), std::string::npos) << r.dumps[0].row(24);
+    // The next key brings the statistics line back, the series unchanged.
+    const std::string stats = constant ? ";  N. of cases =    5 (1-5) mean =          3; std.dev.=          0"
+                                       : ";  N. of cases =    5 (1-5) mean =          0; std.dev.=      1.414";
+    EXPECT_NE(r.dumps[1].row(24).find(stats), std::string::npos)
+        << c.keys << ": " << r.dumps[1].row(24);
+  }
+}
+
+// A lag outside its range is answered beside the field and asked again.
+TEST(QtaTimRun, LagOutOfRangeIsShownBesideTheField) {
+  TempDir dir;
+  write_series(dir, 10, [](int i) { return static_cast<double>(i * i); });
+  // Integration of an undifferenced series has no lag above 0; a difference has none beyond n - 2.
+  const RunResult r = run_tim(dir, load_keys(false) + "ti<Enter><dump><Esc>c<Ctrl-BS>9<Enter><dump>");
+  ASSERT_GE(r.dumps.size(), 2u);
+  EXPECT_EQ(r.dumps[0].text(24, 1, 21), "lag=1     TOO  LARGE ") << r.dumps[0].row(24);
+  EXPECT_NE(r.dumps[1].row(24).find(" TOO  LARGE "), std::string::npos) << r.dumps[1].row(24);
+}
+
+// With a disk report, a transformation logs its formula line and then the
+// statistics line of the series after it.
+TEST(QtaTimRun, TransformationLogsTheStatisticsAfterItsFormula) {
+  TempDir dir;
+  write_series(dir, 30, [](int i) { return static_cast<double>(i * i); });
+  test::send_output_to_disk(dir, test::built_program("qta_tim"));
+  const RunResult r = run_tim(dir, load_keys(false) + "tc<Enter>y<Esc><Esc><Esc><Esc>y");
+  EXPECT_EQ(r.exit_code, 211) << r.error_output;
+  const std::string report = dir.read("report.txt");
+  const std::size_t formula = report.find("X(t):=X(t)-X(t-lag)  lag=1");
+  ASSERT_NE(formula, std::string::npos) << report;
+  const std::size_t stats = report.find("X: X       ;  N. of cases =   29 (2-30) mean =         31; std.dev.=      16.73");
+  ASSERT_NE(stats, std::string::npos) << report;
+  EXPECT_GT(stats, formula);
+}
+
+// Ten values offer lags up to 7: 8 leaves fewer than three pairs and 0 is
+// below the first lag; both are answered beside the field and asked again.
+TEST(QtaTimRun, CorrelogramLagOutsideItsRangeIsAnswered) {
+  TempDir dir;
+  write_series(dir, 10, [](int i) { return static_cast<double>(i % 3); });
+  const RunResult r = run_tim(dir, load_keys(false) + "ca<dump><Ctrl-BS>8<Enter><dump><Ctrl-BS>0<Enter><dump>");
+  ASSERT_GE(r.dumps.size(), 3u);
+  EXPECT_EQ(r.dumps[0].text(20, 5, 18), "maximum lag: 7") << r.dumps[0].row(20);
+  EXPECT_EQ(r.dumps[1].text(20, 23, 34), " TOO  LARGE ") << r.dumps[1].row(20);
+  EXPECT_EQ(r.dumps[2].text(20, 23, 34), " TOO  SMALL ") << r.dumps[2].row(20);
+  EXPECT_EQ(r.dumps[2].text(20, 5, 16), "maximum lag:") << r.dumps[2].row(20);
 }
 
 TEST(QtaTimRun, SaveSeriesRefusesTheInputFileThenWritesASeparateFile) {
