@@ -20,7 +20,6 @@
 #include "shell/core/module_hooks.h"
 #include "shell/core/shared_settings.h"
 #include "shell/core/units.h"
-#include "shell/data/data_file_header.h"
 #include "shell/data/data_file_writer.h"
 #include "shell/data/positioned_write.h"
 #include "shell/data/file_entry.h"
@@ -267,48 +266,19 @@ int write_current(const SeriesSaveChoice& choice, const InputFileTables& input, 
     for (std::size_t k = 0; k <= series.size(); ++k) add32(bases, input.long_label_bases.back());
   }
 
-  std::vector<std::byte> info(kInfoBytes);
-  DataFileInfo file_info;
-  file_info.variable_label_bytes = in.variable_label_bytes;
-  file_info.value_label_bytes = in.value_label_bytes;
-  file_info.long_label_bytes = in.long_label_bytes;
-  file_info.case_name_length = in.case_name_length;
-  encode_data_file_info(file_info, std::span(info).first<kInfoBytes>());
-  std::array<std::byte, kHeaderTextBytes> text = header;
-
-  SectionLengths lengths{};
-  SectionBuffers buffers;
-  lengths[0] = kInfoBytes;
-  lengths[1] = kHeaderTextBytes;
-  lengths[2] = static_cast<std::int16_t>(8 * v);
-  lengths[3] = static_cast<std::int16_t>(2 * v);
-  lengths[4] = static_cast<std::int16_t>(w * v);
-  buffers[0] = info;
-  buffers[1] = text;
-  buffers[2] = names;
-  buffers[3] = words;
-  buffers[4] = missing;
-  int sections = 5;
-  if (labels) {
-    lengths[5] = static_cast<std::int16_t>(2 * v);
-    lengths[6] = static_cast<std::int16_t>(4 * v);
-    buffers[5] = counts;
-    buffers[6] = offsets;
-    sections = 7;
-    if (long_labels) {
-      lengths[7] = static_cast<std::int16_t>(4 * v + 4);
-      buffers[7] = bases;
-      sections = 8;
-    }
-  }
   DataDescription& d = data_description();
   d = in;
-  int status = kWriteAnyway;
-  if (create_data_file_header(kSavedSeriesUnit, kRawDataKind, input.cases, v, temp, kCurrentDescription,
-                              static_cast<int>(kCurrentDescription.size()), w, sections, lengths, buffers,
-                              status) != 0) {
+  const RawHeaderSections sections{.text = header,
+                                   .names = names,
+                                   .words = words,
+                                   .missing = missing,
+                                   .label_counts = counts,
+                                   .label_offsets = offsets,
+                                   .long_label_bases = bases,
+                                   .value_labels = labels,
+                                   .long_labels = long_labels};
+  if (create_raw_data_file_header(kSavedSeriesUnit, input.cases, v, w, temp, kCurrentDescription, sections) != 0)
     return 1;
-  }
   const DataDescription out = d;
   if (copy_label_sections(in, out) != 0) return 1;
 

@@ -55,6 +55,53 @@ bool write_bytes(DosHandle handle, std::int32_t position, std::span<const std::b
 
 }  // namespace
 
+int create_raw_data_file_header(int unit, std::int32_t cases, int variables, int width, const UnitName& file_name,
+                                std::string_view description, const RawHeaderSections& sections) {
+  const DataDescription& d = data_description();
+  DataFileInfo file_info;
+  file_info.variable_label_bytes = d.variable_label_bytes;
+  file_info.value_label_bytes = d.value_label_bytes;
+  file_info.long_label_bytes = d.long_label_bytes;
+  file_info.case_name_length = d.case_name_length;
+  std::vector<std::byte> info(kInfoBytes);
+  encode_data_file_info(file_info, std::span(info).first<kInfoBytes>());
+  // The header writer takes writable buffers; it changes none when n is given.
+  std::array<std::vector<std::byte>, 8> copies{
+      info,
+      {sections.text.begin(), sections.text.end()},
+      {sections.names.begin(), sections.names.end()},
+      {sections.words.begin(), sections.words.end()},
+      {sections.missing.begin(), sections.missing.end()},
+      {sections.label_counts.begin(), sections.label_counts.end()},
+      {sections.label_offsets.begin(), sections.label_offsets.end()},
+      {sections.long_label_bases.begin(), sections.long_label_bases.end()}};
+  const int v = variables;
+  SectionLengths lengths{};
+  SectionBuffers buffers;
+  lengths[0] = kInfoBytes;
+  lengths[1] = kHeaderTextBytes;
+  lengths[2] = static_cast<std::int16_t>(8 * v);
+  lengths[3] = static_cast<std::int16_t>(2 * v);
+  lengths[4] = static_cast<std::int16_t>(width * v);
+  for (std::size_t k = 0; k < 5; ++k) buffers[k] = copies[k];
+  int n = 5;
+  if (sections.value_labels) {
+    lengths[5] = static_cast<std::int16_t>(2 * v);
+    lengths[6] = static_cast<std::int16_t>(4 * v);
+    buffers[5] = copies[5];
+    buffers[6] = copies[6];
+    n = 7;
+    if (sections.long_labels) {
+      lengths[7] = static_cast<std::int16_t>(4 * v + 4);
+      buffers[7] = copies[7];
+      n = 8;
+    }
+  }
+  int status = kWriteAnyway;
+  return create_data_file_header(unit, kRawDataKind, cases, v, file_name, description,
+                                 static_cast<int>(description.size()), width, n, lengths, buffers, status);
+}
+
 int read_input_file_tables(InputFileTables& input) {
   std::array<std::vector<std::byte>, kSectionBuffers> storage;
   const std::array<std::size_t, kSectionBuffers> sizes{kInfoBytes, kHeaderTextBytes, 8 * kMaxVariables,
@@ -203,13 +250,6 @@ void write_data_file_tables(int unit, std::span<const std::int16_t> chosen, cons
   d.has_value_labels = with_b;
   d.has_long_labels = with_c;
 
-  std::vector<std::byte> info(kInfoBytes), text(input.header_text.begin(), input.header_text.end());
-  DataFileInfo file_info;
-  file_info.variable_label_bytes = d.variable_label_bytes;
-  file_info.value_label_bytes = d.value_label_bytes;
-  file_info.long_label_bytes = d.long_label_bytes;
-  file_info.case_name_length = d.case_name_length;
-  encode_data_file_info(file_info, std::span(info).first<kInfoBytes>());
   std::vector<std::byte> section6, section7, section8;
   for (int i = 0; i < v; ++i) {
     add16(section6, counts[static_cast<std::size_t>(i)]);
@@ -217,36 +257,16 @@ void write_data_file_tables(int unit, std::span<const std::int16_t> chosen, cons
   }
   for (int i = 0; i <= v; ++i) add32(section8, bases[static_cast<std::size_t>(i)]);
 
-  SectionLengths lengths{};
-  SectionBuffers buffers;
-  lengths[0] = kInfoBytes;
-  lengths[1] = kHeaderTextBytes;
-  lengths[2] = static_cast<std::int16_t>(8 * v);
-  lengths[3] = static_cast<std::int16_t>(2 * v);
-  lengths[4] = static_cast<std::int16_t>(w * v);
-  buffers[0] = info;
-  buffers[1] = text;
-  buffers[2] = names;
-  buffers[3] = words;
-  buffers[4] = missing;
-  int sections = 5;
-  if (with_b) {
-    lengths[5] = static_cast<std::int16_t>(2 * v);
-    lengths[6] = static_cast<std::int16_t>(4 * v);
-    buffers[5] = section6;
-    buffers[6] = section7;
-    sections = 7;
-    if (with_c) {
-      lengths[7] = static_cast<std::int16_t>(4 * v + 4);
-      buffers[7] = section8;
-      sections = 8;
-    }
-  }
-  int write_status = kWriteAnyway;
-  if (create_data_file_header(unit, kRawDataKind, cases, v, file_name, description, static_cast<int>(description.size()),
-                              w, sections, lengths, buffers, write_status) != 0) {
-    return;
-  }
+  const RawHeaderSections sections{.text = input.header_text,
+                                   .names = names,
+                                   .words = words,
+                                   .missing = missing,
+                                   .label_counts = section6,
+                                   .label_offsets = section7,
+                                   .long_label_bases = section8,
+                                   .value_labels = with_b,
+                                   .long_labels = with_c};
+  if (create_raw_data_file_header(unit, cases, v, w, file_name, description, sections) != 0) return;
   const DosHandle h = unit_table().handle_of(unit);
   if (!write_bytes(h, d.header_end, block_a) || !write_bytes(h, d.value_label_start, block_b) ||
       !write_bytes(h, d.long_label_start, block_c)) {

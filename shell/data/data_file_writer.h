@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/fixed_text.h"
+#include "shell/core/units.h"
 #include "shell/data/data_file_format.h"
 
 namespace qta {
@@ -45,6 +46,26 @@ struct InputFileTables {
   std::vector<std::byte> value_labels;         // block B
   std::vector<std::byte> long_labels;          // block C
 };
+
+// Sections 2-8 of a raw-data header, as the writers build them. The
+// lengths follow from v and the width, not from the spans: a short span is
+// padded with zeros.
+struct RawHeaderSections {
+  std::span<const std::byte> text;              // 2: the header text
+  std::span<const std::byte> names;             // 3: 8 bytes a variable
+  std::span<const std::byte> words;             // 4: 2
+  std::span<const std::byte> missing;           // 5: the width
+  std::span<const std::byte> label_counts;      // 6: 2, with value labels
+  std::span<const std::byte> label_offsets;     // 7: 4, with value labels
+  std::span<const std::byte> long_label_bases;  // 8: 4 and one more, with long labels
+  bool value_labels = false;                    // sections 6 and 7
+  bool long_labels = false;                     // section 8; only with value_labels
+};
+// Creates the file on the unit (no existence test) and writes its header,
+// section 1 from the label sizes of the DataDescription, which the caller
+// has set for the new file: create_data_file_header's 0 written, 1 failed.
+int create_raw_data_file_header(int unit, std::int32_t cases, int variables, int width, const UnitName& file_name,
+                                std::string_view description, const RawHeaderSections& sections);
 
 // Reads the header of the data file open on unit 3 and its label blocks:
 // 0, or 1 (refused or unreadable; the message was shown).
