@@ -6,22 +6,10 @@
 
 #include "shell/core/number_special.h"
 #include "shell/output/scrollsheet.h"
-#include "shell/core/shared_settings.h"
+#include "shell/output/result_table_sheet.h"
 
 namespace qta {
 namespace {
-
-constexpr int kVisibleRows = 16;
-constexpr int kHeadingLength = 8;
-
-// Texts of the given length, one after the other.
-std::vector<char> packed_texts(const std::vector<std::string>& texts, std::size_t count, std::size_t length) {
-  std::vector<char> out(count * length, ' ');
-  for (std::size_t i = 0; i < count && i < texts.size(); ++i) {
-    std::memcpy(out.data() + i * length, texts[i].data(), std::min(length, texts[i].size()));
-  }
-  return out;
-}
 
 int view_in_scrollsheet(ResultSheet& sheet) {
   const auto columns = static_cast<std::size_t>(std::max(sheet.columns, 1));
@@ -38,48 +26,33 @@ int view_in_scrollsheet(ResultSheet& sheet) {
   const std::size_t second = std::max(columns, values.size() / (ld * (sheet.eight_byte ? 8 : 4)));
   const auto cell = static_cast<std::size_t>(sheet.cell_length);
   std::vector<char> cells(ld * second * cell, ' ');
-  std::vector<char> heading_1 = packed_texts(sheet.heading_1, columns, kHeadingLength);
-  std::vector<char> heading_2 = packed_texts(sheet.heading_2, columns, kHeadingLength);
-  const auto label_length = static_cast<std::size_t>(sheet.row_label_length);
-  std::vector<char> labels = packed_texts(sheet.row_labels, rows, label_length);
-  std::vector<char> title = packed_texts({sheet.title.begin(), sheet.title.end()}, 3, kSheetTitleLineBytes);
   std::vector<std::int8_t> formats(sheet.column_formats.begin(), sheet.column_formats.end());
-
-  SharedSettings& settings = shared_settings();
-  settings.label_heading_texts[0] = FixedText<64>{sheet.label_heading_first};
-  settings.label_heading_texts[2] = FixedText<64>{sheet.label_heading};
-  sheet_layout().row_number_mode = 0;
-
-  ScrollsheetParams p;
-  p.values = values;
-  p.cell_texts = cells;
-  p.column_formats = formats;
-  p.heading_line_1 = heading_1;
-  p.heading_line_2 = heading_2;
-  p.row_labels = labels;
-  p.title = title;
-  p.ld = static_cast<std::int16_t>(ld);
-  p.second_dimension = static_cast<std::int16_t>(second);
-  p.rows = static_cast<std::int16_t>(sheet.rows);
-  p.columns = static_cast<std::int16_t>(sheet.columns);
-  p.visible_rows = kVisibleRows;
-  p.visible_columns = static_cast<std::int16_t>(sheet.visible_columns);
-  p.label_width = static_cast<std::int16_t>(sheet.label_width);
-  p.column_width = static_cast<std::int16_t>(sheet.column_width);
-  p.title_width = static_cast<std::int16_t>(sheet.title_width);
-  p.label_heading = 1;
-  p.row_label_length = static_cast<std::int16_t>(label_length);
-  p.cell_length = static_cast<std::int16_t>(sheet.cell_length);
-  p.heading_length = kHeadingLength;
-  p.flags = static_cast<std::int16_t>((sheet.eight_byte ? sheet_flag::kEightByteValues : 0) |
+  ResultTableSheet t;
+  t.values = values;
+  t.cell_texts = cells;
+  t.column_formats = formats;
+  t.heading_1 = sheet.heading_1;
+  t.heading_2 = sheet.heading_2;
+  t.row_labels = sheet.row_labels;
+  t.title = sheet.title;
+  t.label_heading_first = sheet.label_heading_first;
+  t.label_heading = sheet.label_heading;
+  t.ld = static_cast<int>(ld);
+  t.second_dimension = static_cast<int>(second);
+  t.rows = sheet.rows;
+  t.columns = sheet.columns;
+  t.label_rows = static_cast<int>(rows);
+  t.visible_columns = sheet.visible_columns;
+  t.label_width = sheet.label_width;
+  t.column_width = sheet.column_width;
+  t.title_width = sheet.title_width;
+  t.row_label_length = sheet.row_label_length;
+  t.cell_length = sheet.cell_length;
+  t.flags = static_cast<std::int16_t>((sheet.eight_byte ? sheet_flag::kEightByteValues : 0) |
                                       (formats.empty() ? 0 : sheet_flag::kColumnFormats));
-  p.graph_mode = sheet.graph_mode;
-  p.graph_hook = sheet.graph_hook;
-  p.current_row = 1;
-  p.current_column = 1;
-  const int result = view_scrollsheet(p);
-  sheet.ending_key = p.ending_key;
-  return result;
+  t.graph_mode = sheet.graph_mode;
+  t.graph_hook = sheet.graph_hook;
+  return view_result_table(t, sheet.ending_key);
 }
 
 }  // namespace

@@ -7,20 +7,10 @@
 
 #include "modules/nonparametrics/nonpar_values.h"
 #include "shell/core/number_special.h"
-#include "shell/core/shared_settings.h"
+#include "shell/output/result_table_sheet.h"
 
 namespace qta {
 namespace {
-
-constexpr int kVisibleRows = 16;
-constexpr int kHeadingLength = 8;
-
-std::vector<char> packed_texts(const std::vector<std::string>& texts, std::size_t count, std::size_t length) {
-  std::vector<char> out(count * length, ' ');
-  for (std::size_t i = 0; i < count && i < texts.size(); ++i)
-    std::memcpy(out.data() + i * length, texts[i].data(), std::min(length, texts[i].size()));
-  return out;
-}
 
 int view_in_scrollsheet(NonparSheet& sheet) {
   const auto columns = static_cast<std::size_t>(std::max(sheet.columns, 1));
@@ -39,55 +29,41 @@ int view_in_scrollsheet(NonparSheet& sheet) {
     std::memcpy(values.data(), v.data(), values.size());
   }
   const auto cell = static_cast<std::size_t>(std::max(sheet.cell_length, 1));
-  std::vector<char> cells = packed_texts(sheet.cell_texts, ld * columns, cell);
-  std::vector<char> heading_1 = packed_texts(sheet.heading_1, columns, kHeadingLength);
-  std::vector<char> heading_2 = packed_texts(sheet.heading_2, columns, kHeadingLength);
+  std::vector<char> cells = pack_sheet_texts(sheet.cell_texts, ld * columns, cell);
   const auto label_length = static_cast<std::size_t>(std::max(sheet.row_label_length, 1));
-  std::vector<char> labels = packed_texts(sheet.row_labels, std::max(rows, ld), label_length);
-  std::vector<char> title = packed_texts({sheet.title.begin(), sheet.title.end()}, 3, kSheetTitleLineBytes);
   std::vector<std::int8_t> formats(sheet.column_formats.begin(), sheet.column_formats.end());
   formats.resize(columns, 0);
-
-  SharedSettings& settings = shared_settings();
-  settings.label_heading_texts[0] = FixedText<64>{sheet.label_heading_1};
-  settings.label_heading_texts[2] = FixedText<64>{sheet.label_heading_2};
-  sheet_layout().row_number_mode = 0;
-
-  ScrollsheetParams p;
-  p.values = values;
-  p.cell_texts = cells;
-  p.column_formats = formats;
-  p.heading_line_1 = heading_1;
-  p.heading_line_2 = heading_2;
-  p.row_labels = labels;
-  p.title = title;
-  p.ld = static_cast<std::int16_t>(ld);
-  p.second_dimension = static_cast<std::int16_t>(columns);
-  p.rows = static_cast<std::int16_t>(sheet.rows);
-  p.columns = static_cast<std::int16_t>(sheet.columns);
-  p.visible_rows = kVisibleRows;
-  p.visible_columns = 6;
-  p.label_width = static_cast<std::int16_t>(std::max<int>(sheet.label_width, sheet.row_label_length));
-  p.column_width = static_cast<std::int16_t>(std::max<int>(10, sheet.cell_length + 2));
   // The title carries its longest line.
   std::size_t title_width = 0;
   for (const std::string& line : sheet.title) {
     const std::size_t used = line.find_last_not_of(' ');
     if (used != std::string::npos) title_width = std::max(title_width, std::min<std::size_t>(used + 1, kSheetTitleLineBytes));
   }
-  p.title_width = static_cast<std::int16_t>(title_width);
-  p.label_heading = 1;
-  p.row_label_length = static_cast<std::int16_t>(label_length);
-  p.cell_length = static_cast<std::int16_t>(cell);
-  p.heading_length = kHeadingLength;
-  p.flags = static_cast<std::int16_t>(sheet.options | (sheet.eight_byte ? sheet_flag::kEightByteValues : 0));
-  p.graph_mode = sheet.graph_mode;
-  p.graph_hook = sheet.graph_hook;
-  p.current_row = 1;
-  p.current_column = 1;
-  const int result = view_scrollsheet(p);
-  sheet.ending_key = p.ending_key;
-  return result;
+  ResultTableSheet t;
+  t.values = values;
+  t.cell_texts = cells;
+  t.column_formats = formats;
+  t.heading_1 = sheet.heading_1;
+  t.heading_2 = sheet.heading_2;
+  t.row_labels = sheet.row_labels;
+  t.title = sheet.title;
+  t.label_heading_first = sheet.label_heading_1;
+  t.label_heading = sheet.label_heading_2;
+  t.ld = static_cast<int>(ld);
+  t.second_dimension = static_cast<int>(columns);
+  t.rows = sheet.rows;
+  t.columns = sheet.columns;
+  t.label_rows = static_cast<int>(std::max(rows, ld));
+  t.visible_columns = 6;
+  t.label_width = std::max<int>(sheet.label_width, sheet.row_label_length);
+  t.column_width = std::max<int>(10, sheet.cell_length + 2);
+  t.title_width = static_cast<int>(title_width);
+  t.row_label_length = static_cast<int>(label_length);
+  t.cell_length = static_cast<int>(cell);
+  t.flags = static_cast<std::int16_t>(sheet.options | (sheet.eight_byte ? sheet_flag::kEightByteValues : 0));
+  t.graph_mode = sheet.graph_mode;
+  t.graph_hook = sheet.graph_hook;
+  return view_result_table(t, sheet.ending_key);
 }
 
 }  // namespace
