@@ -58,12 +58,17 @@ struct RunCase {
   std::vector<std::string> texts;   // on the first dump
 };
 
-void run_cases(const std::vector<RunCase>& cases) {
+// The keys on fix.qta holding the fixture, once it is chosen, then the way out.
+RunResult run_on(const test::RawFixture& fixture, const std::string& keys) {
+  TempDir dir;
+  dir.write("fix.qta", test::raw_file_bytes(fixture));
+  return run_program("qta_non", dir, "<F1>fix.qta<Enter>" + keys + "<Esc><Esc><Esc><Esc><Esc><Esc>");
+}
+
+void run_cases(const test::RawFixture& fixture, const std::vector<RunCase>& cases) {
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDir dir;
-    dir.write("fix.qta", test::raw_file_bytes(tests_fixture()));
-    RunResult r = run_program("qta_non", dir, "<F1>fix.qta<Enter>" + c.keys + "<Esc><Esc><Esc><Esc><Esc><Esc>");
+    RunResult r = run_on(fixture, c.keys);
     EXPECT_EQ(r.exit_code, 211) << r.error_output;
     expect_texts(r, 0, c.texts);
   }
@@ -75,7 +80,7 @@ void run_cases(const std::vector<RunCase>& cases) {
 // - 16) = 3.5; the sign test of n = 10 with 5 below: z = -0.5 / sqrt(2.5);
 // chi-square of O against E: 100 / 20 + 0 + 100 / 20 = 10 on 2 df.
 TEST(QtaNonTestsRun, EachTestFromTheMenuToItsTable) {
-  run_cases({
+  run_cases(tests_fixture(), {
       {"Friedman", "fv1-3<Enter><Enter><dump>", {"Friedman Anova", "4.5000000", ".5625000", "11.00000"}},
       {"Friedman again from its setup", "fv1-3<Enter><Enter><Esc>v1-3<Enter><Enter><dump>", {"4.5000000"}},
       {"Cochran", "qv4-6<Enter><Enter><dump>", {"Cochran", "3.50000"}},
@@ -100,11 +105,7 @@ test::RawFixture rank_fixture() {
   return f;
 }
 
-RunResult run_rank(const std::string& keys) {
-  TempDir dir;
-  dir.write("fix.qta", test::raw_file_bytes(rank_fixture()));
-  return run_program("qta_non", dir, "<F1>fix.qta<Enter>" + keys + "<Esc><Esc><Esc><Esc><Esc><Esc>");
-}
+RunResult run_rank(const std::string& keys) { return run_on(rank_fixture(), keys); }
 
 // Rank sums 3, 7 and 11 over N = 6: H = 12 / 42 x 89.5 - 21 = 4.571429; the
 // median 3.5 splits the groups 2:0, 1:1, 0:2 against 1:1 expected, so
@@ -150,12 +151,7 @@ TEST(QtaNonTestsRun, KruskalWallisCodeEntryRefusals) {
       {"one code", "kv1<Enter>2<Enter>c1<Enter><dump>", {"  MORE?"}},
       {"codes before variables", "kc<dump>", {" First select variables."}},
   };
-  for (const RunCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    RunResult r = run_rank(c.keys);
-    EXPECT_EQ(r.exit_code, 211) << r.error_output;
-    expect_texts(r, 0, c.texts);
-  }
+  run_cases(rank_fixture(), cases);
 }
 
 // d = 1, -2, 3, 4, -5: T = 7, Z = (7 - 7.5) / sqrt(13.75); the tie counts
@@ -171,12 +167,7 @@ TEST(QtaNonTestsRun, WilcoxonAndCorrelationTables) {
       {"Kendall", "rrv5<Enter>6<Enter><Enter><dump>", {"Kendall Tau Correlations", ".333333", ".522233"}},
       {"the square matrix", "rccv5-6<Enter><Enter><dump>", {"Spearman", "1.000000", ".500000"}},
   };
-  for (const RunCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    RunResult r = run_rank(c.keys);
-    EXPECT_EQ(r.exit_code, 211) << r.error_output;
-    expect_texts(r, 0, c.texts);
-  }
+  run_cases(rank_fixture(), cases);
 }
 
 TEST(QtaNonTestsRun, TheBreakKeyDuringKendallGoesBackToTheSetupScreen) {
