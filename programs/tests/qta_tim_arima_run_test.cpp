@@ -21,6 +21,7 @@ namespace {
 
 using test::RunResult;
 using test::TempDir;
+using test::example_bytes;
 using test::run_program;
 using test::shown;
 
@@ -123,7 +124,7 @@ float value_at(const std::string& bytes, std::size_t at, int width) {
 
 TEST(QtaTimArimaRun, AirlineFitToTheForecastFileAndBack) {
   TempDir dir;
-  dir.write("t.qta", read_binary(std::string(QTA_SOURCE_DIR) + "/examples/AIRPASS.QTA"));
+  dir.write("t.qta", example_bytes("AIRPASS.QTA"));
   // Run, twelve forecasts, output SAVE, execute, the file name.
   const std::string keys = airline_keys() + "<Enter><Enter><dump>f" + typed("12") + "<Enter>oo<Enter>" +
                            typed("fc.qta") + "<dump><Enter>p<dump><F1><F1><dump><Esc><Esc><dump><Enter><Esc>t<dump><Esc><Esc><Esc><Esc>";
@@ -204,7 +205,7 @@ TEST(QtaTimArimaRun, ReadmeWorkedExampleToTheForecasts) {
                     fit = row_of("<Enter><Enter>"), forecasts = row_of("f12<Enter><Enter><Enter>");
   for (std::size_t k : {saved, spectrum, model, fit, forecasts}) ASSERT_LT(k, rows.size()) << "a row of keys is missing";
   TempDir dir;
-  dir.write("AIRPASS.QTA", read_binary(std::string(QTA_SOURCE_DIR) + "/examples/AIRPASS.QTA"));
+  dir.write("AIRPASS.QTA", example_bytes("AIRPASS.QTA"));
   std::string keys;
   for (const std::string& k : rows) keys += k + "<dump>";
   // The key after the leaving notes, then out through the model screen,
@@ -253,7 +254,7 @@ TEST(QtaTimArimaRun, FirstEvaluationFailureStopsTheRun) {
 // An origin before the last case: OBSERVED joins FORECAST; the run's blocks go to the report file.
 TEST(QtaTimArimaRun, EarlierOriginWritesObservedAndTheReport) {
   TempDir dir;
-  dir.write("t.qta", read_binary(std::string(QTA_SOURCE_DIR) + "/examples/AIRPASS.QTA"));
+  dir.write("t.qta", example_bytes("AIRPASS.QTA"));
   test::send_output_to_disk(dir, test::built_program("qta_tim"));
   const std::string keys = airline_keys() + "<Enter><Enter>f" + typed("6") + typed("140") + "oo<Enter>" +
                            typed("fc.qta") + "<Enter><Esc><Enter><Esc><Esc><Esc><Esc>";
