@@ -3,17 +3,18 @@
 // the disk report file's dialog proposes.
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <string>
 
 #include "tests/data_file_fixture.h"
 #include "tests/headless.h"
+#include "tests/program_runs.h"
 
 namespace qta {
 namespace {
 
 using test::RunResult;
 using test::TempDir;
+using test::print_dumps;
 
 constexpr const char* kHeaderText = "Enzyme kinetics, treated cells (1974)";
 
@@ -29,14 +30,6 @@ std::string enzyme_file() {
 std::string trimmed(std::string s) {
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
-}
-
-void print_dumps(const RunResult& r) {
-  for (const auto& d : r.dumps) {
-    for (int row = 1; row <= 25; ++row) std::cout << d.row(row) << "\n";
-    std::cout << "--\n";
-  }
-  std::cout << r.error_output;
 }
 
 TEST(InputFileHeaderRun, PrintedReportHeaderShowsTheFileTextUnderTheFileLine) {

@@ -5,20 +5,14 @@
 #include <string>
 
 #include "tests/headless.h"
+#include "tests/program_runs.h"
 
 namespace qta {
 namespace {
 
 using test::RunResult;
 using test::TempDir;
-
-std::string field(const std::string& file, int line_number, int first, int last) {
-  std::string f = file.substr(static_cast<std::size_t>((line_number - 1) * 81 + first - 1),
-                              static_cast<std::size_t>(last - first + 1));
-  auto b = f.find_first_not_of(' ');
-  auto e = f.find_last_not_of(' ');
-  return b == std::string::npos ? "" : f.substr(b, e - b + 1);
-}
+using test::conf_field;
 
 RunResult run_probe(const TempDir& dir, const std::string& keys) {
   return test::run_headless(test::built_program("qta_frame_probe"), {"8"}, dir, keys);
@@ -43,10 +37,10 @@ TEST(ModuleFrameRun, StartsInAnEmptyDirectoryAndLeavesWith211) {
   std::string conf = dir.read("conf_qta");
   ASSERT_EQ(conf.size(), 6u * 81);
   for (int l = 1; l <= 6; ++l) EXPECT_EQ(conf.substr(static_cast<std::size_t>(l * 81 - 2), 2), "\r\n");
-  EXPECT_EQ(field(conf, 5, 61, 65), "8");     // next action: the module's number
-  EXPECT_EQ(field(conf, 5, 46, 50), "0");     // keep-screen always written as 0
-  EXPECT_EQ(field(conf, 5, 51, 55), "555");   // timing digits
-  EXPECT_EQ(field(conf, 5, 56, 60), "6425");  // 25 and 25 rows
+  EXPECT_EQ(conf_field(conf, 5, 61, 65), "8");     // next action: the module's number
+  EXPECT_EQ(conf_field(conf, 5, 46, 50), "0");     // keep-screen always written as 0
+  EXPECT_EQ(conf_field(conf, 5, 51, 55), "555");   // timing digits
+  EXPECT_EQ(conf_field(conf, 5, 56, 60), "6425");  // 25 and 25 rows
 
   // The next module reads the file back to the same settings; only the
   // selection state drops to 1, since the defaults name no selection file.
@@ -67,7 +61,7 @@ TEST(ModuleFrameRun, KeepScreenLeavesTheLastScreenAndWritesZero) {
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_FALSE(r.dumps.empty());
   EXPECT_EQ(r.dumps.back().text(1, 2, 12), "frame probe");
-  EXPECT_EQ(field(dir.read("conf_qta"), 5, 46, 50), "0");
+  EXPECT_EQ(conf_field(dir.read("conf_qta"), 5, 46, 50), "0");
 }
 
 TEST(ModuleFrameRun, InterruptQuestionNoReturnsYesEndsWithNextActionZero) {
@@ -79,11 +73,11 @@ TEST(ModuleFrameRun, InterruptQuestionNoReturnsYesEndsWithNextActionZero) {
   ASSERT_GE(no.dumps.size(), 2u);
   EXPECT_EQ(no.dumps[0].text(25, 1, static_cast<int>(question.size())), question);
   EXPECT_EQ(no.dumps[1].text(25, 1, 10), std::string(10, ' '));  // the row is restored
-  EXPECT_EQ(field(dir.read("conf_qta"), 5, 61, 65), "8");
+  EXPECT_EQ(conf_field(dir.read("conf_qta"), 5, 61, 65), "8");
 
   RunResult yes = run_probe(dir, "x<Ctrl-Break>y");
   EXPECT_EQ(yes.exit_code, 211);
-  EXPECT_EQ(field(dir.read("conf_qta"), 5, 61, 65), "0");
+  EXPECT_EQ(conf_field(dir.read("conf_qta"), 5, 61, 65), "0");
 }
 
 TEST(ModuleFrameRun, SystemErrorShowsItsNumberAndReturnsToTheMainMenu) {
@@ -93,14 +87,14 @@ TEST(ModuleFrameRun, SystemErrorShowsItsNumberAndReturnsToTheMainMenu) {
   ASSERT_GE(r.dumps.size(), 1u);
   EXPECT_EQ(r.dumps[0].text(2, 3, 25), " QTA: system error no 1");
   EXPECT_EQ(r.dumps[0].text(3, 3, 27), "press any key to continue");
-  EXPECT_EQ(field(dir.read("conf_qta"), 5, 61, 65), "0");
+  EXPECT_EQ(conf_field(dir.read("conf_qta"), 5, 61, 65), "0");
 }
 
 TEST(ModuleFrameRun, TerminationSignalLeavesThroughTheTerminateRoutine) {
   TempDir dir;
   RunResult r = run_probe(dir, "tx");
   EXPECT_EQ(r.exit_code, 211);
-  EXPECT_EQ(field(dir.read("conf_qta"), 5, 61, 65), "0");
+  EXPECT_EQ(conf_field(dir.read("conf_qta"), 5, 61, 65), "0");
 }
 
 TEST(ModuleFrameRun, ExhaustedScriptEndsWithCodeThree) {
@@ -159,7 +153,7 @@ TEST(MainMenuRun, StartsAProgramThatGoesOnWithTheSameScriptAndComesBack) {
   // The child's own dumps come first (the one asked for, the one at its end).
   ASSERT_GE(r.dumps.size(), 3u);
   EXPECT_TRUE(r.dumps[2].contains("qta_nln ended normally"));
-  EXPECT_EQ(field(dir.read("conf_qta"), 5, 61, 65), "8");
+  EXPECT_EQ(conf_field(dir.read("conf_qta"), 5, 61, 65), "8");
 }
 
 }  // namespace

@@ -4,30 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <iostream>
-#include <iterator>
 #include <string>
 
 #include "tests/data_file_fixture.h"
 #include "tests/headless.h"
+#include "tests/program_runs.h"
 
 namespace qta {
 namespace {
 
 using test::RunResult;
 using test::TempDir;
-
-RunResult run_anl(const TempDir& dir, const std::string& keys) {
-  return test::run_headless(test::built_program("qta_anl"), {}, dir, keys);
-}
-
-const test::ScreenDump* find_dump(const RunResult& r, const std::string& text) {
-  for (const auto& d : r.dumps)
-    if (d.contains(text)) return &d;
-  return nullptr;
-}
+using test::conf_field;
+using test::example_bytes;
+using test::find_dump;
+using test::run_program;
 
 // X: 1, 2, 2, 3, 3, 3, 4, 4, 4, 4 (default range 0..4 by 1: counts 1, 2, 3, 4);
 // C constant; L holds a value above 4,000,000.
@@ -39,21 +31,13 @@ test::RawFixture fixture() {
   return f;
 }
 
-std::string conf_field(const std::string& file, int line_number, int first, int last) {
-  std::string f = file.substr(static_cast<std::size_t>((line_number - 1) * 81 + first - 1),
-                              static_cast<std::size_t>(last - first + 1));
-  auto b = f.find_first_not_of(' ');
-  auto e = f.find_last_not_of(' ');
-  return b == std::string::npos ? "" : f.substr(b, e - b + 1);
-}
-
 TEST(QtaAnlRun, HistogramTableAndViewerMarker) {
   TempDir dir;
   dir.write("d.qta", test::raw_file_bytes(fixture()));
   // Option box first (any key closes it), then the marker keys, then the table.
   const std::string keys = "<F1>d.qta<Enter>h1<Enter><Enter><Enter><dump> <Left><dump><Left><dump><Right><Right><dump>"
                            "<F2><Left><dump>d<dump><Esc><Esc><Esc><Esc>";
-  RunResult r = run_anl(dir, keys);
+  RunResult r = run_program("qta_anl", dir, keys);
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 6u);
   EXPECT_TRUE(r.dumps[0].contains("d - Display all statistics"));
@@ -76,7 +60,7 @@ TEST(QtaAnlRun, HistogramTableAndViewerMarker) {
 TEST(QtaAnlRun, ConstantVariableAndLargeValues) {
   TempDir dir;
   dir.write("d.qta", test::raw_file_bytes(fixture()));
-  RunResult r = run_anl(dir, "<F1>d.qta<Enter>h2<Enter><Enter><dump><Enter>h3<Enter><Enter><dump><Enter><Esc><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_anl", dir, "<F1>d.qta<Enter>h2<Enter><Enter><dump><Enter>h3<Enter><Enter><dump><Enter><Esc><Esc><Esc><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 2u);
   EXPECT_NE(r.dumps[0].row(25).find("C is constant"), std::string::npos) << r.dumps[0].row(25);
@@ -88,7 +72,7 @@ TEST(QtaAnlRun, PrintedBatchOfThreeNeedsNoKey) {
   dir.write("d.qta", test::raw_file_bytes(fixture()));
   test::send_output_to_disk(dir, test::built_program("qta_anl"));
   // Batch on, printing on, histograms of 1 3 1 by equal width; the batch runs without keys.
-  RunResult r = run_anl(dir, "<F1>d.qta<Enter>aph1 3 1<Enter><Enter>w5<Enter><Enter><dump><Esc><Esc>");
+  RunResult r = run_program("qta_anl", dir, "<F1>d.qta<Enter>aph1 3 1<Enter><Enter>w5<Enter><Enter><dump><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   const std::string report = dir.read("report.txt");
   std::size_t n = 0;
@@ -104,7 +88,7 @@ TEST(QtaAnlRun, SameCountsInTableAndOnPaper) {
   dir.write("d.qta", test::raw_file_bytes(fixture()));
   test::send_output_to_disk(dir, test::built_program("qta_anl"));
   // One run: the table of all statistics, then P prints the same histogram.
-  RunResult r = run_anl(dir, "<F1>d.qta<Enter>h1<Enter><Enter><Enter> d<dump><Esc>p<Esc><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_anl", dir, "<F1>d.qta<Enter>h1<Enter><Enter><Enter> d<dump><Esc>p<Esc><Esc><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   const test::ScreenDump* table = find_dump(r, "Histogram: X");
   ASSERT_NE(table, nullptr);
@@ -126,7 +110,7 @@ TEST(QtaAnlRun, BreakTurnsBatchOff) {
   TempDir dir;
   dir.write("d.qta", test::raw_file_bytes(fixture()));
   test::send_output_to_disk(dir, test::built_program("qta_anl"));
-  RunResult r = run_anl(dir, "<F1>d.qta<Enter>aph1 3 1<Enter><Enter><Ctrl-Break><dump>y<dump><Esc><Esc>");
+  RunResult r = run_program("qta_anl", dir, "<F1>d.qta<Enter>aph1 3 1<Enter><Enter><Ctrl-Break><dump>y<dump><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 2u);
   EXPECT_NE(r.dumps[0].row(25).find("INTERRUPT the batch process? (Y/N)"), std::string::npos) << r.dumps[0].row(25);
@@ -153,7 +137,7 @@ test::RawFixture box_fixture() {
 TEST(QtaAnlRun, BoxPlotMedianModeTable) {
   TempDir dir;
   dir.write("d.qta", test::raw_file_bytes(box_fixture()));
-  RunResult r = run_anl(dir, "<F1>d.qta<Enter>b1<Enter>2<Enter><Enter><Enter>e<dump> <dump>d<dump><Esc><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_anl", dir, "<F1>d.qta<Enter>b1<Enter>2<Enter><Enter><Enter>e<dump> <dump>d<dump><Esc><Esc><Esc><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 3u);
   // The picture: both slots with their centre marks, the names and counts on row 1.
@@ -177,7 +161,7 @@ TEST(QtaAnlRun, StemAndLeafListingAndSegments) {
   dir.write("d.qta", test::raw_file_bytes(fixture()));
   // X: 1, 2, 2, 3, 3, 3, 4, 4, 4, 4 (u = 0.01, stems of 0.1).
   // Leave the sheet, cycle the segments 5 -> 10 -> 1, Enter rebuilds with one leaf per row.
-  RunResult r = run_anl(dir, "<F1>d.qta<Enter>l1<Enter><Enter><dump><Esc><dump>s<dump>s<dump><Enter><dump><Esc><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_anl", dir, "<F1>d.qta<Enter>l1<Enter><Enter><dump><Esc><dump>s<dump>s<dump><Enter><dump><Esc><Esc><Esc><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 5u);
   const test::ScreenDump& d = r.dumps[0];
@@ -211,7 +195,7 @@ test::RawFixture scatter_fixture() {
 TEST(QtaAnlRun, ScatterplotOptions) {
   TempDir dir;
   dir.write("d.qta", test::raw_file_bytes(scatter_fixture()));
-  RunResult r = run_anl(dir, "<F1>d.qta<Enter>s1<Enter>3<Enter><Enter><dump>x<dump>f<dump>l<dump>p<dump><Esc><Esc><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_anl", dir, "<F1>d.qta<Enter>s1<Enter>3<Enter><Enter><dump>x<dump>f<dump>l<dump>p<dump><Esc><Esc><Esc><Esc><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 5u);
   const auto& menu = r.dumps[0];
@@ -235,7 +219,7 @@ TEST(QtaAnlRun, ScatterplotEquationAndPrint) {
   TempDir dir;
   dir.write("d.qta", test::raw_file_bytes(scatter_fixture()));
   test::send_output_to_disk(dir, test::built_program("qta_anl"));
-  RunResult r = run_anl(dir, "<F1>d.qta<Enter>s1<Enter>2<Enter><Enter><dump>p<Esc><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_anl", dir, "<F1>d.qta<Enter>s1<Enter>2<Enter><Enter><dump>p<Esc><Esc><Esc><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 1u);
   // Least squares of Y on X: slope 2.0181818, intercept 0.8 (worked apart).
@@ -256,7 +240,7 @@ TEST(QtaAnlRun, SequencePlotScreen) {
   TempDir dir;
   dir.write("d.qta", test::raw_file_bytes(scatter_fixture()));
   // Two variables; the lag moves Y by one case; F8 compresses; p on the screen gives message 12.
-  RunResult r = run_anl(dir, "<F1>d.qta<Enter>d1<Enter>2<Enter><Enter><dump><Ctrl-Left><dump><F8><dump>p<dump><Esc><Esc><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_anl", dir, "<F1>d.qta<Enter>d1<Enter>2<Enter><Enter><dump><Ctrl-Left><dump><F8><dump>p<dump><Esc><Esc><Esc><Esc><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 4u);
   const auto& d = r.dumps[0];
@@ -286,12 +270,12 @@ test::RawFixture long_fixture(int n) {
 TEST(QtaAnlRun, SequencePlotScrollHintAndPrintedRange) {
   TempDir dir;
   dir.write("d.qta", test::raw_file_bytes(long_fixture(79)));
-  RunResult r = run_anl(dir, "<F1>d.qta<Enter>d1<Enter><Enter><Enter><dump><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_anl", dir, "<F1>d.qta<Enter>d1<Enter><Enter><Enter><dump><Esc><Esc><Esc><Esc>");
   ASSERT_GE(r.dumps.size(), 1u);
   EXPECT_NE(r.dumps[0].row(24).find("scroll"), std::string::npos);
   TempDir dir78;
   dir78.write("d.qta", test::raw_file_bytes(long_fixture(78)));
-  r = run_anl(dir78, "<F1>d.qta<Enter>d1<Enter><Enter><Enter><dump><Esc><Esc><Esc><Esc>");
+  r = run_program("qta_anl", dir78, "<F1>d.qta<Enter>d1<Enter><Enter><Enter><dump><Esc><Esc><Esc><Esc>");
   ASSERT_GE(r.dumps.size(), 1u);
   EXPECT_EQ(r.dumps[0].row(24).find("scroll"), std::string::npos);
 
@@ -299,7 +283,7 @@ TEST(QtaAnlRun, SequencePlotScrollHintAndPrintedRange) {
   print.write("d.qta", test::raw_file_bytes(long_fixture(122)));
   test::send_output_to_disk(print, test::built_program("qta_anl"));
   // 1..122 asks OK?; yes prints.
-  r = run_anl(print, "<F1>d.qta<Enter>d1<Enter><Enter><Enter>p<Enter><Enter><dump>y<Esc><Esc><Esc><Esc>");
+  r = run_program("qta_anl", print, "<F1>d.qta<Enter>d1<Enter><Enter><Enter>p<Enter><Enter><dump>y<Esc><Esc><Esc><Esc>");
   ASSERT_GE(r.dumps.size(), 1u);
   EXPECT_TRUE(r.dumps[0].contains("OK?"));
   const std::string report = print.read("report.txt");
@@ -326,7 +310,7 @@ TEST(QtaAnlRun, SequencePlotScrollHintAndPrintedRange) {
   TempDir shorter;
   shorter.write("d.qta", test::raw_file_bytes(long_fixture(122)));
   test::send_output_to_disk(shorter, test::built_program("qta_anl"));
-  r = run_anl(shorter, "<F1>d.qta<Enter>d1<Enter><Enter><Enter>p<Enter>121<Enter><dump><Esc><Esc><Esc><Esc>");
+  r = run_program("qta_anl", shorter, "<F1>d.qta<Enter>d1<Enter><Enter><Enter>p<Enter>121<Enter><dump><Esc><Esc><Esc><Esc>");
   ASSERT_GE(r.dumps.size(), 1u);
   EXPECT_FALSE(r.dumps[0].contains("OK?"));
   EXPECT_NE(shorter.read("report.txt").find("      121"), std::string::npos);
@@ -356,7 +340,7 @@ TEST(QtaAnlRun, PrintedBatchOfEveryJob) {
     TempDir dir;
     dir.write("d.qta", test::raw_file_bytes(box_fixture()));
     test::send_output_to_disk(dir, test::built_program("qta_anl"));
-    RunResult r = run_anl(dir, std::string("<F1>d.qta<Enter>ap") + j.keys + "<dump><Esc><Esc>");
+    RunResult r = run_program("qta_anl", dir, std::string("<F1>d.qta<Enter>ap") + j.keys + "<dump><Esc><Esc>");
     EXPECT_EQ(r.exit_code, 211) << j.keys;
     const std::string report = dir.read("report.txt");
     std::size_t n = 0;
@@ -372,19 +356,14 @@ TEST(QtaAnlRun, PrintedBatchOfEveryJob) {
 namespace qta {
 namespace {
 
-std::string example_bytes(const std::string& name) {
-  std::ifstream in(std::string(QTA_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The README's session: MPG by CYL in median mode on the 32 cars, and the
 // stem-and-leaf listing of the geyser's waiting times.
 TEST(QtaAnlRun, ReadmeBoxPlotAndStemAndLeaf) {
   TempDir dir;
   dir.write("CARS.QTA", example_bytes("CARS.QTA"));
   dir.write("FAITHFUL.QTA", example_bytes("FAITHFUL.QTA"));
-  RunResult r = run_anl(dir, "<F1>CARS.QTA<Enter>b1<Enter>6<Enter><Enter><Enter>e<dump> <F5><dump>d<dump><Esc><Esc>"
-                             "<F1>FAITHFUL.QTA<Enter>l2<Enter><Enter><dump><Esc>s<Enter><dump><Esc><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_anl", dir, "<F1>CARS.QTA<Enter>b1<Enter>6<Enter><Enter><Enter>e<dump> <F5><dump>d<dump><Esc><Esc>"
+                                            "<F1>FAITHFUL.QTA<Enter>l2<Enter><Enter><dump><Esc>s<Enter><dump><Esc><Esc><Esc><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   const test::ScreenDump* table = find_dump(r, "Medians:  MPG by CYL");
   ASSERT_NE(table, nullptr);
@@ -452,7 +431,7 @@ namespace {
 TEST(QtaAnlRun, ViewerBottomLineSwitchesAtColumn50) {
   TempDir dir;
   dir.write("d.qta", test::raw_file_bytes(fixture()));
-  RunResult r = run_anl(dir, "<F1>d.qta<Enter>h1<Enter><Enter><Enter> <dump><Right><Right><Right><dump><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_anl", dir, "<F1>d.qta<Enter>h1<Enter><Enter><Enter> <dump><Right><Right><Right><dump><Esc><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 2u);
   const std::string left = r.dumps[0].row(25);
@@ -477,7 +456,7 @@ namespace {
 TEST(QtaAnlRun, SequencePlotAfterASortIsInFileOrder) {
   TempDir dir;
   dir.write("d.qta", test::raw_file_bytes(scatter_fixture()));
-  RunResult r = run_anl(dir, "<F1>d.qta<Enter>h3<Enter><Enter>c2<Enter><Enter> <Esc>d3<Enter><Enter><Enter><dump><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_anl", dir, "<F1>d.qta<Enter>h3<Enter><Enter>c2<Enter><Enter> <Esc>d3<Enter><Enter><Enter><dump><Esc><Esc><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   const test::ScreenDump* plot = find_dump(r, "PLOT OF DATA");
   ASSERT_NE(plot, nullptr);
@@ -501,7 +480,7 @@ TEST(QtaAnlRun, ScatterplotLongNames) {
   f.names = {"ABCDEFGH", "IJKLMNOP", "Z"};
   dir.write("d.qta", test::raw_file_bytes(f));
   test::send_output_to_disk(dir, test::built_program("qta_anl"));
-  RunResult r = run_anl(dir, "<F1>d.qta<Enter>s1<Enter>2<Enter><Enter> <dump>p<Esc><Esc><Esc>");
+  RunResult r = run_program("qta_anl", dir, "<F1>d.qta<Enter>s1<Enter>2<Enter><Enter> <dump>p<Esc><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 1u);
   EXPECT_EQ(r.dumps[0].text(25, 73, 80), "ABCDEFGH");
@@ -522,7 +501,7 @@ TEST(QtaAnlRun, SequencePlotCompressedSharedRowIsAFullBlock) {
   f.names = {"V"};
   for (double v : {1, 1, 5, 9, 2, 2}) f.rows.push_back({v});
   dir.write("d.qta", test::raw_file_bytes(f));
-  RunResult r = run_anl(dir, "<F1>d.qta<Enter>d1<Enter><Enter><Enter><F8><dump><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_anl", dir, "<F1>d.qta<Enter>d1<Enter><Enter><Enter><F8><dump><Esc><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 1u);
   const auto& d = r.dumps[0];
@@ -545,7 +524,7 @@ TEST(QtaAnlRun, BoxPlotRangeTooSmall) {
   for (int i = 0; i < 100; ++i) f.rows.push_back({static_cast<double>(i % 2 + 1), 5.0});
   f.rows.push_back({2.0, 100.0});
   dir.write("d.qta", test::raw_file_bytes(f));
-  RunResult r = run_anl(dir, "<F1>d.qta<Enter>b1<Enter>2<Enter><Enter><Enter>e<dump><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_anl", dir, "<F1>d.qta<Enter>b1<Enter>2<Enter><Enter><Enter>e<dump><Esc><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 1u);
   EXPECT_NE(r.dumps[0].row(25).find("The range of data points is too small for this plot."), std::string::npos)
@@ -565,7 +544,7 @@ TEST(QtaAnlRun, CategoryLabelsFromValueLabels) {
   test::RawFixture f = fixture();
   f.value_labels[1] = {{1.0f, "one"}, {2.0f, "two"}, {4.0f, "four"}};
   dir.write("d.qta", test::raw_file_bytes(f));
-  RunResult r = run_anl(dir, "<F1>d.qta<Enter>h1<Enter><Enter><Enter> <dump><Right><Right><dump>d<dump><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_anl", dir, "<F1>d.qta<Enter>h1<Enter><Enter><Enter> <dump><Right><Right><dump>d<dump><Esc><Esc><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 3u);
   EXPECT_NE(r.dumps[0].row(25).find("one"), std::string::npos) << r.dumps[0].row(25);
@@ -577,7 +556,7 @@ TEST(QtaAnlRun, CategoryLabelsFromValueLabels) {
   EXPECT_TRUE(table->contains("║ four               ║        4 ║"));
   // On paper the labels stand under the bars, 7 characters each.
   test::send_output_to_disk(dir, test::built_program("qta_anl"));
-  r = run_anl(dir, "<F1>d.qta<Enter>h1<Enter><Enter><Enter> p<Esc><Esc><Esc>");
+  r = run_program("qta_anl", dir, "<F1>d.qta<Enter>h1<Enter><Enter><Enter> p<Esc><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   const std::string report = dir.read("report.txt");
   const std::size_t at = report.find("\r\n   X=<a");
@@ -599,7 +578,7 @@ namespace {
 TEST(QtaAnlRun, SequencePlotPagingKeys) {
   TempDir dir;
   dir.write("d.qta", test::raw_file_bytes(long_fixture(200)));
-  RunResult r = run_anl(dir, "<F1>d.qta<Enter>d1<Enter><Enter><Enter><Right><dump><End><dump><Home><dump><F2><dump><F1><dump><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_anl", dir, "<F1>d.qta<Enter>d1<Enter><Enter><Enter><Right><dump><End><dump><Home><dump><F2><dump><F1><dump><Esc><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 5u);
   // The case in column 40: start + 38.
@@ -628,8 +607,8 @@ TEST(QtaAnlRun, SequencePlotContinuousScrollStopsAtTheKey) {
     for (int i = 1; i <= 200; ++i) f.rows.push_back({i == s.first ? 1.0 : 0.0});
     TempDir dir;
     dir.write("d.qta", test::raw_file_bytes(f));
-    RunResult r = run_anl(dir, std::string("<F1>d.qta<Enter>d1<Enter><Enter><Enter>") + s.keys + "<polls " +
-                                   std::to_string(s.polls) + ">x<dump><Esc><Esc><Esc>");
+    RunResult r = run_program("qta_anl", dir, std::string("<F1>d.qta<Enter>d1<Enter><Enter><Enter>") + s.keys + "<polls " +
+                                                  std::to_string(s.polls) + ">x<dump><Esc><Esc><Esc>");
     EXPECT_EQ(r.exit_code, 211);
     ASSERT_GE(r.dumps.size(), 1u);
     const auto& d = r.dumps[0];
@@ -656,7 +635,7 @@ TEST(QtaAnlRun, ManyDiagramsInOneSessionKeepTheirWindows) {
   for (int i = 0; i < 3; ++i) keys += "b1<Enter>2<Enter><Enter><Enter>e <Esc>";
   keys += "l1<Enter><Enter><Esc>sssss<Esc>";
   keys += "h1<Enter><Enter><Enter><dump><Esc><Esc>";
-  RunResult r = run_anl(dir, keys);
+  RunResult r = run_program("qta_anl", dir, keys);
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 1u);
   EXPECT_TRUE(r.dumps[0].contains("d - Display all statistics")) << r.dumps[0].row(25);
@@ -675,7 +654,7 @@ namespace {
 TEST(QtaAnlRun, BoundsEntryKeepsItsHelpLine) {
   TempDir dir;
   dir.write("d.qta", test::raw_file_bytes(fixture()));
-  RunResult r = run_anl(dir, "<F1>d.qta<Enter>h1<Enter><Enter>b<dump>4 3<Enter><dump> <Esc><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_anl", dir, "<F1>d.qta<Enter>h1<Enter><Enter>b<dump>4 3<Enter><dump> <Esc><Esc><Esc><Esc>");
   ASSERT_GE(r.dumps.size(), 2u);
   const std::string example = " Example: \".5 1.5 3.5 4.5 10.5\" (4 cat.: from .5 to 1.5, from 1.5 to 3.5 ...)";
   for (int k = 0; k < 2; ++k) EXPECT_TRUE(r.dumps[static_cast<std::size_t>(k)].contains(example)) << k;

@@ -9,24 +9,22 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/data_file_fixture.h"
 #include "tests/headless.h"
+#include "tests/program_runs.h"
 
 namespace qta {
 namespace {
 
 using test::RunResult;
 using test::TempDir;
-
-RunResult run_nln(const TempDir& dir, const std::string& keys) {
-  return test::run_headless(test::built_program("qta_nln"), {}, dir, keys);
-}
+using test::example_bytes;
+using test::print_dumps;
+using test::run_program;
 
 test::RawFixture enzyme_fixture() {
   test::RawFixture f;
@@ -38,14 +36,6 @@ test::RawFixture enzyme_fixture() {
   f.long_labels[{3, 2.0f}] = "the second of two runs";
   f.variable_labels[3] = "Run of the measurement";
   return f;
-}
-
-void print_dumps(const RunResult& r) {
-  for (const auto& d : r.dumps) {
-    for (int row = 1; row <= 25; ++row) std::cout << d.row(row) << "\n";
-    std::cout << "--\n";
-  }
-  std::cout << r.error_output;
 }
 
 double number_after(const std::string& text, const std::string& label, std::size_t from = 0) {
@@ -78,7 +68,7 @@ TEST(QtaNlnEstimation, UserModelFitPrintedWithItsParameterTable) {
   TempDir dir;
   dir.write("enzyme.qta", test::raw_file_bytes(enzyme_fixture()));
   test::send_output_to_disk(dir, test::built_program("qta_nln"));
-  RunResult r = run_nln(dir, kToEstimation + kEstimate + "<dump>p<dump>pa<Esc><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_nln", dir, kToEstimation + kEstimate + "<dump>p<dump>pa<Esc><Esc><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211) << r.error_output;
   const std::string report = dir.read("report.txt");
   EXPECT_NE(report.find("Estimation method: quasi-Newton"), std::string::npos);
@@ -100,7 +90,7 @@ TEST(QtaNlnEstimation, UserModelFitPrintedWithItsParameterTable) {
 TEST(QtaNlnEstimation, SavedScoresFileHoldsTheChosenVariableTheScoresAndTheLabels) {
   TempDir dir;
   dir.write("enzyme.qta", test::raw_file_bytes(enzyme_fixture()));
-  RunResult r = run_nln(dir, kToEstimation + kEstimate + "s<Ctrl-BS>scores.qta<Enter>3<Enter><dump><Enter><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_nln", dir, kToEstimation + kEstimate + "s<Ctrl-BS>scores.qta<Enter>3<Enter><dump><Enter><Esc><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_TRUE(dir.exists("scores.qta"));
   const std::string bytes = dir.read("scores.qta");
@@ -157,13 +147,6 @@ TEST(QtaNlnEstimation, ResidualPlotReachesTheGraphProgramThroughSharedMemory) {
   if (::testing::Test::HasFailure()) print_dumps(r);
 }
 
-std::string example_file(const std::string& name) {
-  std::ifstream in(std::string(QTA_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // The numbers in the cells of the sheet row whose label cell (up to its
 // closing bar) reads `label`, on the first dump that shows one.
 std::vector<double> sheet_row(const RunResult& r, const std::string& label) {
@@ -192,10 +175,10 @@ std::vector<double> sheet_row(const RunResult& r, const std::string& label) {
 // fit_references.py; the sheet shows them to 5 or 6 digits.
 TEST(QtaNlnEstimation, ProbitAfterTheSimplexShowsTheMaximumLikelihoodErrors) {
   TempDir dir;
-  dir.write("INFERT.QTA", example_file("INFERT.QTA"));
+  dir.write("INFERT.QTA", example_bytes("INFERT.QTA"));
   // Probit, maximum likelihood, SPONTAN and INDUCED on CASE; Simplex and
   // quasi-Newton; estimate; the parameter table.
-  RunResult r = run_nln(dir, "<F1>INFERT.QTA<Enter>mlv6 4<Enter>p5<Enter><Enter>" "e3<Enter> y" "p<dump><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_nln", dir, "<F1>INFERT.QTA<Enter>mlv6 4<Enter>p5<Enter><Enter>" "e3<Enter> y" "p<dump><Esc><Esc><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211) << r.error_output;
   const std::vector<double> estimates = sheet_row(r, "Estimate");
   const std::vector<double> errors = sheet_row(r, "Std.Err.");
@@ -223,10 +206,10 @@ TEST(QtaNlnEstimation, DifferenceToThePreviousModelAfterAModelWithAnotherParamet
   for (const Case& c : cases) {
     SCOPED_TRACE(c.second_list);
     TempDir dir;
-    dir.write("INFERT.QTA", example_file("INFERT.QTA"));
+    dir.write("INFERT.QTA", example_bytes("INFERT.QTA"));
     const std::string first = "<F1>INFERT.QTA<Enter>lv6<Enter>p5<Enter><Enter><Enter> y<dump><Esc>";
     const std::string second = std::string("v") + c.second_list + "<Enter><Enter><Enter> y<dump>d<dump><Esc><Esc><Esc><Esc>";
-    RunResult r = run_nln(dir, first + second);
+    RunResult r = run_program("qta_nln", dir, first + second);
     EXPECT_EQ(r.exit_code, 211) << r.error_output;
     ASSERT_GE(r.dumps.size(), 3u);
     // Row 20, column 6: the item's place in the results menu.

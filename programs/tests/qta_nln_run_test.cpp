@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
 
 #include "tests/data_file_fixture.h"
 #include "tests/headless.h"
+#include "tests/program_runs.h"
 
 namespace qta {
 namespace {
@@ -17,18 +17,10 @@ namespace {
 using test::FixtureValue;
 using test::RunResult;
 using test::TempDir;
-
-std::string conf_field(const std::string& file, int line_number, int first, int last) {
-  std::string f = file.substr(static_cast<std::size_t>((line_number - 1) * 81 + first - 1),
-                              static_cast<std::size_t>(last - first + 1));
-  auto b = f.find_first_not_of(' ');
-  auto e = f.find_last_not_of(' ');
-  return b == std::string::npos ? "" : f.substr(b, e - b + 1);
-}
-
-RunResult run_nln(const TempDir& dir, const std::string& keys) {
-  return test::run_headless(test::built_program("qta_nln"), {}, dir, keys);
-}
+using test::conf_field;
+using test::find_dump;
+using test::print_dumps;
+using test::run_program;
 
 // Concentration and rate of an enzyme reaction, with a weight column: the
 // fourth case is missing its rate and the fifth counts twice.
@@ -40,24 +32,9 @@ test::RawFixture enzyme_fixture() {
   return f;
 }
 
-const test::ScreenDump* find_dump(const RunResult& r, const std::string& text) {
-  for (const auto& d : r.dumps)
-    for (int row = 1; row <= 25; ++row)
-      if (d.row(row).find(text) != std::string::npos) return &d;
-  return nullptr;
-}
-
-void print_dumps(const RunResult& r) {
-  for (const auto& d : r.dumps) {
-    for (int row = 1; row <= 25; ++row) std::cout << d.row(row) << "\n";
-    std::cout << "--\n";
-  }
-  std::cout << r.error_output;
-}
-
 TEST(QtaNlnRun, LeavingTheModelScreenAtOnceEndsWithNextActionEight) {
   TempDir dir;
-  RunResult r = run_nln(dir, "<dump><Esc>");
+  RunResult r = run_program("qta_nln", dir, "<dump><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_FALSE(r.dumps.empty());
   EXPECT_NE(r.dumps[0].row(19).find(" define DATA FILE (F1)"), std::string::npos) << r.dumps[0].row(19);
@@ -73,7 +50,7 @@ TEST(QtaNlnRun, UserModelReachesEstimationWithTheWeightedCaseCountAndPrintsTheSu
       "mm"                                 // logit -> probit -> user-specified
       "f" "V2=VM*V1/(K+V1)<Enter>y" "<Enter><Enter>y"  // the model; the empty loss becomes least squares
       "<dump><Enter><dump><Esc><dump><Enter><Esc><Esc>";  // a second run prints the summary again
-  RunResult r = run_nln(dir, keys);
+  RunResult r = run_program("qta_nln", dir, keys);
   EXPECT_EQ(r.exit_code, 211);
   const test::ScreenDump* estimation = find_dump(r, "Number of valid cases:");
   ASSERT_NE(estimation, nullptr);
@@ -96,7 +73,6 @@ TEST(QtaNlnRun, UserModelReachesEstimationWithTheWeightedCaseCountAndPrintsTheSu
   if (::testing::Test::HasFailure()) print_dumps(r);
 }
 
-
 // The text after an option's label on the model screen ("" when the option
 // is not shown).
 std::string option_value(const test::ScreenDump& d, const std::string& label) {
@@ -115,8 +91,8 @@ std::string option_value(const test::ScreenDump& d, const std::string& label) {
 TEST(QtaNlnRun, ABreakDuringTheDataPassReturnsToTheModelScreen) {
   TempDir dir;
   dir.write("enzyme.qta", test::raw_file_bytes(enzyme_fixture()));
-  RunResult r = run_nln(dir, "<F1>enzyme.qta<Enter>mmf" "V2=VM*V1/(K+V1)<Enter>y<Enter><Enter>y"
-                             "<Enter><Ctrl-c><dump>y<dump><Esc>");
+  RunResult r = run_program("qta_nln", dir, "<F1>enzyme.qta<Enter>mmf" "V2=VM*V1/(K+V1)<Enter>y<Enter><Enter>y"
+                                            "<Enter><Ctrl-c><dump>y<dump><Esc>");
   EXPECT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 2u);
   EXPECT_TRUE(r.dumps[0].contains(" Break current action")) << r.dumps[0].row(25);
@@ -130,7 +106,7 @@ class QtaNlnModelScreen : public ::testing::Test {
   void SetUp() override { dir.write("enzyme.qta", test::raw_file_bytes(enzyme_fixture())); }
   // The run's dumps after opening the fixture file.
   RunResult run(const std::string& keys) {
-    last = run_nln(dir, "<F1>enzyme.qta<Enter>" + keys + "<Esc>");
+    last = run_program("qta_nln", dir, "<F1>enzyme.qta<Enter>" + keys + "<Esc>");
     EXPECT_EQ(last.exit_code, 211) << last.error_output;
     return last;
   }
@@ -171,8 +147,8 @@ TEST(QtaNlnRunShortFile, FileShorterThanItsHeaderSaysSoAndItsCasesAreRead) {
   std::string bytes = test::raw_file_bytes(enzyme_fixture());
   bytes.replace(8, 4, test::le32(1048576));
   dir.write("enzyme.qta", bytes);
-  RunResult r = run_nln(dir, "<F1>enzyme.qta<Enter><dump><Enter>mmf" "V2=VM*V1/(K+V1)<Enter>y<Enter><Enter>y"
-                             "<Enter><dump><Esc><Esc>");
+  RunResult r = run_program("qta_nln", dir, "<F1>enzyme.qta<Enter><dump><Enter>mmf" "V2=VM*V1/(K+V1)<Enter>y<Enter><Enter>y"
+                                            "<Enter><dump><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 2u);
   EXPECT_NE(r.dumps[0].row(25).find(" File shorter than its header: 6 of 1048576 cases present"), std::string::npos)
@@ -210,7 +186,7 @@ TEST(QtaNlnModelScreenLists, PiecewiseTakesAtMost23IndependentVariables) {
   f.rows = {std::vector<FixtureValue>(25, 1.0), std::vector<FixtureValue>(25, 2.0)};
   dir.write("wide.qta", test::raw_file_bytes(f));
   // To exponential growth, 24 variables, then piecewise linear; 23 are kept.
-  RunResult r = run_nln(dir, "<F1>wide.qta<Enter>mmmv1-24<Enter><dump>m<dump>v1-23<Enter>mmmmm<dump><Esc>");
+  RunResult r = run_program("qta_nln", dir, "<F1>wide.qta<Enter>mmmv1-24<Enter><dump>m<dump>v1-23<Enter>mmmmm<dump><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 3u);
   EXPECT_EQ(option_value(r.dumps[0], "v - select independent Variables:"), "24 variables");
@@ -307,7 +283,7 @@ void copy_example(const TempDir& dir, const std::string& name) {
 TEST(QtaNlnExamples, CodesAreTypedAsTheirValueLabels) {
   TempDir dir;
   copy_example(dir, "PUROMYC.QTA");
-  RunResult r = run_nln(dir, "<F1>puromyc<Enter>v1<Enter>p3<Enter>o\"treated\"<Enter>\"untreat.\"<Enter><dump><Esc>");
+  RunResult r = run_program("qta_nln", dir, "<F1>puromyc<Enter>v1<Enter>p3<Enter>o\"treated\"<Enter>\"untreat.\"<Enter><dump><Esc>");
   EXPECT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 1u);
   EXPECT_EQ(option_value(r.dumps[0], "o - select cOdes:"), "1, 2");
@@ -316,7 +292,7 @@ TEST(QtaNlnExamples, CodesAreTypedAsTheirValueLabels) {
 TEST(QtaNlnExamples, TheEnzymeExampleRunsUpToEstimation) {
   TempDir dir;
   copy_example(dir, "PUROMYC.QTA");
-  RunResult r = run_nln(dir, "<F1>puromyc<Enter><dump>mmf" "V2=VM*V1/(K+V1)<Enter>y<Enter><Enter>y" "<Enter><dump><Esc><Esc>");
+  RunResult r = run_program("qta_nln", dir, "<F1>puromyc<Enter><dump>mmf" "V2=VM*V1/(K+V1)<Enter>y<Enter><Enter>y" "<Enter><dump><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 2u);
   EXPECT_NE(r.dumps[0].row(2).find("23c * 3v/N"), std::string::npos) << r.dumps[0].row(2);

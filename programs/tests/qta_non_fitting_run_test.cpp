@@ -6,48 +6,26 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/data_file_fixture.h"
 #include "tests/headless.h"
+#include "tests/program_runs.h"
 
 namespace qta {
 namespace {
 
 using test::RunResult;
 using test::TempDir;
-
-std::string example_file(const std::string& name) {
-  std::ifstream in(std::string(QTA_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-RunResult run_non(const TempDir& dir, const std::string& keys) {
-  return test::run_headless(test::built_program("qta_non"), {}, dir, keys, {{"QTA_GRAPH_DIR", dir.path()}});
-}
-
-const test::ScreenDump* find_dump(const RunResult& r, const std::string& text, std::size_t from = 0) {
-  for (std::size_t k = from; k < r.dumps.size(); ++k)
-    if (r.dumps[k].contains(text)) return &r.dumps[k];
-  return nullptr;
-}
+using test::example_bytes;
+using test::find_dump;
+using test::print_dumps;
+using test::run_program_with_graphs;
 
 std::size_t index_of(const RunResult& r, const test::ScreenDump* d) {
   return d == nullptr ? r.dumps.size() : static_cast<std::size_t>(d - r.dumps.data());
-}
-
-void print_dumps(const RunResult& r) {
-  for (const auto& d : r.dumps) {
-    for (int row = 1; row <= 25; ++row) std::cout << d.row(row) << "\n";
-    std::cout << "--\n";
-  }
-  std::cout << r.error_output;
 }
 
 // The numbers after `label` on the first row of the dump that holds it.
@@ -89,9 +67,9 @@ std::size_t count_of(const std::string& text, const std::string& what) {
 // 26 - 2 - 1 - 8 = 15 df, P(chi-square(15) > 18.933178) = .216778.
 TEST(QtaNonFitting, NormalFitFromTheMenuToTheGraphAndBack) {
   TempDir dir;
-  dir.write("AIRQUAL.QTA", example_file("AIRQUAL.QTA"));
-  RunResult r = run_non(dir, "<F1>AIRQUAL.QTA<Enter>nv4<Enter><dump><Enter><dump><PgDn><dump><PgUp>g<dump><Esc>"
-                             "<dump><Esc><dump><Esc><dump><Esc>");
+  dir.write("AIRQUAL.QTA", example_bytes("AIRQUAL.QTA"));
+  RunResult r = run_program_with_graphs("qta_non", dir, "<F1>AIRQUAL.QTA<Enter>nv4<Enter><dump><Enter><dump><PgDn><dump><PgUp>g<dump><Esc>"
+                                                        "<dump><Esc><dump><Esc><dump><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   const test::ScreenDump* setup = find_dump(r, "   <cr> - execute    ");
   ASSERT_NE(setup, nullptr);
@@ -162,8 +140,8 @@ TEST(QtaNonFitting, TheGraphNamesTheFittedDistribution) {
                         Case{"p", "distribution: Poisson", "Expected Poisson"}}) {
     SCOPED_TRACE(c.legend);
     TempDir dir;
-    dir.write("AIRQUAL.QTA", example_file("AIRQUAL.QTA"));
-    RunResult r = run_non(dir, "<F1>AIRQUAL.QTA<Enter>" + c.letter + "v4<Enter><Enter>g<Esc><Esc><Esc><Esc>");
+    dir.write("AIRQUAL.QTA", example_bytes("AIRQUAL.QTA"));
+    RunResult r = run_program_with_graphs("qta_non", dir, "<F1>AIRQUAL.QTA<Enter>" + c.letter + "v4<Enter><Enter>g<Esc><Esc><Esc><Esc>");
     EXPECT_EQ(r.exit_code, 211) << r.error_output;
     const std::string svg = dir.read("graph0001.svg");
     EXPECT_NE(svg.find(c.title), std::string::npos);
@@ -175,8 +153,8 @@ TEST(QtaNonFitting, TheGraphNamesTheFittedDistribution) {
 // The fitting screen's help is page 9 of the program's help file.
 TEST(QtaNonFitting, HelpOnTheFittingScreenIsItsPage) {
   TempDir dir;
-  dir.write("AIRQUAL.QTA", example_file("AIRQUAL.QTA"));
-  RunResult r = run_non(dir, "<F1>AIRQUAL.QTA<Enter>n<F9><F9><dump><Esc><Esc><dump><Esc><Esc>");
+  dir.write("AIRQUAL.QTA", example_bytes("AIRQUAL.QTA"));
+  RunResult r = run_program_with_graphs("qta_non", dir, "<F1>AIRQUAL.QTA<Enter>n<F9><F9><dump><Esc><Esc><dump><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 2u);
   EXPECT_EQ(r.dumps[0].text(1, 1, 33), "HELP 9  NON  DISTRIBUTION FITTING");
@@ -202,8 +180,8 @@ test::RawFixture groups() {
 TEST(QtaNonFitting, TheMannWhitneyGraphKeyDrawsTheMeansPlotOfTheRow) {
   TempDir dir;
   dir.write("fix.qta", test::raw_file_bytes(groups()));
-  RunResult r = run_non(dir, "<F1>fix.qta<Enter>mv1<Enter>2-3<Enter>c1<Enter>2<Enter><Enter>g<dump><Enter><Esc>"
-                             "<Down>g<Enter><Esc><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program_with_graphs("qta_non", dir, "<F1>fix.qta<Enter>mv1<Enter>2-3<Enter>c1<Enter>2<Enter><Enter>g<dump><Enter><Esc>"
+                                                        "<Down>g<Enter><Esc><Esc><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   const test::ScreenDump* dialog = find_dump(r, "d - Data: ROW");
   ASSERT_NE(dialog, nullptr);

@@ -10,38 +10,17 @@
 
 #include "tests/data_file_fixture.h"
 #include "tests/headless.h"
+#include "tests/program_runs.h"
 
 namespace qta {
 namespace {
 
 using test::RunResult;
 using test::TempDir;
-
-std::string conf_field(const std::string& file, int line_number, int first, int last) {
-  std::string f = file.substr(static_cast<std::size_t>((line_number - 1) * 81 + first - 1),
-                              static_cast<std::size_t>(last - first + 1));
-  auto b = f.find_first_not_of(' ');
-  auto e = f.find_last_not_of(' ');
-  return b == std::string::npos ? "" : f.substr(b, e - b + 1);
-}
-
-RunResult run_non(const TempDir& dir, const std::string& keys) {
-  return test::run_headless(test::built_program("qta_non"), {}, dir, keys);
-}
-
-const test::ScreenDump* find_dump(const RunResult& r, const std::string& text, std::size_t from = 0) {
-  for (std::size_t k = from; k < r.dumps.size(); ++k)
-    if (r.dumps[k].contains(text)) return &r.dumps[k];
-  return nullptr;
-}
-
-void print_dumps(const RunResult& r) {
-  for (const auto& d : r.dumps) {
-    for (int row = 1; row <= 25; ++row) std::cout << d.row(row) << "\n";
-    std::cout << "--\n";
-  }
-  std::cout << r.error_output;
-}
+using test::conf_field;
+using test::find_dump;
+using test::print_dumps;
+using test::run_program;
 
 // Two groups of three: Y by G, X a third variable.
 test::RawFixture groups() {
@@ -54,7 +33,7 @@ test::RawFixture groups() {
 
 TEST(QtaNonRun, EscapeLeavesWithNextActionFour) {
   TempDir dir;
-  RunResult r = run_non(dir, "<dump><Esc>");
+  RunResult r = run_program("qta_non", dir, "<dump><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_FALSE(r.dumps.empty());
   const test::ScreenDump& d = r.dumps[0];
@@ -78,7 +57,7 @@ TEST(QtaNonRun, QtaStartsTheProgram) {
 
 TEST(QtaNonRun, ATestNeedsAnInputFileTheNoteDoesNot) {
   TempDir dir;
-  RunResult r = run_non(dir, "m<dump> z<dump> <Esc>");
+  RunResult r = run_program("qta_non", dir, "m<dump> z<dump> <Esc>");
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 2u);
   EXPECT_EQ(r.dumps[0].text(25, 1, 24), "first DEFINE INPUT files");
@@ -90,9 +69,9 @@ TEST(QtaNonRun, TheArrowKeysMoveOverTheItems) {
   dir.write("fix.qta", test::raw_file_bytes(groups()));
   // Up leaves the panel for the items; Down five times reaches the sixth
   // item, Right and Left come back to it; Enter picks it.
-  RunResult r = run_non(dir, "<F1>fix.qta<Enter><Up><Down><Down><Down><Down><Down><Right><Left><dump><Enter><dump>"
-                             "<Esc><Up><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down>"
-                             "<Down><dump><Esc><Esc>");
+  RunResult r = run_program("qta_non", dir, "<F1>fix.qta<Enter><Up><Down><Down><Down><Down><Down><Right><Left><dump><Enter><dump>"
+                                            "<Esc><Up><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down>"
+                                            "<Down><dump><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 3u);
   EXPECT_TRUE(r.dumps[1].contains("QTA/3: Mann-Whitney U test"));
@@ -132,7 +111,7 @@ TEST(QtaNonRun, SetupRefusalsAndOptions) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     dir.write("fix.qta", test::raw_file_bytes(groups()));
-    RunResult r = run_non(dir, "<F1>fix.qta<Enter>" + c.keys + " <Esc><Esc><Esc><Esc><Esc><Esc>");
+    RunResult r = run_program("qta_non", dir, "<F1>fix.qta<Enter>" + c.keys + " <Esc><Esc><Esc><Esc><Esc><Esc>");
     EXPECT_EQ(r.exit_code, 211);
     ASSERT_FALSE(r.dumps.empty());
     bool all = true;
@@ -150,8 +129,8 @@ TEST(QtaNonRun, SetupRefusalsAndOptions) {
 TEST(QtaNonRun, MannWhitneyFromTheMenuToTheSheetAndBack) {
   TempDir dir;
   dir.write("fix.qta", test::raw_file_bytes(groups()));
-  RunResult r = run_non(dir, "<F1>fix.qta<Enter>mv1<Enter>2-3<Enter>c1<Enter>2<Enter><Enter><dump><Esc><dump>"
-                             "<Enter><dump><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_non", dir, "<F1>fix.qta<Enter>mv1<Enter>2-3<Enter>c1<Enter>2<Enter><Enter><dump><Esc><dump>"
+                                            "<Enter><dump><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 3u);
   const test::ScreenDump& sheet = r.dumps[0];
@@ -175,7 +154,7 @@ TEST(QtaNonRun, TheTestHeaderInADiskReport) {
   TempDir dir;
   dir.write("fix.qta", test::raw_file_bytes(groups()));
   test::send_output_to_disk(dir, test::built_program("qta_non"));
-  RunResult r = run_non(dir, "<F1>fix.qta<Enter>sv1<Enter>2<Enter>c1<Enter>2<Enter><Enter><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_non", dir, "<F1>fix.qta<Enter>sv1<Enter>2<Enter>c1<Enter>2<Enter><Enter><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   const std::string report = dir.read("report.txt");
   EXPECT_NE(report.find("data file:"), std::string::npos);

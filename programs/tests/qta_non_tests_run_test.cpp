@@ -10,30 +10,16 @@
 
 #include "tests/data_file_fixture.h"
 #include "tests/headless.h"
+#include "tests/program_runs.h"
 
 namespace qta {
 namespace {
 
 using test::RunResult;
 using test::TempDir;
-
-RunResult run_non(const TempDir& dir, const std::string& keys) {
-  return test::run_headless(test::built_program("qta_non"), {}, dir, keys);
-}
-
-const test::ScreenDump* find_dump(const RunResult& r, const std::string& text, std::size_t from = 0) {
-  for (std::size_t k = from; k < r.dumps.size(); ++k)
-    if (r.dumps[k].contains(text)) return &r.dumps[k];
-  return nullptr;
-}
-
-void print_dumps(const RunResult& r) {
-  for (const auto& d : r.dumps) {
-    for (int row = 1; row <= 25; ++row) std::cout << d.row(row) << "\n";
-    std::cout << "--\n";
-  }
-  std::cout << r.error_output;
-}
+using test::find_dump;
+using test::print_dumps;
+using test::run_program;
 
 // Every text on the dump; the screens are printed when one is missing.
 void expect_texts(const RunResult& r, std::size_t dump, const std::vector<std::string>& texts) {
@@ -72,12 +58,17 @@ struct RunCase {
   std::vector<std::string> texts;   // on the first dump
 };
 
-void run_cases(const std::vector<RunCase>& cases) {
+// The keys on fix.qta holding the fixture, once it is chosen, then the way out.
+RunResult run_on(const test::RawFixture& fixture, const std::string& keys) {
+  TempDir dir;
+  dir.write("fix.qta", test::raw_file_bytes(fixture));
+  return run_program("qta_non", dir, "<F1>fix.qta<Enter>" + keys + "<Esc><Esc><Esc><Esc><Esc><Esc>");
+}
+
+void run_cases(const test::RawFixture& fixture, const std::vector<RunCase>& cases) {
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDir dir;
-    dir.write("fix.qta", test::raw_file_bytes(tests_fixture()));
-    RunResult r = run_non(dir, "<F1>fix.qta<Enter>" + c.keys + "<Esc><Esc><Esc><Esc><Esc><Esc>");
+    RunResult r = run_on(fixture, c.keys);
     EXPECT_EQ(r.exit_code, 211) << r.error_output;
     expect_texts(r, 0, c.texts);
   }
@@ -89,7 +80,7 @@ void run_cases(const std::vector<RunCase>& cases) {
 // - 16) = 3.5; the sign test of n = 10 with 5 below: z = -0.5 / sqrt(2.5);
 // chi-square of O against E: 100 / 20 + 0 + 100 / 20 = 10 on 2 df.
 TEST(QtaNonTestsRun, EachTestFromTheMenuToItsTable) {
-  run_cases({
+  run_cases(tests_fixture(), {
       {"Friedman", "fv1-3<Enter><Enter><dump>", {"Friedman Anova", "4.5000000", ".5625000", "11.00000"}},
       {"Friedman again from its setup", "fv1-3<Enter><Enter><Esc>v1-3<Enter><Enter><dump>", {"4.5000000"}},
       {"Cochran", "qv4-6<Enter><Enter><dump>", {"Cochran", "3.50000"}},
@@ -114,11 +105,7 @@ test::RawFixture rank_fixture() {
   return f;
 }
 
-RunResult run_rank(const std::string& keys) {
-  TempDir dir;
-  dir.write("fix.qta", test::raw_file_bytes(rank_fixture()));
-  return run_non(dir, "<F1>fix.qta<Enter>" + keys + "<Esc><Esc><Esc><Esc><Esc><Esc>");
-}
+RunResult run_rank(const std::string& keys) { return run_on(rank_fixture(), keys); }
 
 // Rank sums 3, 7 and 11 over N = 6: H = 12 / 42 x 89.5 - 21 = 4.571429; the
 // median 3.5 splits the groups 2:0, 1:1, 0:2 against 1:1 expected, so
@@ -142,7 +129,7 @@ TEST(QtaNonTestsRun, KruskalWallisInBatchPrintsEveryTableWithoutStopping) {
   TempDir dir;
   dir.write("fix.qta", test::raw_file_bytes(rank_fixture()));
   test::send_output_to_disk(dir, test::built_program("qta_non"));
-  RunResult r = run_non(dir, "<F1>fix.qta<Enter>kv1<Enter>2-3<Enter>c1-3<Enter>x<dump><Enter><dump><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_non", dir, "<F1>fix.qta<Enter>kv1<Enter>2-3<Enter>c1-3<Enter>x<dump><Enter><dump><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   expect_texts(r, 0, {"batch processing of variable list and printing all"});
   expect_texts(r, 1, {"QTA/3: Kruskal-Wallis", "   <cr> - execute    "});
@@ -164,12 +151,7 @@ TEST(QtaNonTestsRun, KruskalWallisCodeEntryRefusals) {
       {"one code", "kv1<Enter>2<Enter>c1<Enter><dump>", {"  MORE?"}},
       {"codes before variables", "kc<dump>", {" First select variables."}},
   };
-  for (const RunCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    RunResult r = run_rank(c.keys);
-    EXPECT_EQ(r.exit_code, 211) << r.error_output;
-    expect_texts(r, 0, c.texts);
-  }
+  run_cases(rank_fixture(), cases);
 }
 
 // d = 1, -2, 3, 4, -5: T = 7, Z = (7 - 7.5) / sqrt(13.75); the tie counts
@@ -185,12 +167,7 @@ TEST(QtaNonTestsRun, WilcoxonAndCorrelationTables) {
       {"Kendall", "rrv5<Enter>6<Enter><Enter><dump>", {"Kendall Tau Correlations", ".333333", ".522233"}},
       {"the square matrix", "rccv5-6<Enter><Enter><dump>", {"Spearman", "1.000000", ".500000"}},
   };
-  for (const RunCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    RunResult r = run_rank(c.keys);
-    EXPECT_EQ(r.exit_code, 211) << r.error_output;
-    expect_texts(r, 0, c.texts);
-  }
+  run_cases(rank_fixture(), cases);
 }
 
 TEST(QtaNonTestsRun, TheBreakKeyDuringKendallGoesBackToTheSetupScreen) {
@@ -203,7 +180,7 @@ TEST(QtaNonTestsRun, TheBreakKeyDuringKendallGoesBackToTheSetupScreen) {
 // (10, 0, 0, 10): chi-square N = 20; a zero row cannot be computed.
 TEST(QtaNonTestsRun, TwoByTwoTablesNeedNoFileAndGoBackToTheMenu) {
   TempDir dir;
-  RunResult r = run_non(dir, "t10<Enter>0<Enter>0<Enter>10<Enter><dump>y0<Enter>0<Enter>3<Enter>4<Enter><dump>n<dump><Esc>");
+  RunResult r = run_program("qta_non", dir, "t10<Enter>0<Enter>0<Enter>10<Enter><dump>y0<Enter>0<Enter>3<Enter>4<Enter><dump>n<dump><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   expect_texts(r, 0, {"X\xC2\xB2 (N=    20) =  20.000000", "V\xC2\xB2 (N=    20) =  19.000000", "Phi\xC2\xB2 =    1.0000000"});
   expect_texts(r, 1, {"The specified table contains one column or one row of zeros"});
@@ -215,7 +192,7 @@ TEST(QtaNonTestsRun, TwoByTwoTablesNeedNoFileAndGoBackToTheMenu) {
 TEST(QtaNonTestsRun, TheListEntryShowsNoWaitNoticeWhileTyping) {
   TempDir dir;
   dir.write("fix.qta", test::raw_file_bytes(rank_fixture()));
-  RunResult r = run_non(dir, "<F1>fix.qta<Enter>rv<dump>5<Enter><dump><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_non", dir, "<F1>fix.qta<Enter>rv<dump>5<Enter><dump><Esc><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 2u);
   for (std::size_t k = 0; k < 2; ++k) {
@@ -230,7 +207,7 @@ TEST(QtaNonTestsRun, TheListEntryShowsNoWaitNoticeWhileTyping) {
 TEST(QtaNonTestsRun, TwoByTwoRefusalOfLettersLeavesTheHintLineWhole) {
   TempDir dir;
   dir.write("fix.qta", test::raw_file_bytes(rank_fixture()));
-  RunResult r = run_non(dir, "<F1>fix.qta<Enter>tabc<Enter><dump><Esc>n<Esc><Esc>");
+  RunResult r = run_program("qta_non", dir, "<F1>fix.qta<Enter>tabc<Enter><dump><Esc>n<Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   expect_texts(r, 0, {" CORRECT IT ", " Use F10 key to select variable by its name"});
   EXPECT_NE(r.dumps[0].row(4).find(" CORRECT IT "), std::string::npos) << r.dumps[0].row(4);

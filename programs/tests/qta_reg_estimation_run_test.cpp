@@ -6,14 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/data_file_fixture.h"
 #include "tests/headless.h"
+#include "tests/program_runs.h"
 #include "tests/report_lines.h"
 
 namespace qta {
@@ -21,40 +19,10 @@ namespace {
 
 using test::RunResult;
 using test::TempDir;
-
-std::string example_bytes(const std::string& name) {
-  std::ifstream in(std::string(QTA_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The report lines of a run, CR LF ends, form feeds and trailing blanks taken off.
-std::vector<std::string> report_lines(const std::string& report) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < report.size()) {
-    std::size_t end = report.find("\r\n", at);
-    if (end == std::string::npos) end = report.size();
-    std::string line = report.substr(at, end - at);
-    line.erase(std::remove(line.begin(), line.end(), '\f'), line.end());
-    line.erase(line.find_last_not_of(' ') + 1);
-    lines.push_back(line);
-    at = end + 2;
-  }
-  return lines;
-}
-
-RunResult run_reg(const TempDir& dir, const std::string& keys) {
-  return test::run_headless(test::built_program("qta_reg"), {}, dir, keys);
-}
-
-const test::ScreenDump* find_dump(const RunResult& r, const std::string& text) {
-  for (const auto& d : r.dumps)
-    for (int row = 1; row <= 25; ++row)
-      if (d.row(row).find(text) != std::string::npos) return &d;
-  return nullptr;
-}
+using test::example_bytes;
+using test::find_dump;
+using test::report_lines;
+using test::run_program;
 
 // Longley, with EMPLOYED in thousands: every B of the published fit / 1000.
 constexpr const char* kLongleyToResults = "<F1>LONGLEY.QTA<Enter>v1-7<Enter><Enter><Enter>v7<Enter>1-6<Enter><Enter>";
@@ -63,7 +31,7 @@ TEST(QtaRegEstimation, LongleyStandardRegressionScreenAndReport) {
   TempDir dir;
   dir.write("LONGLEY.QTA", example_bytes("LONGLEY.QTA"));
   test::send_output_to_disk(dir, test::built_program("qta_reg"));
-  RunResult r = run_reg(dir, std::string(kLongleyToResults) + "<dump><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_reg", dir, std::string(kLongleyToResults) + "<dump><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   const test::ScreenDump* d = find_dump(r, "Multiple Regression Results");
   ASSERT_NE(d, nullptr);
@@ -86,8 +54,8 @@ TEST(QtaRegEstimation, LongleyStandardRegressionScreenAndReport) {
 TEST(QtaRegEstimation, LongleyForwardStepwiseStopsOnTolerance) {
   TempDir dir;
   dir.write("LONGLEY.QTA", example_bytes("LONGLEY.QTA"));
-  RunResult r = run_reg(dir, "<F1>LONGLEY.QTA<Enter>v1-7<Enter><Enter><Enter>mv7<Enter>1-6<Enter><Enter>"
-                             "<dump><Enter><dump>s<dump><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_reg", dir, "<F1>LONGLEY.QTA<Enter>v1-7<Enter><Enter><Enter>mv7<Enter>1-6<Enter><Enter>"
+                                            "<dump><Enter><dump>s<dump><Esc><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 3u);
   const test::ScreenDump& frame = r.dumps[0];
@@ -118,8 +86,8 @@ TEST(QtaRegEstimation, LongleyForwardStepwiseStopsOnTolerance) {
 TEST(QtaRegEstimation, LongleySingleStepComparisonWithTheKeptEquation) {
   TempDir dir;
   dir.write("LONGLEY.QTA", example_bytes("LONGLEY.QTA"));
-  RunResult r = run_reg(dir, "<F1>LONGLEY.QTA<Enter>v1-7<Enter><Enter><Enter>v7<Enter>2 3<Enter><Enter><Enter><Enter>y"
-                             "v7<Enter>2-4<Enter><Enter>s<dump><Esc><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_reg", dir, "<F1>LONGLEY.QTA<Enter>v1-7<Enter><Enter><Enter>v7<Enter>2 3<Enter><Enter><Enter><Enter>y"
+                                            "v7<Enter>2-4<Enter><Enter>s<dump><Esc><Esc><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   const test::ScreenDump* d = find_dump(r, "1 variable(s) entered in");
   ASSERT_NE(d, nullptr);
@@ -139,8 +107,8 @@ TEST(QtaRegEstimation, LongleySingleStepComparisonWithTheKeptEquation) {
 TEST(QtaRegEstimation, LongleyRedundancyTable) {
   TempDir dir;
   dir.write("LONGLEY.QTA", example_bytes("LONGLEY.QTA"));
-  RunResult r = run_reg(dir, "<F1>LONGLEY.QTA<Enter>v1-7<Enter><Enter><Enter>v7<Enter>1-3<Enter><Enter>"
-                             "u<dump><Esc><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_reg", dir, "<F1>LONGLEY.QTA<Enter>v1-7<Enter><Enter><Enter>v7<Enter>1-3<Enter><Enter>"
+                                            "u<dump><Esc><Esc><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   const test::ScreenDump* d = find_dump(r, "Redundancy of Independent Variables");
   ASSERT_NE(d, nullptr);
@@ -176,13 +144,13 @@ TEST(QtaRegEstimation, DefinitionDialogValues) {
   // Backward 12 / 3, standard, forward (its own pair), backward again; then
   // forward 4 / 4 is refused and reverts; tolerance 1E-12 and 0.9; steps
   // 101; lambda 1 refused, Esc leaves ridge off.
-  RunResult r = run_reg(dir,
-                        "<F1>fix.qta<Enter>v1-4<Enter><Enter><Enter><dump>"
-                        "mmf12<Enter>3<Enter>mm<dump>m<dump>"
-                        "mmf4<Enter>4<Enter><Enter><dump>"
-                        "t1E-12<Enter><Enter><dump>t0.9<Enter><Enter><dump>"
-                        "n101<Enter><Enter><dump>"
-                        "r1<Enter><Enter><Esc><dump><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_reg", dir,
+                                       "<F1>fix.qta<Enter>v1-4<Enter><Enter><Enter><dump>"
+                                       "mmf12<Enter>3<Enter>mm<dump>m<dump>"
+                                       "mmf4<Enter>4<Enter><Enter><dump>"
+                                       "t1E-12<Enter><Enter><dump>t0.9<Enter><Enter><dump>"
+                                       "n101<Enter><Enter><dump>"
+                                       "r1<Enter><Enter><Esc><dump><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 8u);
   auto has = [&](std::size_t dump, int row, const std::string& text) {
@@ -225,9 +193,9 @@ TEST(QtaRegEstimation, FailedEquationsAreShownAndPrinted) {
   dir.write("fix.qta", test::raw_file_bytes(collinear_measures()));
   test::send_output_to_disk(dir, test::built_program("qta_reg"));
   // Y on A and its copy D; then Y on A and B, an exact fit.
-  RunResult r = run_reg(dir, "<F1>fix.qta<Enter>v1-4<Enter><Enter><Enter>"
-                             "v4<Enter>1 3<Enter><Enter><dump><Enter>"
-                             "v4<Enter>1-2<Enter><Enter><dump><Enter><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_reg", dir, "<F1>fix.qta<Enter>v1-4<Enter><Enter><Enter>"
+                                            "v4<Enter>1 3<Enter><Enter><dump><Enter>"
+                                            "v4<Enter>1-2<Enter><Enter><dump><Enter><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 2u);
   EXPECT_NE(r.dumps[0].row(23).find(" Minimum tolerance less than 1.0E-25, matrix ill conditioned."),
@@ -251,9 +219,9 @@ TEST(QtaRegEstimation, VariableListsOfTheDialog) {
   dir.write("fix.qta", test::raw_file_bytes(four_measures()));
   // 3-1 is refused; Esc leaves both lists empty; F10 shows the candidates;
   // then B on all others ("*" = 1-4: B inside the range is skipped).
-  RunResult r = run_reg(dir, "<F1>fix.qta<Enter>v1-4<Enter><Enter><Enter>"
-                             "v3-1<Enter><dump><Enter><Esc><dump>"
-                             "v<F10><dump><Esc>2<Enter>*<Enter><dump><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_reg", dir, "<F1>fix.qta<Enter>v1-4<Enter><Enter><Enter>"
+                                            "v3-1<Enter><dump><Enter><Esc><dump>"
+                                            "v<F10><dump><Esc>2<Enter>*<Enter><dump><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 4u);
   EXPECT_NE(r.dumps[0].row(16).find("DEPENDENT VARIABLE LIST:"), std::string::npos);
@@ -272,7 +240,6 @@ TEST(QtaRegEstimation, VariableListsOfTheDialog) {
   EXPECT_NE(r.dumps[3].row(7).find("dependent:   1  B"), std::string::npos);
 }
 
-
 // The printed blocks of Y on A and B: with intercept, through the origin and
 // ridge (lambda the 4-byte 0.1), every value worked apart in 30-digit
 // arithmetic on the normal equations (ridge: r'(R + lambda I)^-1 r and the
@@ -282,10 +249,10 @@ TEST(QtaRegEstimation, PrintedBlocksOfStandardOriginAndRidgeEquations) {
   TempDir dir;
   dir.write("fix.qta", test::raw_file_bytes(four_measures()));
   test::send_output_to_disk(dir, test::built_program("qta_reg"));
-  RunResult r = run_reg(dir, "<F1>fix.qta<Enter>v1-4<Enter><Enter><Enter>"
-                             "v4<Enter>1-2<Enter><Enter><Enter><Enter>y"
-                             "iv4<Enter>1-2<Enter><Enter><Enter><Enter>y"
-                             "ir0.1<Enter>v4<Enter>1-2<Enter><Enter><Enter><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_reg", dir, "<F1>fix.qta<Enter>v1-4<Enter><Enter><Enter>"
+                                            "v4<Enter>1-2<Enter><Enter><Enter><Enter>y"
+                                            "iv4<Enter>1-2<Enter><Enter><Enter><Enter>y"
+                                            "ir0.1<Enter>v4<Enter>1-2<Enter><Enter><Enter><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   const std::vector<std::string> lines = report_lines(dir.read("report.txt"));
   using test::at_columns;
@@ -343,8 +310,8 @@ TEST(QtaRegEstimation, PrintedBlockOfAForwardStepwiseEquation) {
   dir.write("fix.qta", test::raw_file_bytes(four_measures()));
   test::send_output_to_disk(dir, test::built_program("qta_reg"));
   // The summary frame waits for Enter before the results screen prints.
-  RunResult r = run_reg(dir, "<F1>fix.qta<Enter>v1-4<Enter><Enter><Enter>mf40<Enter>0<Enter>"
-                             "v4<Enter>1-2<Enter><Enter><Enter><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_reg", dir, "<F1>fix.qta<Enter>v1-4<Enter><Enter><Enter>mf40<Enter>0<Enter>"
+                                            "v4<Enter>1-2<Enter><Enter><Enter><Esc><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   const std::vector<std::string> lines = report_lines(dir.read("report.txt"));
   using test::at_columns;
@@ -380,8 +347,8 @@ TEST(QtaRegEstimation, SecondDependentWithoutFPrintsTheMark) {
   TempDir dir;
   dir.write("fix.qta", test::raw_file_bytes(four_measures()));
   test::send_output_to_disk(dir, test::built_program("qta_reg"));
-  RunResult r = run_reg(dir, "<F1>fix.qta<Enter>v1-4<Enter><Enter><Enter>v4 3<Enter>1<Enter><Enter><Enter><Enter>y"
-                             "<Enter><Enter>y<Esc><Esc><Esc>");
+  RunResult r = run_program("qta_reg", dir, "<F1>fix.qta<Enter>v1-4<Enter><Enter><Enter>v4 3<Enter>1<Enter><Enter><Enter><Enter>y"
+                                            "<Enter><Enter>y<Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   const std::vector<std::string> lines = report_lines(dir.read("report.txt"));
   std::vector<std::string> f_lines, intercepts;

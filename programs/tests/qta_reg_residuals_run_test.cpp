@@ -10,35 +10,21 @@
 
 #include <cmath>
 #include <cstring>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "tests/data_file_fixture.h"
 #include "tests/headless.h"
+#include "tests/program_runs.h"
 
 namespace qta {
 namespace {
 
 using test::RunResult;
 using test::TempDir;
-
-RunResult run_reg(const TempDir& dir, const std::string& keys) {
-  return test::run_headless(test::built_program("qta_reg"), {}, dir, keys, {{"QTA_GRAPH_DIR", dir.path()}});
-}
-
-const test::ScreenDump* find_dump(const RunResult& r, const std::string& text, std::size_t from = 0) {
-  for (std::size_t k = from; k < r.dumps.size(); ++k)
-    if (r.dumps[k].contains(text)) return &r.dumps[k];
-  return nullptr;
-}
-
-void print_dumps(const RunResult& r) {
-  for (const auto& d : r.dumps) {
-    for (int row = 1; row <= 25; ++row) std::cout << d.row(row) << "\n";
-    std::cout << "--\n";
-  }
-}
+using test::find_dump;
+using test::print_dumps;
+using test::run_program_with_graphs;
 
 // Screen cells of a UTF-8 text.
 int cells(const std::string& text) {
@@ -61,7 +47,7 @@ const std::string kToResiduals = "<F1>s.qta<Enter>v1-3<Enter><Enter><Enter>v3<En
 TEST(QtaRegResiduals, ScreenAndItsWaysOut) {
   TempDir dir;
   dir.write("s.qta", test::raw_file_bytes(line_fixture()));
-  RunResult r = run_reg(dir, kToResiduals + "<dump><Enter><dump>n<dump><Esc><dump><Esc><Esc><Esc>");
+  RunResult r = run_program_with_graphs("qta_reg", dir, kToResiduals + "<dump><Enter><dump>n<dump><Esc><dump><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 4u);
   const test::ScreenDump& d = r.dumps[0];
@@ -102,8 +88,8 @@ TEST(QtaRegResiduals, ScreenAndItsWaysOut) {
 TEST(QtaRegResiduals, TableWithSummaryRowsAndDurbinWatson) {
   TempDir dir;
   dir.write("s.qta", test::raw_file_bytes(line_fixture()));
-  RunResult r = run_reg(dir, kToResiduals + "3<dump><Right><Right><Right><Right><Right><Right><Right><Right><dump>"
-                                            "<Esc>4<dump><Esc><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program_with_graphs("qta_reg", dir, kToResiduals + "3<dump><Right><Right><Right><Right><Right><Right><Right><Right><dump>"
+                                                                       "<Esc>4<dump><Esc><Esc><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 3u);
   const test::ScreenDump& t = r.dumps[0];
@@ -132,8 +118,8 @@ TEST(QtaRegResiduals, PageOfTwoHundredThenTheLastCase) {
   f.names = {"X", "Y"};
   for (int i = 1; i <= 201; ++i) f.rows.push_back({static_cast<double>(i), static_cast<double>(2 * i + i % 3)});
   dir.write("p.qta", test::raw_file_bytes(f));
-  RunResult r = run_reg(dir, "<F1>p.qta<Enter>v1-2<Enter><Enter><Enter>v2<Enter>1<Enter><Enter><Enter>3<dump><Esc>"
-                             "<dump>y<dump><Esc><dump><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program_with_graphs("qta_reg", dir, "<F1>p.qta<Enter>v1-2<Enter><Enter><Enter>v2<Enter>1<Enter><Enter><Enter>3<dump><Esc>"
+                                                        "<dump>y<dump><Esc><dump><Esc><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 4u);
   EXPECT_TRUE(r.dumps[0].contains("Case No. 1 to case 200"));
@@ -152,8 +138,8 @@ TEST(QtaRegResiduals, OutliersOrTheirBox) {
   for (int i = 1; i <= 10; ++i) f.rows.push_back({static_cast<double>(i), static_cast<double>(i + (i == 5 ? 6 : 0))});
   dir.write("o.qta", test::raw_file_bytes(f));
   dir.write("s.qta", test::raw_file_bytes(line_fixture()));
-  RunResult r = run_reg(dir, "<F1>o.qta<Enter>v1-2<Enter><Enter><Enter>v2<Enter>1<Enter><Enter><Enter>bs<dump>"
-                             "<Esc><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program_with_graphs("qta_reg", dir, "<F1>o.qta<Enter>v1-2<Enter><Enter><Enter>v2<Enter>1<Enter><Enter><Enter>bs<dump>"
+                                                        "<Esc><Esc><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   const test::ScreenDump* t = find_dump(r, "Standard Residuals");
   ASSERT_NE(t, nullptr);
@@ -169,7 +155,7 @@ TEST(QtaRegResiduals, OutliersOrTheirBox) {
   EXPECT_EQ(rows, 1);
   EXPECT_TRUE(t->contains("║ Minimum "));
 
-  RunResult none = run_reg(dir, kToResiduals + "bs<dump><Enter><Esc><Esc><Esc><Esc>");
+  RunResult none = run_program_with_graphs("qta_reg", dir, kToResiduals + "bs<dump><Enter><Esc><Esc><Esc><Esc>");
   ASSERT_EQ(none.exit_code, 211) << none.error_output;
   EXPECT_NE(find_dump(none, "data file contains NO OUTLIERS (all residuals within ±2 standard deviations)"), nullptr);
   if (::testing::Test::HasFailure()) {
@@ -195,8 +181,8 @@ TEST(QtaRegResiduals, ScoresFileInFourAndEightBytes) {
     SCOPED_TRACE(width);
     TempDir dir;
     dir.write("s.qta", test::raw_file_bytes(line_fixture(width)));
-    RunResult r = run_reg(dir, kToResiduals + "5sc.qta<Enter><Enter>3 1 3<Enter><dump><Enter><Del><Del><Del><Del><Del>3 1<Enter><Esc><dump>"
-                                              "<Enter><Esc><Esc><Esc><Esc>");
+    RunResult r = run_program_with_graphs("qta_reg", dir, kToResiduals + "5sc.qta<Enter><Enter>3 1 3<Enter><dump><Enter><Del><Del><Del><Del><Del>3 1<Enter><Esc><dump>"
+                                                                         "<Enter><Esc><Esc><Esc><Esc>");
     ASSERT_EQ(r.exit_code, 211) << r.error_output;
     EXPECT_NE(find_dump(r, "Each variable in the list can only appear once."), nullptr);
     EXPECT_NE(find_dump(r, "Predicted/residual scores saved in file: sc.qta"), nullptr);
@@ -223,7 +209,7 @@ TEST(QtaRegResiduals, ScoresFileInFourAndEightBytes) {
     const std::size_t last = start + 4u * 10u * static_cast<std::size_t>(width);
     EXPECT_NEAR(value_at(bytes, last + 2u * static_cast<std::size_t>(width), width), 5.2, 1e-5);
     // Our own header reader takes the file as input.
-    RunResult back = run_reg(dir, "<F1>sc.qta<Enter><dump><Esc><Esc>");
+    RunResult back = run_program_with_graphs("qta_reg", dir, "<F1>sc.qta<Enter><dump><Esc><Esc>");
     ASSERT_EQ(back.exit_code, 211) << back.error_output;
     EXPECT_NE(find_dump(back, "5c * 10v"), nullptr);
     if (::testing::Test::HasFailure()) print_dumps(r);
@@ -236,7 +222,7 @@ TEST(QtaRegResiduals, ScoresRefuseTheInputFile) {
   const std::string input = test::raw_file_bytes(line_fixture());
   dir.write("s.qta", input);
   // Refused at the name, before the header and any overwrite question.
-  RunResult r = run_reg(dir, kToResiduals + "5s.qta<Enter><dump><Enter><Esc><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program_with_graphs("qta_reg", dir, kToResiduals + "5s.qta<Enter><dump><Enter><Esc><Esc><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   EXPECT_NE(find_dump(r, " This is the input data file; choose another name."), nullptr);
   EXPECT_EQ(dir.read("s.qta"), input);
@@ -250,7 +236,7 @@ TEST(QtaRegResiduals, CaseNamesAreKept) {
   f.case_name_length = 12;
   f.case_names = {"alpha", "beta", "gamma", "delta", "epsilon"};
   dir.write("s.qta", test::raw_file_bytes(f));
-  RunResult r = run_reg(dir, kToResiduals + "3<dump><Esc>5sc.qta<Enter><Enter>2<Enter><Esc><Enter><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program_with_graphs("qta_reg", dir, kToResiduals + "3<dump><Esc>5sc.qta<Enter><Enter>2<Enter><Esc><Enter><Esc><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_FALSE(r.dumps.empty());
   EXPECT_TRUE(r.dumps[0].contains("║ Case name           ║"));
@@ -274,8 +260,8 @@ TEST(QtaRegResiduals, ScoresOfWeightedAndMissingCases) {
   w.names.push_back("W");
   for (std::size_t k = 0; k < w.rows.size(); ++k) w.rows[k].push_back(k == 2 ? 2.5 : 1.0);
   dir.write("w.qta", test::raw_file_bytes(w));
-  RunResult r = run_reg(dir, "<F1>w.qta<Enter><F2>4<Enter>v1-3<Enter><Enter><Enter>v3<Enter>1<Enter><Enter><Enter>"
-                             "5sc.qta<Enter><Enter>1<Enter><Esc><Enter><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program_with_graphs("qta_reg", dir, "<F1>w.qta<Enter><F2>4<Enter>v1-3<Enter><Enter><Enter>v3<Enter>1<Enter><Enter><Enter>"
+                                                        "5sc.qta<Enter><Enter>1<Enter><Esc><Enter><Esc><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   const std::string bytes = dir.read("sc.qta");
   const test::ParsedDataFile p = test::parse_data_file(bytes);
@@ -290,8 +276,8 @@ TEST(QtaRegResiduals, ScoresOfWeightedAndMissingCases) {
   for (const std::string& deletion : {std::string("d"), std::string("dd")}) {
     SCOPED_TRACE(deletion);
     std::remove(dir.file("sc.qta").c_str());
-    RunResult means = run_reg(dir, "<F1>m.qta<Enter>v1-3<Enter>" + deletion + "<Enter><Enter>v3<Enter>1<Enter><Enter>"
-                                   "<Enter>5sc.qta<Enter><Enter>1<Enter><Esc><Enter><Esc><Esc><Esc><Esc>");
+    RunResult means = run_program_with_graphs("qta_reg", dir, "<F1>m.qta<Enter>v1-3<Enter>" + deletion + "<Enter><Enter>v3<Enter>1<Enter><Enter>"
+                                                              "<Enter>5sc.qta<Enter><Enter>1<Enter><Esc><Enter><Esc><Esc><Esc><Esc>");
     ASSERT_EQ(means.exit_code, 211) << means.error_output;
     const std::string s = dir.read("sc.qta");
     const test::ParsedDataFile q = test::parse_data_file(s);
@@ -309,7 +295,7 @@ TEST(QtaRegResiduals, BatchPrintsTheTableOnce) {
   TempDir dir;
   dir.write("s.qta", test::raw_file_bytes(line_fixture()));
   test::send_output_to_disk(dir, test::built_program("qta_reg"));
-  RunResult r = run_reg(dir, "<F1>s.qta<Enter>v1-3<Enter><Enter><Enter>v3<Enter>1<Enter>xs<Enter><dump><Esc><Esc><Esc>");
+  RunResult r = run_program_with_graphs("qta_reg", dir, "<F1>s.qta<Enter>v1-3<Enter><Enter><Enter>v3<Enter>1<Enter>xs<Enter><dump><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   const std::string report = dir.read("report.txt");
   // The nine columns print in two blocks; each column once.
@@ -329,7 +315,7 @@ TEST(QtaRegResiduals, BatchPrintsTheTableOnce) {
 TEST(QtaRegResiduals, ScatterplotHandsThePairsToTheGraphProgram) {
   TempDir dir;
   dir.write("s.qta", test::raw_file_bytes(line_fixture()));
-  RunResult r = run_reg(dir, kToResiduals + "d<dump><Esc><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program_with_graphs("qta_reg", dir, kToResiduals + "d<dump><Esc><Esc><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   const test::ScreenDump* graph = find_dump(r, "Predicted vs. Residual Scores");
   ASSERT_NE(graph, nullptr);
@@ -353,7 +339,7 @@ TEST(QtaRegResiduals, ScatterplotHandsThePairsToTheGraphProgram) {
 TEST(QtaRegResiduals, PartialResidualPlotAndTheNonLinearMode) {
   TempDir dir;
   dir.write("s.qta", test::raw_file_bytes(line_fixture()));
-  RunResult r = run_reg(dir, kToResiduals + "s2<Enter><dump><Enter>1<Enter><dump><Esc><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program_with_graphs("qta_reg", dir, kToResiduals + "s2<Enter><dump><Enter>1<Enter><dump><Esc><Esc><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   EXPECT_NE(find_dump(r, " Only variables currently in the equation can be plotted."), nullptr);
   const test::ScreenDump* plot = find_dump(r, "Partial residual plot for X");
@@ -363,8 +349,8 @@ TEST(QtaRegResiduals, PartialResidualPlotAndTheNonLinearMode) {
   for (const char* pair : {"<title>1, -0.2</title>", "<title>2, 1.8</title>", "<title>3, 2.8</title>"})
     EXPECT_NE(svg.find(pair), std::string::npos) << pair;
 
-  RunResult n = run_reg(dir, "<F1>s.qta<Enter>v1-2<Enter>m<Enter>1<Enter><Enter>v2<Enter>1 3<Enter><Enter><Enter>"
-                             "s<dump><Enter>3<dump><Esc><Esc><Esc><Esc><Esc><Esc>");
+  RunResult n = run_program_with_graphs("qta_reg", dir, "<F1>s.qta<Enter>v1-2<Enter>m<Enter>1<Enter><Enter>v2<Enter>1 3<Enter><Enter><Enter>"
+                                                        "s<dump><Enter>3<dump><Esc><Esc><Esc><Esc><Esc><Esc>");
   ASSERT_EQ(n.exit_code, 211) << n.error_output;
   EXPECT_NE(find_dump(n, " This plot not available for nonlinear regression."), nullptr);
   const test::ScreenDump* table = find_dump(n, "Predicted and Residual Values");
@@ -381,9 +367,9 @@ TEST(QtaRegResiduals, PartialResidualPlotAndTheNonLinearMode) {
 TEST(QtaRegResiduals, MatrixInputIsRefused) {
   TempDir dir;
   dir.write("s.qta", test::raw_file_bytes(line_fixture()));
-  RunResult r = run_reg(dir, "<F1>s.qta<Enter>v1-3<Enter><Enter>sm.qta<Enter>saved<Enter><Enter><Enter><Esc>"
-                             "im.qta<Enter>v1-3<Enter><Enter><Enter>v3<Enter>1<Enter><Enter><Enter><dump>"
-                             "<Enter><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program_with_graphs("qta_reg", dir, "<F1>s.qta<Enter>v1-3<Enter><Enter>sm.qta<Enter>saved<Enter><Enter><Enter><Esc>"
+                                                        "im.qta<Enter>v1-3<Enter><Enter><Enter>v3<Enter>1<Enter><Enter><Enter><dump>"
+                                                        "<Enter><Esc><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   EXPECT_NE(find_dump(r, " Cannot perform residual analysis with matrix input."), nullptr);
   EXPECT_EQ(find_dump(r, "BIVARIATE SCATTER PLOTS"), nullptr);

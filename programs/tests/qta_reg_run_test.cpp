@@ -3,46 +3,25 @@
 // its sheets, the saved matrix read back as input, and the way out.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "tests/data_file_fixture.h"
 #include "tests/headless.h"
+#include "tests/program_runs.h"
 
 namespace qta {
 namespace {
 
 using test::RunResult;
 using test::TempDir;
-
-std::string conf_field(const std::string& file, int line_number, int first, int last) {
-  std::string f = file.substr(static_cast<std::size_t>((line_number - 1) * 81 + first - 1),
-                              static_cast<std::size_t>(last - first + 1));
-  auto b = f.find_first_not_of(' ');
-  auto e = f.find_last_not_of(' ');
-  return b == std::string::npos ? "" : f.substr(b, e - b + 1);
-}
-
-RunResult run_reg(const TempDir& dir, const std::string& keys) {
-  return test::run_headless(test::built_program("qta_reg"), {}, dir, keys);
-}
-
-const test::ScreenDump* find_dump(const RunResult& r, const std::string& text, std::size_t from = 0) {
-  for (std::size_t k = from; k < r.dumps.size(); ++k)
-    for (int row = 1; row <= 25; ++row)
-      if (r.dumps[k].row(row).find(text) != std::string::npos) return &r.dumps[k];
-  return nullptr;
-}
-
-void print_dumps(const RunResult& r) {
-  for (const auto& d : r.dumps) {
-    for (int row = 1; row <= 25; ++row) std::cout << d.row(row) << "\n";
-    std::cout << "--\n";
-  }
-  std::cout << r.error_output;
-}
+using test::conf_field;
+using test::find_dump;
+using test::line_index;
+using test::print_dumps;
+using test::report_lines;
+using test::run_program;
 
 // Four measures and a weight: X2's missing code is -9, X3's -99; K is constant.
 test::RawFixture measures() {
@@ -56,7 +35,7 @@ test::RawFixture measures() {
 
 TEST(QtaRegRun, EscapeLeavesWithNextActionSeven) {
   TempDir dir;
-  RunResult r = run_reg(dir, "<dump><Esc>");
+  RunResult r = run_program("qta_reg", dir, "<dump><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_FALSE(r.dumps.empty());
   const test::ScreenDump& d = r.dumps[0];
@@ -112,7 +91,7 @@ TEST(QtaRegRun, PanelRefusals) {
     cov.resize(512, '\0');
     cov += test::f64(1) + test::f64(0.5) + test::f64(2);
     dir.write("cov.mat", cov);
-    RunResult r = run_reg(dir, c.keys + "<Esc><Esc><Esc><Esc>");
+    RunResult r = run_program("qta_reg", dir, c.keys + "<Esc><Esc><Esc><Esc>");
     EXPECT_EQ(r.exit_code, 211);
     const test::ScreenDump* d = find_dump(r, c.text);
     if (d == nullptr) print_dumps(r);
@@ -123,7 +102,7 @@ TEST(QtaRegRun, PanelRefusals) {
 TEST(QtaRegRun, SixtyOneVariablesOfferPairwiseLong) {
   TempDir dir;
   dir.write("wide.qta", test::raw_file_bytes(wide(61, 5)));
-  RunResult r = run_reg(dir, "<F1>wide.qta<Enter>v1-61<Enter>ddd<dump>v1-60<Enter><dump><Esc>");
+  RunResult r = run_program("qta_reg", dir, "<F1>wide.qta<Enter>v1-61<Enter>ddd<dump>v1-60<Enter><dump><Esc>");
   ASSERT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 2u);
   EXPECT_EQ(r.dumps[0].text(9, 58, 70), "pairwise long");
@@ -133,7 +112,7 @@ TEST(QtaRegRun, SixtyOneVariablesOfferPairwiseLong) {
 TEST(QtaRegRun, PairwiseNOnlyAfterPairwiseDeletion) {
   TempDir dir;
   dir.write("fix.qta", test::raw_file_bytes(measures()));
-  RunResult r = run_reg(dir, "<F1>fix.qta<Enter>v1-3<Enter><Enter><dump><Esc>dd<Enter><dump><Esc><Esc>");
+  RunResult r = run_program("qta_reg", dir, "<F1>fix.qta<Enter>v1-3<Enter><Enter><dump><Esc>dd<Enter><dump><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211);
   const test::ScreenDump* casewise = find_dump(r, "missing data were casewise deleted");
   const test::ScreenDump* pairwise = find_dump(r, "missing data were pairwise deleted");
@@ -149,8 +128,8 @@ TEST(QtaRegRun, PairwiseNOnlyAfterPairwiseDeletion) {
 TEST(QtaRegRun, SixtyVariablesAreShownInSlicesAndCovariancesLeaveCorrelationsAlone) {
   TempDir dir;
   dir.write("wide.qta", test::raw_file_bytes(wide(60, 8)));
-  RunResult r = run_reg(dir, "<F1>wide.qta<Enter>v1-60<Enter><Enter>r<dump><Esc><dump><Esc><dump><Esc>"
-                             "c<Esc><Esc><Esc>r<dump><Esc><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_reg", dir, "<F1>wide.qta<Enter>v1-60<Enter><Enter>r<dump><Esc><dump><Esc><dump><Esc>"
+                                            "c<Esc><Esc><Esc>r<dump><Esc><Esc><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 4u);
   EXPECT_EQ(r.dumps[0].text(6, 16, 18), "V1 ");
@@ -163,8 +142,8 @@ TEST(QtaRegRun, SixtyVariablesAreShownInSlicesAndCovariancesLeaveCorrelationsAlo
 TEST(QtaRegRun, SavedMatrixIsReadBackAsInput) {
   TempDir dir;
   dir.write("fix.qta", test::raw_file_bytes(measures()));
-  RunResult r = run_reg(dir, "<F1>fix.qta<Enter>v1-2<Enter><Enter>sm.qta<Enter>saved<Enter><dump><Enter><Esc>"
-                             "im.qta<Enter><dump>v1-2<Enter><Enter><dump><Esc><Esc>");
+  RunResult r = run_program("qta_reg", dir, "<F1>fix.qta<Enter>v1-2<Enter><Enter>sm.qta<Enter>saved<Enter><dump><Enter><Esc>"
+                                            "im.qta<Enter><dump>v1-2<Enter><Enter><dump><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211);
   EXPECT_NE(find_dump(r, "matrix is SAVED as m.qta"), nullptr);
   ASSERT_TRUE(dir.exists("m.qta"));
@@ -178,28 +157,6 @@ TEST(QtaRegRun, SavedMatrixIsReadBackAsInput) {
   EXPECT_TRUE(review->contains("5 valid cases accepted"));
 }
 
-// The report lines of a run, CR LF ends and form feeds taken off.
-std::vector<std::string> report_lines(const std::string& report) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < report.size()) {
-    std::size_t end = report.find("\r\n", at);
-    if (end == std::string::npos) end = report.size();
-    std::string line = report.substr(at, end - at);
-    line.erase(std::remove(line.begin(), line.end(), '\f'), line.end());
-    line.erase(line.find_last_not_of(' ') + 1);
-    lines.push_back(line);
-    at = end + 2;
-  }
-  return lines;
-}
-
-std::size_t line_index(const std::vector<std::string>& lines, const std::string& text, std::size_t from = 0) {
-  for (std::size_t k = from; k < lines.size(); ++k)
-    if (lines[k].find(text) != std::string::npos) return k;
-  return std::string::npos;
-}
-
 // The report header of each pass: raw data casewise, pairwise, and fixed
 // non-linear; a saved matrix as input in a directory with no data file; and
 // nothing in the style BRIEF.
@@ -207,8 +164,8 @@ TEST(QtaRegRun, PrintedRunHeader) {
   TempDir dir;
   dir.write("fix.qta", test::raw_file_bytes(measures()));
   test::send_output_to_disk(dir, test::built_program("qta_reg"));
-  RunResult r = run_reg(dir, "<F1>fix.qta<Enter>v1-3<Enter><Enter>sm.qta<Enter>saved<Enter><Enter><Esc>"
-                             "dd<Enter><Esc>m<Enter>1<Enter><Esc><Esc>");
+  RunResult r = run_program("qta_reg", dir, "<F1>fix.qta<Enter>v1-3<Enter><Enter>sm.qta<Enter>saved<Enter><Enter><Esc>"
+                                            "dd<Enter><Esc>m<Enter>1<Enter><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   const std::vector<std::string> lines = report_lines(dir.read("report.txt"));
   std::vector<std::size_t> pages;
@@ -249,7 +206,7 @@ TEST(QtaRegRun, PrintedRunHeader) {
   TempDir matrix_dir;
   matrix_dir.write("m.qta", dir.read("m.qta"));
   test::send_output_to_disk(matrix_dir, test::built_program("qta_reg"));
-  RunResult m = run_reg(matrix_dir, "im.qta<Enter>v1-2<Enter><Enter><dump><Esc><Esc><Esc>");
+  RunResult m = run_program("qta_reg", matrix_dir, "im.qta<Enter>v1-2<Enter><Enter><dump><Esc><Esc><Esc>");
   ASSERT_EQ(m.exit_code, 211) << m.error_output;
   EXPECT_NE(find_dump(m, "correlations were read from a matrix file"), nullptr);
   const std::vector<std::string> matrix_lines = report_lines(matrix_dir.read("report.txt"));
@@ -268,7 +225,7 @@ TEST(QtaRegRun, PrintedRunHeader) {
   std::string conf = brief.read("conf_qta");
   conf.replace(4 * 81 + 25, 5, "    1");
   brief.write("conf_qta", conf);
-  RunResult b = run_reg(brief, "<F1>fix.qta<Enter>v1-3<Enter><Enter><dump><Esc><Esc>");
+  RunResult b = run_program("qta_reg", brief, "<F1>fix.qta<Enter>v1-3<Enter><Enter><dump><Esc><Esc>");
   ASSERT_EQ(b.exit_code, 211) << b.error_output;
   EXPECT_NE(find_dump(b, "4 valid cases accepted"), nullptr);
   EXPECT_EQ(brief.read("report.txt"), "");

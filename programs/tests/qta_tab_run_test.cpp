@@ -8,30 +8,18 @@
 
 #include "tests/data_file_fixture.h"
 #include "tests/headless.h"
+#include "tests/program_runs.h"
 
 namespace qta {
 namespace {
 
 using test::RunResult;
 using test::TempDir;
-
-RunResult run_tab(const TempDir& dir, const std::string& keys, const std::map<std::string, std::string>& env = {}) {
-  return test::run_headless(test::built_program("qta_tab"), {}, dir, keys, env);
-}
-
-const test::ScreenDump* find_dump(const RunResult& r, const std::string& text, int from = 0) {
-  for (std::size_t k = static_cast<std::size_t>(from); k < r.dumps.size(); ++k)
-    if (r.dumps[k].contains(text)) return &r.dumps[k];
-  return nullptr;
-}
-
-std::string conf_field(const std::string& file, int line_number, int first, int last) {
-  std::string f = file.substr(static_cast<std::size_t>((line_number - 1) * 81 + first - 1),
-                              static_cast<std::size_t>(last - first + 1));
-  auto b = f.find_first_not_of(' ');
-  auto e = f.find_last_not_of(' ');
-  return b == std::string::npos ? "" : f.substr(b, e - b + 1);
-}
+using test::conf_field;
+using test::find_dump;
+using test::line_index;
+using test::report_lines;
+using test::run_program;
 
 // A (1..3), B (1..4) and a weight W: the counts of A by B are worked by hand.
 test::RawFixture three_by_four() {
@@ -44,7 +32,7 @@ test::RawFixture three_by_four() {
 
 TEST(QtaTabRun, TooLittleWorkSpaceShowsMessageEightAndLeavesWithFive) {
   TempDir dir;
-  RunResult r = run_tab(dir, "<dump><Enter>", {{"QTA_MEMORY_KB", "20"}});
+  RunResult r = run_program("qta_tab", dir, "<dump><Enter>", {{"QTA_MEMORY_KB", "20"}});
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_FALSE(r.dumps.empty());
   EXPECT_TRUE(r.dumps[0].contains(" Out of DOS work space ")) << r.dumps[0].row(25);
@@ -53,7 +41,7 @@ TEST(QtaTabRun, TooLittleWorkSpaceShowsMessageEightAndLeavesWithFive) {
 
 TEST(QtaTabRun, AnItemBeforeTheFileAsksForItAndEscLeaves) {
   TempDir dir;
-  RunResult r = run_tab(dir, "<dump>c<dump><Esc>");
+  RunResult r = run_program("qta_tab", dir, "<dump>c<dump><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 2u);
   // The indicator right of the menu's last item, the notice on the line under the menu.
@@ -68,7 +56,7 @@ TEST(QtaTabRun, AnItemBeforeTheFileAsksForItAndEscLeaves) {
 TEST(QtaTabRun, TheComputedListNamesTheTablesVariablesWhenSomeAreSkipped) {
   TempDir dir;
   dir.write("t.qta", test::raw_file_bytes(three_by_four()));
-  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl3<Enter>1<Enter><Enter><Enter><dump><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_tab", dir, "<F1>t.qta<Enter>cl3<Enter>1<Enter><Enter><Enter><dump><Esc><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   const test::ScreenDump* list = find_dump(r, "List of Tables (computed)");
   if (list == nullptr)
@@ -83,8 +71,8 @@ TEST(QtaTabRun, TheComputedListNamesTheTablesVariablesWhenSomeAreSkipped) {
 TEST(QtaTabRun, TheListAfterInsertShowsTheMenuAgain) {
   TempDir dir;
   dir.write("t.qta", test::raw_file_bytes(three_by_four()));
-  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl1<Enter>2<Enter><Enter>cr<Ins>2<Enter>3<Enter><Enter><dump>"
-                             "<Ins><Esc><dump><Enter><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_tab", dir, "<F1>t.qta<Enter>cl1<Enter>2<Enter><Enter>cr<Ins>2<Enter>3<Enter><Enter><dump>"
+                                            "<Ins><Esc><dump><Enter><Esc><Esc><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 2u);
   for (int k = 0; k < 2; ++k) {
@@ -103,7 +91,7 @@ TEST(QtaTabRun, CrosstabulationInEachContentWithItsMargins) {
   // Table B by A (COLUMN B, ROW A), unweighted; the case missing on A is left out.
   const std::string keys = "<F1>t.qta<Enter>cl2<Enter>1<Enter><Enter><dump><Enter><Enter><Enter><dump><F2><dump><F3><dump>"
                            "<F4><dump><Esc><Esc><Esc>";
-  RunResult r = run_tab(dir, keys);
+  RunResult r = run_program("qta_tab", dir, keys);
   EXPECT_EQ(r.exit_code, 211);
   const test::ScreenDump* menu = find_dump(r, " <cr> - execute ");
   ASSERT_NE(menu, nullptr);
@@ -134,7 +122,7 @@ TEST(QtaTabRun, CrosstabulationInEachContentWithItsMargins) {
 TEST(QtaTabRun, EachDimensionIsEnteredOnItsOwnRowFromTheBottomUp) {
   TempDir dir;
   dir.write("t.qta", test::raw_file_bytes(three_by_four()));
-  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl<dump>2<Enter><dump>1<Enter><dump><Esc><Esc><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_tab", dir, "<F1>t.qta<Enter>cl<dump>2<Enter><dump>1<Enter><dump><Esc><Esc><Esc><Esc><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 3u);
   // Dimension j on row 25 - 3j: COLUMN 22, ROW 19, CONTROL 16; the earlier lines keep their lists.
@@ -151,7 +139,7 @@ TEST(QtaTabRun, WeightedCountsAddTheWeights) {
   TempDir dir;
   dir.write("t.qta", test::raw_file_bytes(three_by_four()));
   // Weighted by W: A1 (1, 2, 0, 1), A2 (1, 1, 1, 0), A3 (0, 0, 0, 4); N = 11.
-  RunResult r = run_tab(dir, "<F1>t.qta<Enter><F2>3<Enter>cl2<Enter>1<Enter><Enter><Enter><Enter><Enter><dump><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_tab", dir, "<F1>t.qta<Enter><F2>3<Enter>cl2<Enter>1<Enter><Enter><Enter><Enter><Enter><dump><Esc><Esc><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   const test::ScreenDump* counts = find_dump(r, "Crosstabulation (count)");
   ASSERT_NE(counts, nullptr);
@@ -166,7 +154,7 @@ TEST(QtaTabRun, ThreeWaySlicesComeInOdometerOrderWithTheirForLine) {
   // A by B by W: W takes 1..3, so three slices.
   const std::string keys = "<F1>t.qta<Enter>cl1<Enter>2<Enter>3<Enter><Enter><Enter><Enter><Enter><Enter><Enter><dump><Enter><dump>"
                            "<Enter><dump><Enter><Esc><Esc>";
-  RunResult r = run_tab(dir, keys);
+  RunResult r = run_program("qta_tab", dir, keys);
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 3u);
   EXPECT_TRUE(r.dumps[0].contains("For:  W=       1")) << r.dumps[0].row(3);
@@ -179,7 +167,7 @@ TEST(QtaTabRun, AWideVariableIsRemovedWithItsMessageAndTheReviewSheet) {
   dir.write("t.qta", test::raw_file_bytes(three_by_four()));
   // WIDE holds 0..1250: 1,251 categories.
   const std::string keys = "<F1>t.qta<Enter>cl1<Enter>4<Enter><Enter><Enter><dump>y<dump><Esc><dump><Esc><Esc>";
-  RunResult r = run_tab(dir, keys);
+  RunResult r = run_program("qta_tab", dir, keys);
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 2u);
   EXPECT_EQ(r.dumps[0].text(24, 1, 16), " Some variables ");
@@ -196,7 +184,7 @@ TEST(QtaTabRun, BannerInBothFormats) {
   dir.write("t.qta", test::raw_file_bytes(three_by_four()));
   const std::string keys = "<F1>t.qta<Enter>b2<Enter>1<Enter><Enter><dump><Esc><dump>r<dump><Esc><F8><Enter><dump>"
                            "<Esc><Esc><Esc><Esc><Esc>";
-  RunResult r = run_tab(dir, keys);
+  RunResult r = run_program("qta_tab", dir, keys);
   EXPECT_EQ(r.exit_code, 211);
   const test::ScreenDump* spread = find_dump(r, "Banner Crosstabulation");
   ASSERT_NE(spread, nullptr);
@@ -226,7 +214,7 @@ TEST(QtaTabRun, OneWayTableOfASingleVariable) {
   f.long_labels[{1, 1.0f}] = "the first category";
   dir.write("t.qta", test::raw_file_bytes(f));
   // A holds 1, 1, 2, 2, 3, 3, 1, 2, twelve more 2 and the missing-data value: 21 cases.
-  RunResult r = run_tab(dir, "<F1>t.qta<Enter>s<dump><Enter><dump><Esc><dump><Esc><Esc>");
+  RunResult r = run_program("qta_tab", dir, "<F1>t.qta<Enter>s<dump><Enter><dump><Esc><dump><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 3u);
   EXPECT_TRUE(r.dumps[0].contains("Enter variable no:  1"));
@@ -252,8 +240,8 @@ namespace {
 TEST(QtaTabRun, GraphKeyDrawsTheColumnAtTheCursor) {
   TempDir dir;
   dir.write("t.qta", test::raw_file_bytes(three_by_four()));
-  RunResult r = run_tab(dir, "<F1>t.qta<Enter>s<Enter>g<dump><Enter><dump><Enter><dump><Esc><Esc><Esc>",
-                        {{"QTA_GRAPH_DIR", dir.path()}});
+  RunResult r = run_program("qta_tab", dir, "<F1>t.qta<Enter>s<Enter>g<dump><Enter><dump><Enter><dump><Esc><Esc><Esc>",
+                                       {{"QTA_GRAPH_DIR", dir.path()}});
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   // Column N of the one-way table of A: 3, 3, 2 and the missing row's 1, at
   // x = 1..4, each labelled by its row.
@@ -272,32 +260,10 @@ TEST(QtaTabRun, GraphKeyDrawsTheColumnAtTheCursor) {
 namespace qta {
 namespace {
 
-// The report's lines, CR LF ends and form feeds taken off, trailing blanks cut.
-std::vector<std::string> report_lines(const std::string& report) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < report.size()) {
-    std::size_t end = report.find("\r\n", at);
-    if (end == std::string::npos) end = report.size();
-    std::string line = report.substr(at, end - at);
-    line.erase(std::remove(line.begin(), line.end(), '\f'), line.end());
-    line.erase(line.find_last_not_of(' ') + 1);
-    lines.push_back(line);
-    at = end + 2;
-  }
-  return lines;
-}
-
 std::size_t count_lines(const std::vector<std::string>& lines, const std::string& text) {
   return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
     return l.find(text) != std::string::npos;
   }));
-}
-
-std::size_t line_index(const std::vector<std::string>& lines, const std::string& text, std::size_t from = 0) {
-  for (std::size_t k = from; k < lines.size(); ++k)
-    if (lines[k].find(text) != std::string::npos) return k;
-  return std::string::npos;
 }
 
 // A box rule of the code-page set: ends and junctions at the columns.
@@ -314,8 +280,8 @@ TEST(QtaTabRun, PrintAllSlicesOfAThreeWayTableToTheReport) {
   dir.write("t.qta", test::raw_file_bytes(three_by_four()));
   test::send_output_to_disk(dir, test::built_program("qta_tab"));
   // A by B by W; review: rows B, columns A; p prints every slice unattended.
-  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl1<Enter>2<Enter>3<Enter><Enter><Enter><Enter><Enter><Enter>p<dump>"
-                             "<Esc><Esc>");
+  RunResult r = run_program("qta_tab", dir, "<F1>t.qta<Enter>cl1<Enter>2<Enter>3<Enter><Enter><Enter><Enter><Enter><Enter>p<dump>"
+                                            "<Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   const std::vector<std::string> lines = report_lines(dir.read("report.txt"));
   // The report section: variables 1, 2, 3 with their missing-data values.
@@ -360,7 +326,7 @@ TEST(QtaTabRun, ATallTablePrintsInBlocksOfFiftyRows) {
   dir.write("t.qta", test::raw_file_bytes(f));
   test::send_output_to_disk(dir, test::built_program("qta_tab"));
   // COLUMN C, ROW R: 120 rows; a prints the whole table.
-  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl2<Enter>1<Enter><Enter><Enter><Enter><Enter>a<dump><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_tab", dir, "<F1>t.qta<Enter>cl2<Enter>1<Enter><Enter><Enter><Enter><Enter>a<dump><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   const std::vector<std::string> lines = report_lines(dir.read("report.txt"));
   // Blocks of (60 - 10) / 10 x 10 = 50 rows, each with its header and rules.
@@ -380,8 +346,8 @@ TEST(QtaTabRun, ATallTablePrintsInBlocksOfFiftyRows) {
 TEST(QtaTabRun, StatisticsBoxOnF10BesideANarrowGrid) {
   TempDir dir;
   dir.write("t.qta", test::raw_file_bytes(three_by_four()));
-  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl2<Enter>1<Enter><Enter><Enter><Enter><Enter><F10><dump><Esc><dump>"
-                             "<Esc><Esc><Esc>");
+  RunResult r = run_program("qta_tab", dir, "<F1>t.qta<Enter>cl2<Enter>1<Enter><Enter><Enter><Enter><Enter><F10><dump><Esc><dump>"
+                                            "<Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 2u);
   const test::ScreenDump& box = r.dumps[0];
@@ -406,8 +372,8 @@ TEST(QtaTabRun, InsDefinesOneTableVariableByVariable) {
   dir.write("t.qta", test::raw_file_bytes(three_by_four()));
   // c s: one table in insert mode; 9 is refused (4 variables), Esc drops
   // the last variable, 0 ends the definition.
-  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cs<dump>2<Enter><dump>9<Enter><dump>3<Enter><Esc>1<Enter><dump>0<Enter>"
-                             "<dump><Enter><Esc><Esc>");
+  RunResult r = run_program("qta_tab", dir, "<F1>t.qta<Enter>cs<dump>2<Enter><dump>9<Enter><dump>3<Enter><Esc>1<Enter><dump>0<Enter>"
+                                            "<dump><Enter><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 5u);
   EXPECT_TRUE(r.dumps[0].contains("Enter var.numbs. to define table; <cr> end def."));
@@ -437,8 +403,8 @@ TEST(QtaTabRun, ReviewRefusesTooLargeSlicesAndAsksControlValuesAgain) {
   dir.write("t.qta", test::raw_file_bytes(f));
   // X (60) by Z (2) by Y (50). Rows Y and columns X make 3,000 cells: refused;
   // rows Z and columns X are taken; Y = 99 is outside its 50 categories.
-  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl1<Enter>3<Enter>2<Enter><Enter><Enter><dump><Enter><Right><Enter>"
-                             "<Enter><dump><Space><Enter><Enter><dump>s99<Enter><dump>5<Enter><dump><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_tab", dir, "<F1>t.qta<Enter>cl1<Enter>3<Enter>2<Enter><Enter><Enter><dump><Enter><Right><Enter>"
+                                            "<Enter><dump><Space><Enter><Enter><dump>s99<Enter><dump>5<Enter><dump><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 5u);
   EXPECT_TRUE(r.dumps[0].contains("List of Tables (computed)"));
@@ -462,8 +428,8 @@ TEST(QtaTabRun, StatisticsSelectionNeedsOneItemOnForEnter) {
   // Space on the five statistics and, on the second line, the four contents.
   const std::string off = "<Space><Right><Space><Right><Space><Right><Space><Right><Space><Down>"
                           "<Left><Left><Left><Left><Space><Right><Space><Right><Space><Right><Space>";
-  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl2<Enter>1<Enter><Enter><Enter>t<dump>" + off + "<dump><Enter><dump>"
-                             "<Esc><dump><Esc><Esc>");
+  RunResult r = run_program("qta_tab", dir, "<F1>t.qta<Enter>cl2<Enter>1<Enter><Enter><Enter>t<dump>" + off + "<dump><Enter><dump>"
+                                            "<Esc><dump><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 4u);
   EXPECT_TRUE(r.dumps[0].contains("Use <space> to select statistics and output"));
@@ -489,8 +455,8 @@ TEST(QtaTabRun, TallGridTakesTheBoxAtColumn39AndShowsFiftyLines) {
   for (int i = 1; i <= 120; ++i) f.rows.push_back({static_cast<double>(i), static_cast<double>(1 + i % 2)});
   TempDir dir;
   dir.write("t.qta", test::raw_file_bytes(f));
-  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl2<Enter>1<Enter><Enter><Enter><Enter><Enter><F10><dump><Esc>l<dump>"
-                             "l<dump><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_tab", dir, "<F1>t.qta<Enter>cl2<Enter>1<Enter><Enter><Enter><Enter><Enter><F10><dump><Esc>l<dump>"
+                                            "l<dump><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 3u);
   // 15 rows on 25 lines: the grid's bottom line is the hint row, its ends kept.
@@ -522,7 +488,7 @@ TEST(QtaTabRun, ReportHeadListsTheUsedVariablesAscendingAndNotInBrief) {
   test::send_output_to_disk(dir, test::built_program("qta_tab"));
   // WIDE (4) by A (1): the list reads 1 then 4.
   const std::string keys = "<F1>t.qta<Enter>cl4<Enter>1<Enter><Enter><Enter><dump><Esc><Esc><Esc><Esc>";
-  RunResult r = run_tab(dir, keys);
+  RunResult r = run_program("qta_tab", dir, keys);
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   const std::vector<std::string> lines = report_lines(dir.read("report.txt"));
   const std::size_t head = line_index(lines, "VARIABLE  LIST and missing data values:");
@@ -561,8 +527,8 @@ TEST(QtaTabRun, EndOnAListOfFortyTablesShowsTheLastPage) {
   TempDir dir;
   dir.write("t.qta", test::raw_file_bytes(f));
   // 5 COLUMN by 8 ROW variables: 40 tables; the window holds 25 - 8 = 17 titles.
-  RunResult r = run_tab(dir, "<F1>t.qta<Enter>cl1-5<Enter>6-13<Enter><Enter><Enter><dump><End><dump><Home><dump>"
-                             "<Esc><Esc>");
+  RunResult r = run_program("qta_tab", dir, "<F1>t.qta<Enter>cl1-5<Enter>6-13<Enter><Enter><Enter><dump><End><dump><Home><dump>"
+                                            "<Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 3u);
   EXPECT_NE(r.dumps[0].row(2).find("   1  V1       by V6"), std::string::npos) << r.dumps[0].row(2);
@@ -584,7 +550,7 @@ TEST(QtaTabRun, OneWayReadsPastCaseNamesAndThroughTheWeight) {
   TempDir dir;
   dir.write("t.qta", test::raw_file_bytes(f));
   // B unweighted: 1, 2, 2, 3, 4, 4, 4, 1, 1; weighted by W: 1 + 1 + 1, 2 + 1, 1, 3 + 1 + 1.
-  RunResult r = run_tab(dir, "<F1>t.qta<Enter>s2<Enter><dump><Esc><Esc><F2>3<Enter>s2<Enter><dump><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_tab", dir, "<F1>t.qta<Enter>s2<Enter><dump><Esc><Esc><F2>3<Enter>s2<Enter><dump><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 2u);
   const std::string blank_labels(34, ' ');
@@ -610,8 +576,8 @@ TEST(QtaTabRun, PrintedOneWayTableHeadsItsLabelColumn) {
   f.long_labels[{1, 1.0f}] = "the first category";
   dir.write("t.qta", test::raw_file_bytes(f));
   test::send_output_to_disk(dir, test::built_program("qta_tab"));
-  RunResult r = run_tab(dir, "<F1>t.qta<Enter>s<Enter>p<Enter><Esc><Esc>b2<Enter>1<Enter><Enter>p<Enter>"
-                             "<Esc><Esc><Esc><Esc><Esc>");
+  RunResult r = run_program("qta_tab", dir, "<F1>t.qta<Enter>s<Enter>p<Enter><Esc><Esc>b2<Enter>1<Enter><Enter>p<Enter>"
+                                            "<Esc><Esc><Esc><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   const std::vector<std::string> lines = report_lines(dir.read("report.txt"));
   const std::size_t title = line_index(lines, "One way distribution");

@@ -14,29 +14,22 @@
 
 #include "tests/data_file_fixture.h"
 #include "tests/headless.h"
+#include "tests/program_runs.h"
 
 namespace qta {
 namespace {
 
 using test::RunResult;
 using test::TempDir;
-
-RunResult run_tim(const TempDir& dir, const std::string& keys) {
-  return test::run_headless(test::built_program("qta_tim"), {}, dir, keys);
-}
+using test::example_bytes;
+using test::run_program;
+using test::shown;
 
 std::string read_binary(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-bool shown(const RunResult& r, const std::string& text, int row = 0) {
-  for (const auto& d : r.dumps)
-    for (int k = 1; k <= 25; ++k)
-      if ((row == 0 || row == k) && d.row(k).find(text) != std::string::npos) return true;
-  return false;
 }
 
 std::string rows_of(const RunResult& r) {
@@ -101,7 +94,7 @@ TEST(QtaTimArimaRun, ModelScreenRules) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     write_series(dir, c.cases, c.f);
-    const RunResult r = run_tim(dir, kLoadX + "a" + c.keys + "<dump><Esc><Esc><Esc><Esc>");
+    const RunResult r = run_program("qta_tim", dir, kLoadX + "a" + c.keys + "<dump><Esc><Esc><Esc><Esc>");
     ASSERT_FALSE(r.dumps.empty());
     const auto& last = r.dumps.back();
     bool all = true;
@@ -131,11 +124,11 @@ float value_at(const std::string& bytes, std::size_t at, int width) {
 
 TEST(QtaTimArimaRun, AirlineFitToTheForecastFileAndBack) {
   TempDir dir;
-  dir.write("t.qta", read_binary(std::string(QTA_SOURCE_DIR) + "/examples/AIRPASS.QTA"));
+  dir.write("t.qta", example_bytes("AIRPASS.QTA"));
   // Run, twelve forecasts, output SAVE, execute, the file name.
   const std::string keys = airline_keys() + "<Enter><Enter><dump>f" + typed("12") + "<Enter>oo<Enter>" +
                            typed("fc.qta") + "<dump><Enter>p<dump><F1><F1><dump><Esc><Esc><dump><Enter><Esc>t<dump><Esc><Esc><Esc><Esc>";
-  const RunResult r = run_tim(dir, keys);
+  const RunResult r = run_program("qta_tim", dir, keys);
   const std::string all = rows_of(r);
   // A reference package's exact least squares: theta 0.39586, Theta 0.61349.
   EXPECT_TRUE(shown(r, "Parameters: Q(1)=0.3958", 8) || shown(r, "Parameters: Q(1)=0.3959", 8)) << all;
@@ -167,7 +160,6 @@ TEST(QtaTimArimaRun, AirlineFitToTheForecastFileAndBack) {
   EXPECT_TRUE(shown(r, "N. of cases =  131 (14-144)")) << all;
   EXPECT_EQ(r.exit_code, 211);
 }
-
 
 // The keys of the README's worked example, one script piece per table row
 // (the keys column only): `Enter`, `Esc`, `Backspace` and `F1` are keys,
@@ -213,12 +205,12 @@ TEST(QtaTimArimaRun, ReadmeWorkedExampleToTheForecasts) {
                     fit = row_of("<Enter><Enter>"), forecasts = row_of("f12<Enter><Enter><Enter>");
   for (std::size_t k : {saved, spectrum, model, fit, forecasts}) ASSERT_LT(k, rows.size()) << "a row of keys is missing";
   TempDir dir;
-  dir.write("AIRPASS.QTA", read_binary(std::string(QTA_SOURCE_DIR) + "/examples/AIRPASS.QTA"));
+  dir.write("AIRPASS.QTA", example_bytes("AIRPASS.QTA"));
   std::string keys;
   for (const std::string& k : rows) keys += k + "<dump>";
   // The key after the leaving notes, then out through the model screen,
   // the menu and the series input.
-  const RunResult r = run_tim(dir, keys + "<Enter><dump><Esc><Esc><Esc><Esc><Esc>");
+  const RunResult r = run_program("qta_tim", dir, keys + "<Enter><dump><Esc><Esc><Esc><Esc><Esc>");
   ASSERT_GT(r.dumps.size(), rows.size()) << rows_of(r);
   const std::string all = rows_of(r);
   // Save Series left for the menu, and the Fourier results shown in the sheet.
@@ -253,21 +245,20 @@ TEST(QtaTimArimaRun, ReadmeWorkedExampleToTheForecasts) {
 TEST(QtaTimArimaRun, FirstEvaluationFailureStopsTheRun) {
   TempDir dir;
   write_series(dir, 40, [](int i) { return std::sin(0.5 * i) + 0.01 * i; });
-  const RunResult r = run_tim(dir, kLoadX + "aP" + typed("1") + "<Enter>v" + typed("1.5") + "<Enter><dump><Enter>" +
-                                       "<dump><Esc><Esc><Esc><Esc>");
+  const RunResult r = run_program("qta_tim", dir, kLoadX + "aP" + typed("1") + "<Enter>v" + typed("1.5") + "<Enter><dump><Enter>" +
+                                                      "<dump><Esc><Esc><Esc><Esc>");
   EXPECT_TRUE(shown(r, " Model is non-stationary ", 25)) << rows_of(r);
   EXPECT_TRUE(shown(r, "S-ARIMA (P,Q,Ps,Qs,S) model", 2)) << rows_of(r);  // back on the model screen
 }
 
-
 // An origin before the last case: OBSERVED joins FORECAST; the run's blocks go to the report file.
 TEST(QtaTimArimaRun, EarlierOriginWritesObservedAndTheReport) {
   TempDir dir;
-  dir.write("t.qta", read_binary(std::string(QTA_SOURCE_DIR) + "/examples/AIRPASS.QTA"));
+  dir.write("t.qta", example_bytes("AIRPASS.QTA"));
   test::send_output_to_disk(dir, test::built_program("qta_tim"));
   const std::string keys = airline_keys() + "<Enter><Enter>f" + typed("6") + typed("140") + "oo<Enter>" +
                            typed("fc.qta") + "<Enter><Esc><Enter><Esc><Esc><Esc><Esc>";
-  const RunResult r = run_tim(dir, keys);
+  const RunResult r = run_program("qta_tim", dir, keys);
   ASSERT_TRUE(dir.exists("fc.qta")) << rows_of(r);
   const std::string bytes = dir.read("fc.qta");
   const test::ParsedDataFile p = test::parse_data_file(bytes);

@@ -13,16 +13,15 @@
 
 #include "tests/data_file_fixture.h"
 #include "tests/headless.h"
+#include "tests/program_runs.h"
 
 namespace qta {
 namespace {
 
 using test::RunResult;
 using test::TempDir;
-
-RunResult run_tim(const TempDir& dir, const std::string& keys) {
-  return test::run_headless(test::built_program("qta_tim"), {}, dir, keys);
-}
+using test::run_program;
+using test::shown;
 
 // Columns of values as variables V1, V2, ... of t.qta.
 void write_columns(const TempDir& dir, const std::vector<std::vector<double>>& columns, const std::string& file = "t.qta") {
@@ -49,13 +48,6 @@ std::string load(int x, int y = 0, const std::string& file = "t.qta") {
   return keys + "<Enter>";
 }
 
-bool shown(const RunResult& r, const std::string& text, int row = 0) {
-  for (const auto& d : r.dumps)
-    for (int k = 1; k <= 25; ++k)
-      if ((row == 0 || row == k) && d.row(k).find(text) != std::string::npos) return true;
-  return false;
-}
-
 // The 4-byte values of a saved data file's variable, case by case.
 std::vector<float> saved_values(const std::string& bytes, int variables, int variable) {
   const test::ParsedDataFile p = test::parse_data_file(bytes);
@@ -72,7 +64,7 @@ std::vector<float> saved_values(const std::string& bytes, int variables, int var
 TEST(QtaTimFourier, OneSeriesOffersOneJobAndTheModeKeyCycles) {
   TempDir dir;
   write_columns(dir, {wave(30, 0)});
-  const RunResult r = run_tim(dir, load(1) + "f<dump>d<dump>d<dump>d<dump>o<dump><Esc><Esc><Esc><Esc>");
+  const RunResult r = run_program("qta_tim", dir, load(1) + "f<dump>d<dump>d<dump>d<dump>o<dump><Esc><Esc><Esc><Esc>");
   ASSERT_GE(r.dumps.size(), 5u);
   EXPECT_NE(r.dumps[0].row(10).find("o - One series direct analysis"), std::string::npos);
   EXPECT_EQ(r.dumps[0].row(11).find("t - Two time series spectrum"), std::string::npos);
@@ -91,7 +83,7 @@ TEST(QtaTimFourier, ThreeSeriesRefusedForPlotAcceptedForDisplay) {
   TempDir dir;
   write_columns(dir, {wave(30, 0), wave(30, 1)});
   const RunResult r =
-      run_tim(dir, load(1, 2) + "ft<Enter><Enter>abc<Enter><dump><Enter>o<Enter><dump><Esc><Esc><Esc><Esc><Esc><Esc>");
+      run_program("qta_tim", dir, load(1, 2) + "ft<Enter><Enter>abc<Enter><dump><Enter>o<Enter><dump><Esc><Esc><Esc><Esc><Esc><Esc>");
   ASSERT_GE(r.dumps.size(), 2u);
   EXPECT_NE(r.dumps[0].row(25).find(" Too many selected series"), std::string::npos) << r.dumps[0].row(25);
   const test::ScreenDump& sheet = r.dumps[1];
@@ -108,8 +100,8 @@ TEST(QtaTimFourier, TransformedSquaredMagnitudeLeavesTheMagnitudes) {
   // o: display; MAGN shown; o o: plot/transform; SMAG to the screen, its
   // mean subtracted; o: display; MAGN shown again.
   const std::string display_magn = "c<Enter><dump><Esc>c";
-  const RunResult r = run_tim(dir, load(1) + "fo<Enter>" + "o" + display_magn + "oo" + "e<Enter><dump>my<Esc><dump>e" +
-                                       "o" + display_magn + "<Esc><Esc><Esc><Esc>");
+  const RunResult r = run_program("qta_tim", dir, load(1) + "fo<Enter>" + "o" + display_magn + "oo" + "e<Enter><dump>my<Esc><dump>e" +
+                                                      "o" + display_magn + "<Esc><Esc><Esc><Esc>");
   ASSERT_GE(r.dumps.size(), 4u);
   EXPECT_TRUE(r.dumps[1].contains("SMAGV  1"));  // the transformations screen shows the squared series
   EXPECT_TRUE(r.dumps[2].contains("transformed squared magnitude cannot be saved"));
@@ -123,8 +115,8 @@ TEST(QtaTimFourier, SpectrumOfVariableFiveSavedUnderItsShortName) {
   TempDir dir;
   const std::vector<double> x = wave(20, 0.3);
   write_columns(dir, {wave(20, 1), wave(20, 2), wave(20, 3), wave(20, 4), x});
-  const RunResult r = run_tim(dir, load(5) + "fo<Enter>goo<Enter><Ctrl-BS>s.qta<Enter><Enter><dump><Enter>" +
-                                       "<Esc><Esc><Esc><Esc>");
+  const RunResult r = run_program("qta_tim", dir, load(5) + "fo<Enter>goo<Enter><Ctrl-BS>s.qta<Enter><Enter><dump><Enter>" +
+                                                      "<Esc><Esc><Esc><Esc>");
   EXPECT_TRUE(shown(r, "file SAVED", 25));
   ASSERT_TRUE(dir.exists("s.qta"));
   const std::string bytes = dir.read("s.qta");
@@ -147,11 +139,11 @@ TEST(QtaTimFourier, InverseOfTheSavedPartsGivesTheSeriesBack) {
   TempDir dir;
   const std::vector<double> x = wave(64, 0.5);
   write_columns(dir, {x});
-  const RunResult first = run_tim(dir, load(1) + "fo<Enter>aboo<Enter><Ctrl-BS>ri.qta<Enter><Enter><Enter>" +
-                                           "<Esc><Esc><Esc><Esc>");
+  const RunResult first = run_program("qta_tim", dir, load(1) + "fo<Enter>aboo<Enter><Ctrl-BS>ri.qta<Enter><Enter><Enter>" +
+                                                          "<Esc><Esc><Esc><Esc>");
   ASSERT_TRUE(dir.exists("ri.qta"));
-  const RunResult second = run_tim(dir, load(1, 2, "ri.qta") + "fix<Enter><dump><Enter><dump>s<Ctrl-BS>back.qta" +
-                                            "<Enter><Enter><dump><Esc><Esc><Esc><Esc>");
+  const RunResult second = run_program("qta_tim", dir, load(1, 2, "ri.qta") + "fix<Enter><dump><Enter><dump>s<Ctrl-BS>back.qta" +
+                                                           "<Enter><Enter><dump><Esc><Esc><Esc><Esc>");
   ASSERT_GE(second.dumps.size(), 3u);
   EXPECT_NE(second.dumps[0].row(18).find("name for reconstructed variable"), std::string::npos)
       << second.dumps[0].row(18);
@@ -172,7 +164,7 @@ TEST(QtaTimCorrelogram, PrintedTableOfOneToFive) {
   TempDir dir;
   test::send_output_to_disk(dir, test::built_program("qta_tim"));
   write_columns(dir, {{1, 2, 3, 4, 5}});
-  const RunResult r = run_tim(dir, load(1) + "ca<Enter><dump>pa<Esc><Esc><Esc><Esc>");
+  const RunResult r = run_program("qta_tim", dir, load(1) + "ca<Enter><dump>pa<Esc><Esc><Esc><Esc>");
   ASSERT_FALSE(r.dumps.empty());
   EXPECT_NE(r.dumps[0].row(6).find(" p-Print    <esc> "), std::string::npos) << r.dumps[0].row(6);
   const std::string report = dir.read("report.txt");
@@ -189,8 +181,8 @@ TEST(QtaTimSequencePlot, PrintedAtWidth79AndTheQuestionAbove120Cases) {
   for (int i = 1; i <= 121; ++i) x.push_back(i % 10);
   write_columns(dir, {x});
   // 120 cases print at once; 121 ask, and "no" asks for the range again.
-  const RunResult r = run_tim(dir, load(1) + "t<F5>x<Enter><Ctrl-BS>120<Enter><dump><F5>x<Enter><Enter><dump>n" +
-                                       "<Enter><Ctrl-BS>3<Enter><Esc><Esc><Esc><Esc>");
+  const RunResult r = run_program("qta_tim", dir, load(1) + "t<F5>x<Enter><Ctrl-BS>120<Enter><dump><F5>x<Enter><Enter><dump>n" +
+                                                      "<Enter><Ctrl-BS>3<Enter><Esc><Esc><Esc><Esc>");
   ASSERT_GE(r.dumps.size(), 2u);
   EXPECT_FALSE(r.dumps[0].contains("Are you sure?"));
   EXPECT_NE(r.dumps[1].row(25).find("Are you sure? "), std::string::npos) << r.dumps[1].row(25);
@@ -227,7 +219,7 @@ TEST(QtaTimSequencePlot, PrintedWithCaseNamesInBlocks) {
     fx.case_names.push_back("c" + std::to_string(i));
   }
   dir.write("t.qta", test::raw_file_bytes(fx));
-  const RunResult r = run_tim(dir, load(1) + "t<F5>x<Enter><Enter><Esc><Esc><Esc><Esc>");
+  const RunResult r = run_program("qta_tim", dir, load(1) + "t<F5>x<Enter><Enter><Esc><Esc><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   const std::string report = dir.read("report.txt");
   std::size_t headings = 0;
@@ -246,8 +238,8 @@ TEST(QtaTimSequencePlot, PrintedWithCaseNamesInBlocks) {
 TEST(QtaTimSequencePlot, DisplayOf361CasesOfTwoSeriesIsRefused) {
   TempDir dir;
   write_columns(dir, {wave(400, 0), wave(400, 1)});
-  const RunResult r = run_tim(dir, load(1, 2) + "t<F7>xy<Enter><dump><Ctrl-BS>361<Enter><dump><Enter><Enter>" +
-                                          "<Enter><dump><Esc><Esc><Esc><Esc><Esc>");
+  const RunResult r = run_program("qta_tim", dir, load(1, 2) + "t<F7>xy<Enter><dump><Ctrl-BS>361<Enter><dump><Enter><Enter>" +
+                                                         "<Enter><dump><Esc><Esc><Esc><Esc><Esc>");
   ASSERT_GE(r.dumps.size(), 3u);
   EXPECT_NE(r.dumps[0].row(14).find("360"), std::string::npos) << r.dumps[0].row(14);
   EXPECT_TRUE(shown(r, " Max is 2*360 cases; press any key ...", 25));

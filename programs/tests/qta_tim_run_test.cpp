@@ -8,16 +8,15 @@
 
 #include "tests/data_file_fixture.h"
 #include "tests/headless.h"
+#include "tests/program_runs.h"
 
 namespace qta {
 namespace {
 
 using test::RunResult;
 using test::TempDir;
-
-RunResult run_tim(const TempDir& dir, const std::string& keys) {
-  return test::run_headless(test::built_program("qta_tim"), {}, dir, keys);
-}
+using test::run_program;
+using test::shown;
 
 // X = f(i) for cases 1..n, Y = 2 X.
 void write_series(const TempDir& dir, int n, double (*f)(int)) {
@@ -30,14 +29,6 @@ void write_series(const TempDir& dir, int n, double (*f)(int)) {
 // Opens t.qta and loads X (and Y, variable 2, when with_y) into the analysis menu.
 std::string load_keys(bool with_y) {
   return std::string("<F1><Ctrl-BS>t.qta<Enter>x<BS>1<Enter>") + (with_y ? "yy<BS>2<Enter>" : "") + "<Enter>";
-}
-
-// Whether any dump shows the text on the row (0 = any row).
-bool shown(const RunResult& r, const std::string& text, int row = 0) {
-  for (const auto& d : r.dumps)
-    for (int k = 1; k <= 25; ++k)
-      if ((row == 0 || row == k) && d.row(k).find(text) != std::string::npos) return true;
-  return false;
 }
 
 // Why the single-line frames of a screen are not whole, or empty: each
@@ -86,7 +77,7 @@ TEST(QtaTimRun, SeriesInputFrameStaysWholeAroundThePanel) {
   };
   std::string keys;
   for (const std::string& s : steps) keys += s;
-  const RunResult r = run_tim(dir, keys + "<Esc><Esc>");
+  const RunResult r = run_program("qta_tim", dir, keys + "<Esc><Esc>");
   ASSERT_GE(r.dumps.size(), steps.size());
   for (std::size_t k = 0; k < steps.size(); ++k) {
     SCOPED_TRACE(steps[k]);
@@ -118,7 +109,7 @@ TEST(QtaTimRun, SeriesInputFrameStaysWholeAroundThePanel) {
 TEST(QtaTimRun, YNumberFieldClearsTheCopyName) {
   TempDir dir;
   write_series(dir, 30, [](int i) { return static_cast<double>(i); });
-  const RunResult r = run_tim(dir, "<F1><Ctrl-BS>t.qta<Enter>x<BS>1<Enter>y<dump>y<dump><BS>2<Enter><dump>");
+  const RunResult r = run_program("qta_tim", dir, "<F1><Ctrl-BS>t.qta<Enter>x<BS>1<Enter>y<dump>y<dump><BS>2<Enter><dump>");
   ASSERT_GE(r.dumps.size(), 3u);
   EXPECT_EQ(r.dumps[0].text(7, 43, 50), "serX.bak");
   EXPECT_EQ(r.dumps[1].text(7, 43, 56), "1             ") << r.dumps[1].row(7);
@@ -139,7 +130,7 @@ TEST(QtaTimRun, FourierAndArimaRefuseSeriesLongerThan1024) {
     write_series(dir, c.cases, [](int i) { return static_cast<double>(i % 7); });
     // An accepted series opens the Fourier screen, which Escape leaves.
     const std::string leave_fourier = c.fourier_refused ? "<Enter>" : "<Esc>";
-    const RunResult r = run_tim(dir, load_keys(c.with_y) + "f<dump>" + leave_fourier + "a<dump><Enter><Esc><Esc><Esc><Esc>");
+    const RunResult r = run_program("qta_tim", dir, load_keys(c.with_y) + "f<dump>" + leave_fourier + "a<dump><Enter><Esc><Esc><Esc><Esc>");
     EXPECT_EQ(shown(r, " max. is 1024 cases in Fourier series", 25), c.fourier_refused);
     EXPECT_EQ(shown(r, " max. is 1024 cases in series for ARIMA", 25), c.arima_refused);
     // The wait's own " Press any key... " follows the 40-character text, once.
@@ -153,7 +144,7 @@ TEST(QtaTimRun, FourierAndArimaRefuseSeriesLongerThan1024) {
 TEST(QtaTimRun, ConstantSeriesLiesOnRow22) {
   TempDir dir;
   write_series(dir, 30, [](int) { return 5.0; });
-  const RunResult r = run_tim(dir, load_keys(false) + "t<dump><Esc><Esc><Esc><Esc>");
+  const RunResult r = run_program("qta_tim", dir, load_keys(false) + "t<dump><Esc><Esc><Esc><Esc>");
   ASSERT_FALSE(r.dumps.empty());
   const test::ScreenDump& d = r.dumps[0];
   std::string marks;
@@ -171,7 +162,7 @@ TEST(QtaTimRun, ConstantSeriesLiesOnRow22) {
 TEST(QtaTimRun, StatisticsAfterALagOneDifference) {
   TempDir dir;
   write_series(dir, 30, [](int i) { return static_cast<double>(i * i); });
-  const RunResult r = run_tim(dir, load_keys(false) + "tc<Enter><dump>y<dump><Esc><Esc><Esc><Esc>");
+  const RunResult r = run_program("qta_tim", dir, load_keys(false) + "tc<Enter><dump>y<dump><Esc><Esc><Esc><Esc>");
   ASSERT_GE(r.dumps.size(), 2u);
   EXPECT_NE(r.dumps[0].row(2).find("X(t):=X(t)-X(t-lag)  lag=1"), std::string::npos) << r.dumps[0].row(2);
   const std::string stats = r.dumps[1].row(24);
@@ -196,7 +187,7 @@ TEST(QtaTimRun, RefusalsStayReadableAfterTheRedraw) {
     const bool constant = std::string(c.keys) == "s";
     if (constant) write_series(dir, 5, [](int) { return 3.0; });
     else write_series(dir, 5, [](int i) { return i - 3.0; });
-    const RunResult r = run_tim(dir, load_keys(false) + "t" + c.keys + "<dump><Left><dump>");
+    const RunResult r = run_program("qta_tim", dir, load_keys(false) + "t" + c.keys + "<dump><Left><dump>");
     ASSERT_GE(r.dumps.size(), 2u) << c.keys;
     EXPECT_EQ(r.dumps[0].row(24).rfind(c.text, 0), 0u) << c.keys << ": " << r.dumps[0].row(24);
     EXPECT_NE(r.dumps[0].row(24).find(c.text + std::string("   ")), std::string::npos) << r.dumps[0].row(24);
@@ -213,7 +204,7 @@ TEST(QtaTimRun, LagOutOfRangeIsShownBesideTheField) {
   TempDir dir;
   write_series(dir, 10, [](int i) { return static_cast<double>(i * i); });
   // Integration of an undifferenced series has no lag above 0; a difference has none beyond n - 2.
-  const RunResult r = run_tim(dir, load_keys(false) + "ti<Enter><dump><Esc>c<Ctrl-BS>9<Enter><dump>");
+  const RunResult r = run_program("qta_tim", dir, load_keys(false) + "ti<Enter><dump><Esc>c<Ctrl-BS>9<Enter><dump>");
   ASSERT_GE(r.dumps.size(), 2u);
   EXPECT_EQ(r.dumps[0].text(24, 1, 21), "lag=1     TOO  LARGE ") << r.dumps[0].row(24);
   EXPECT_NE(r.dumps[1].row(24).find(" TOO  LARGE "), std::string::npos) << r.dumps[1].row(24);
@@ -225,7 +216,7 @@ TEST(QtaTimRun, TransformationLogsTheStatisticsAfterItsFormula) {
   TempDir dir;
   write_series(dir, 30, [](int i) { return static_cast<double>(i * i); });
   test::send_output_to_disk(dir, test::built_program("qta_tim"));
-  const RunResult r = run_tim(dir, load_keys(false) + "tc<Enter>y<Esc><Esc><Esc><Esc>y");
+  const RunResult r = run_program("qta_tim", dir, load_keys(false) + "tc<Enter>y<Esc><Esc><Esc><Esc>y");
   EXPECT_EQ(r.exit_code, 211) << r.error_output;
   const std::string report = dir.read("report.txt");
   const std::size_t formula = report.find("X(t):=X(t)-X(t-lag)  lag=1");
@@ -240,7 +231,7 @@ TEST(QtaTimRun, TransformationLogsTheStatisticsAfterItsFormula) {
 TEST(QtaTimRun, CorrelogramLagOutsideItsRangeIsAnswered) {
   TempDir dir;
   write_series(dir, 10, [](int i) { return static_cast<double>(i % 3); });
-  const RunResult r = run_tim(dir, load_keys(false) + "ca<dump><Ctrl-BS>8<Enter><dump><Ctrl-BS>0<Enter><dump>");
+  const RunResult r = run_program("qta_tim", dir, load_keys(false) + "ca<dump><Ctrl-BS>8<Enter><dump><Ctrl-BS>0<Enter><dump>");
   ASSERT_GE(r.dumps.size(), 3u);
   EXPECT_EQ(r.dumps[0].text(20, 5, 18), "maximum lag: 7") << r.dumps[0].row(20);
   EXPECT_EQ(r.dumps[1].text(20, 23, 34), " TOO  LARGE ") << r.dumps[1].row(20);
@@ -253,7 +244,7 @@ TEST(QtaTimRun, SaveSeriesRefusesTheInputFileThenWritesASeparateFile) {
   write_series(dir, 20, [](int i) { return static_cast<double>(i) / 4; });
   const std::string keys = load_keys(false) + "ss1<Enter><Ctrl-BS>quarter<Enter>f<dump><Enter>" +
                            "<Ctrl-BS>t.qta<Enter><dump><Enter><Ctrl-BS>q.qta<Enter><Enter><dump><Esc><Esc><Esc><Esc>";
-  const RunResult r = run_tim(dir, keys);
+  const RunResult r = run_program("qta_tim", dir, keys);
   ASSERT_FALSE(r.dumps.empty());
   EXPECT_NE(r.dumps[0].row(10).find("1  quarter"), std::string::npos) << r.dumps[0].row(10);
   EXPECT_NE(r.dumps[0].row(12).find("SEPARATE"), std::string::npos) << r.dumps[0].row(12);
