@@ -30,7 +30,6 @@ namespace {
 
 ScoresDialogState g_dialog;
 
-constexpr int kInputUnit = 3;
 constexpr std::string_view kKindText = "PRED./RESIDUAL scores ";
 constexpr std::string_view kListQuestion = " Enter variables to be saved with predicted/residual   scores ";
 constexpr std::string_view kListPrompt = "Enter variable list (eg: 5 7-9 2 <cr>)";
@@ -62,8 +61,7 @@ int ask_file_name(FixedText<40>& name) {
       show_error_and_wait(kInvalidName);
       continue;
     }
-    const DosHandle input = unit_table().handle_of(kInputUnit);
-    if (input != kClosedHandle && same_host_file(target.path, std::string(handle_host_path(input)))) {
+    if (names_open_input_file(typed)) {
       sound_beep();
       show_error_and_wait(kIsInputFile);
       continue;

@@ -6,7 +6,6 @@
 
 #include "modules/regression/regression_records.h"
 #include "modules/regression/residual_statistics.h"
-#include "platform/host_path.h"
 #include "shell/core/key_codes.h"
 #include "shell/core/shared_settings.h"
 #include "shell/core/units.h"
@@ -30,7 +29,6 @@ constexpr std::string_view kPrompt = "PRED./RESIDUAL scores ";
 constexpr std::string_view kListQuestion = " Enter variables to be saved with predicted/residual   scores ";
 constexpr std::string_view kListPrompt = "Enter variable list (eg: 5 7-9 2 <cr>)";
 constexpr std::string_view kDuplicate = " Each variable in the list can only appear once.  ";
-constexpr std::string_view kIsInputFile = " This is the input data file; choose another name.";
 
 int edit_list_text(int row, int column, std::string& text, int length) {
   text.resize(static_cast<std::size_t>(length), ' ');
@@ -39,13 +37,6 @@ int edit_list_text(int row, int column, std::string& text, int length) {
     edit_line(0, key, row, column, std::span<char>(text.data(), text.size()), length, length, cursor, used);
   } while (key != key_code::kEnter && key != key_code::kEscape);
   return key == key_code::kEnter ? 0 : 1;
-}
-
-bool is_input_file(const FixedText<40>& name) {
-  const HostPath target = host_path(name.trimmed());
-  const DosHandle input = unit_table().handle_of(kInputUnit);
-  return input != kClosedHandle && target.kind == HostPath::Kind::kFile &&
-         same_host_file(target.path, std::string(handle_host_path(input)));
 }
 
 // 0 a list (perhaps empty), 1 Escape.
@@ -119,14 +110,10 @@ std::int16_t save_scores(std::vector<std::int16_t>& chosen) {
   draw_horizontal_line('\xC0', '\xC4', '\xD9', 20, 1, 80);
   FixedText<40> name = sh.input_file_name;
   FixedText<79> header = sh.input_file_header;
-  for (;;) {
-    if (choose_output_file(name, header, "c", kPrompt, static_cast<int>(kPrompt.size()), kScoresUnit) != 0) {
-      clear_data_ready_flag();
-      return 1;
-    }
-    if (!is_input_file(name)) break;
-    sound_beep();
-    show_error_wait_key(static_cast<int>(kIsInputFile.size()), kIsInputFile);
+  // The dialog refuses the open input file itself.
+  if (choose_output_file(name, header, "c", kPrompt, static_cast<int>(kPrompt.size()), kScoresUnit) != 0) {
+    clear_data_ready_flag();
+    return 1;
   }
   sh.last_saved_file_name = name;
   InputFileTables input;

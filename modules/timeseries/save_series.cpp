@@ -350,14 +350,7 @@ bool validate_series_name(FixedText<8>& name, std::span<const FixedText<8>> name
 
 int check_not_input_file(const FixedText<40>& name) {
   const SharedSettings& s = shared_settings();
-  bool same = same_name_case_blind(name.trimmed(), s.input_file_name.trimmed());
-  if (!same) {
-    const DosHandle input = unit_table().handle_of(kInputUnit);
-    const HostPath target = host_path(name.trimmed());
-    same = input != kClosedHandle && target.kind == HostPath::Kind::kFile &&
-           same_host_file(target.path, std::string(handle_host_path(input)));
-  }
-  if (!same) return 0;
+  if (!same_name_case_blind(name.trimmed(), s.input_file_name.trimmed()) && !names_open_input_file(name)) return 0;
   sound_beep();
   show_message(kInputFileMessage);
   return 1;

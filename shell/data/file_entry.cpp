@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_files.h"
+#include "platform/host_path.h"
 #include "platform/video_memory.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/data_file_header.h"
@@ -109,6 +111,13 @@ int enter_file_name(std::string_view prompt, int prompt_length, const FileName& 
 void confirm_overwrite(const FileName& name, int& answer) {
   const std::string text = name.str() + " OVERWRITE? (Y/N) ";
   answer = ask_yes_no(static_cast<int>(text.size()), text);
+}
+
+bool names_open_input_file(const FileName& name) {
+  const DosHandle input = unit_table().handle_of(3);
+  if (input == kClosedHandle) return false;
+  const HostPath target = host_path(name.trimmed());
+  return target.kind == HostPath::Kind::kFile && same_host_file(target.path, std::string(handle_host_path(input)));
 }
 
 void show_file_header_line(int row, const FixedText<8>& kind_name, const FileName& name,

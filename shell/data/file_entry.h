@@ -36,6 +36,9 @@ int enter_file_name(std::string_view prompt, int prompt_length, const FileName& 
                     std::string_view default_extension, int column = 1);
 // The name and " OVERWRITE? (Y/N) " on the message row; answer 1 for yes.
 void confirm_overwrite(const FileName& name, int& answer);
+// True when the name leads to the open input data file (unit 3), in any
+// spelling: writing there would destroy the cases being read.
+bool names_open_input_file(const FileName& name);
 // "header of <kind> file: <name>" at column 2, the header text on the next row.
 void show_file_header_line(int row, const FixedText<8>& kind_name, const FileName& name,
                            std::string_view header_text);

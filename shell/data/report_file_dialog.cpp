@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/dos_files.h"
-#include "platform/host_path.h"
 #include "platform/io_error.h"
 #include "platform/video_memory.h"
 #include "shell/core/units.h"
@@ -26,17 +25,7 @@ namespace qta {
 namespace {
 
 constexpr int kHeaderEditLength = 78;
-constexpr int kInputUnit = 3;
 constexpr std::string_view kIsInputFile = " This is the input data file; choose another name.";
-
-// The open input data file is never offered for replacing: writing there
-// would destroy the cases being read.
-bool names_open_input_file(const FixedText<40>& name) {
-  const DosHandle input = unit_table().handle_of(kInputUnit);
-  if (input == kClosedHandle) return false;
-  const HostPath target = host_path(name.trimmed());
-  return target.kind == HostPath::Kind::kFile && same_host_file(target.path, std::string(handle_host_path(input)));
-}
 
 }  // namespace
 
@@ -44,6 +33,7 @@ int choose_output_file(FixedText<40>& name, FixedText<79>& header, std::string_v
                        std::string_view prompt, int prompt_length, int unit) {
   for (;;) {
     if (enter_file_name(prompt, prompt_length, FixedText<40>("noname"), name, default_extension) != 0) return 1;
+    // The open input data file is never offered for replacing.
     if (names_open_input_file(name)) {
       sound_beep();
       show_message_and_wait(static_cast<int>(kIsInputFile.size()), kIsInputFile, true);
