@@ -13,6 +13,7 @@
 #include "modules/timeseries/arima_model.h"
 #include "modules/timeseries/arima_report.h"
 #include "modules/timeseries/arima_results_screen.h"
+#include "modules/timeseries/integer_entry.h"
 #include "modules/timeseries/series_input.h"
 #include "modules/timeseries/series_routines.h"
 #include "modules/timeseries/series_store.h"
@@ -132,22 +133,6 @@ void draw_model_screen(const ArimaModel& m, const std::string& message) {
   if (model_ready(m)) put(kKeyRow, 30, "<cr> - execute");
   else put(kKeyRow, 22, " Select at least one parameter to estimate (P,p,Q,q) ");
   set_normal_colour();
-}
-
-// An integer typed into a field: false on Escape; refused values beep and ask again.
-bool enter_integer(int row, int column, int width, int low, int high, int& value) {
-  for (;;) {
-    ValueFieldSpec field{.row = row, .column = column, .width = width, .length = width, .real = false,
-                         .variable = 0, .error_row = row, .error_column = column + width + 1, .decimals = 0};
-    int cursor = 1;
-    std::int16_t entered = static_cast<std::int16_t>(value);
-    if (enter_value(field, cursor, entered) == 1) return false;
-    if (check_value_range(row, column + width + 1, entered, low, high) == 0) {
-      value = entered;
-      return true;
-    }
-    sound_beep();
-  }
 }
 
 bool enter_real(int row, int column, int width, float& value) {

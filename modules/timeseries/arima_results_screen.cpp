@@ -9,6 +9,7 @@
 
 #include "modules/timeseries/arima_report.h"
 #include "modules/timeseries/forecast_graph.h"
+#include "modules/timeseries/integer_entry.h"
 #include "modules/timeseries/save_series.h"
 #include "modules/timeseries/series_store.h"
 #include "platform/dos_files.h"
@@ -252,21 +253,6 @@ void draw_results_screen(const ArimaFit& fit, const ForecastSettings& fs, double
   set_normal_colour();
 }
 
-bool enter_count(int row, int column, int width, int low, int high, int& value) {
-  for (;;) {
-    ValueFieldSpec field{.row = row, .column = column, .width = width, .length = width, .real = false,
-                         .variable = 0, .error_row = row, .error_column = column + width + 1, .decimals = 0};
-    int cursor = 1;
-    std::int16_t entered = static_cast<std::int16_t>(value);
-    if (enter_value(field, cursor, entered) == 1) return false;
-    if (check_value_range(row, column + width + 1, entered, low, high) == 0) {
-      value = entered;
-      return true;
-    }
-    sound_beep();
-  }
-}
-
 struct AnalysedSeries {
   std::span<const float> data;
   int last = 0;
@@ -430,11 +416,11 @@ int show_arima_results() {
       fs.mode = fs.mode == 1 ? 2 : 1;
     } else if (c == 'f') {
       int count = fs.count;
-      if (!enter_count(14, 30, 3, 0, most_forecasts(fs.origin), count)) continue;
+      if (!enter_integer(14, 30, 3, 0, most_forecasts(fs.origin), count)) continue;
       fs.count = count;
       int origin = fs.origin;
       put(14, 40, "End of origin = case ");
-      if (enter_count(14, 61, 5, lowest_origin, m.last_case, origin)) fs.origin = origin;
+      if (enter_integer(14, 61, 5, lowest_origin, m.last_case, origin)) fs.origin = origin;
       fs.count = std::min(fs.count, most_forecasts(fs.origin));
       arima_model().forecasts = fs.count;
     } else if (c == 'c') {

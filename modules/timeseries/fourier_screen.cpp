@@ -10,6 +10,7 @@
 
 #include "modules/timeseries/fourier_results.h"
 #include "modules/timeseries/fourier_transform.h"
+#include "modules/timeseries/integer_entry.h"
 #include "modules/timeseries/series_routines.h"
 #include "modules/timeseries/series_sheet.h"
 #include "modules/timeseries/series_store.h"
@@ -148,22 +149,6 @@ void show_impulse_response(const SmoothingSpec& smoothing, int padded) {
   view_series_sheet(sheet);
 }
 
-// Entry of a small integer at the position: 0 entered, 1 Escape.
-int enter_small_integer(int row, int column, int width, int minimum, int maximum, int& value) {
-  for (;;) {
-    ValueFieldSpec field{.row = row, .column = column, .width = width, .length = width, .real = false,
-                         .variable = 0, .error_row = row, .error_column = column + width + 1, .decimals = 0};
-    int cursor = 1;
-    std::int16_t entered = static_cast<std::int16_t>(value);
-    if (enter_value(field, cursor, entered) == 1) return 1;
-    if (check_value_range(row, column + width + 1, entered, minimum, maximum) == 0) {
-      value = entered;
-      return 0;
-    }
-    sound_beep();
-  }
-}
-
 // The smoothing entry, then the passes of the step screen; shared by the
 // direct analysis and the cross spectrum. 0 go on, 1 escaped.
 int smoothing_entry_loop(const StepScreen& screen, SmoothingSpec& smoothing, int padded,
@@ -225,7 +210,7 @@ bool enter_adjust_case() {
   put(kSetUpRow, 5, "adjust: X(");
   put(kSetUpRow, 19, ")");
   int value = std::min(999, (d.x_first + d.x_last) / 2);
-  return enter_small_integer(kSetUpRow, 15, 4, d.y_first, d.y_last, value) == 0;
+  return enter_integer(kSetUpRow, 15, 4, d.y_first, d.y_last, value);
 }
 
 // The job set up by its key; false when refused or escaped.
@@ -361,7 +346,7 @@ int enter_smoothing_parameters(SmoothingSpec& smoothing, int row) {
     return 0;
   }
   int passes = smoothing.passes;
-  if (enter_small_integer(row + 2, kStepColumn + 28, 2, 0, kMostSmoothingPasses, passes) != 0) return 2;
+  if (!enter_integer(row + 2, kStepColumn + 28, 2, 0, kMostSmoothingPasses, passes)) return 2;
   smoothing.passes = static_cast<std::int16_t>(passes);
   if (passes == 0) return 0;
   for (;;) {
@@ -370,7 +355,7 @@ int enter_smoothing_parameters(SmoothingSpec& smoothing, int row) {
     for (int p = 0; p < passes && !escaped; ++p) {
       auto& m = smoothing.half_lengths[static_cast<std::size_t>(p)];
       int value = m >= 1 && m <= kLongestHalfLength ? m : 1;
-      if (enter_small_integer(row + 3, kStepColumn + 22 + 3 * p, 2, 1, kLongestHalfLength, value) != 0) escaped = true;
+      if (!enter_integer(row + 3, kStepColumn + 22 + 3 * p, 2, 1, kLongestHalfLength, value)) escaped = true;
       else m = static_cast<std::int16_t>(value);
       // The range message stands beside the field; the next field takes its place.
       clear_span_at(row + 3, kStepColumn + 22 + 3 * p + 3, 13);
