@@ -415,8 +415,6 @@ int import_csv_file(std::string_view csv_file, std::string_view data_file, const
   std::string title;
   if (!utf8_to_cp437(options.title, title))
     return refuse(refusal, "the header text has a character that code page 437 does not hold");
-  if (title.size() > static_cast<std::size_t>(kHeaderTextBytes))
-    return refuse(refusal, "a header text of more than 80 characters");
 
   const DosHandle input = open_file_rw(csv_file);
   const HandleCloser input_closer{input};

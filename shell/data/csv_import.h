@@ -29,7 +29,7 @@ struct CsvColumnPlan {
 
 struct CsvImportOptions {
   int width = 4;              // bytes of a value: 4 or 8
-  std::string title;          // the header text, UTF-8, at most 80 characters
+  std::string title;          // the header text, UTF-8; its first 80 characters are kept
   double missing = -9999.0;   // the missing-data value
   char separator = ',';
   std::vector<CsvColumnPlan> columns;  // empty: every column
