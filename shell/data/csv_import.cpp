@@ -211,7 +211,11 @@ int read_header(CsvReader& csv, const CsvImportOptions& options, std::vector<Col
 int code_of_text(Column& c, std::string_view cell, float missing, std::string& cp437, float& code,
                  const CsvField& field, int column, CsvRefusal& refusal) {
   if (!utf8_to_cp437(cell, cp437))
-    return refuse(refusal, "a text with a character that code page 437 does not hold", field.line, column);
+    return refuse(refusal,
+                  cell.find_first_of("\r\n\t") != std::string_view::npos
+                      ? "a text with a control character (a line end or a tab)"
+                      : "a text with a character that code page 437 does not hold",
+                  field.line, column);
   const auto found = c.codes.find(cp437);
   if (found != c.codes.end()) {
     code = found->second;
