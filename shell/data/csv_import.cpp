@@ -79,41 +79,41 @@ struct Column {
 // Values into the spill file in big writes.
 class Spill {
  public:
-  explicit Spill(DosHandle handle) : handle_(handle) { buffer_.reserve(kSpillBlock + 64); }
+  explicit Spill(DosHandle handle) : handle_(handle), buffer_(kSpillBlock + kSpillSlack) {}
   void reset() {
-    buffer_.clear();
+    used_ = 0;
     position_ = 0;
     failed_ = false;
   }
   void put4(float x) {
-    const std::size_t at = buffer_.size();
-    buffer_.resize(at + 4);
-    put_f32le(buffer_, at, x);
+    put_f32le(buffer_, used_, x);
+    used_ += 4;
   }
   void put8(double x) {
-    const std::size_t at = buffer_.size();
-    buffer_.resize(at + 8);
-    put_f64le(buffer_, at, x);
+    put_f64le(buffer_, used_, x);
+    used_ += 8;
   }
+  // A row never passes the slack: 300 values of 8 bytes.
   void row_done() {
-    if (buffer_.size() >= kSpillBlock) flush();
+    if (used_ >= kSpillBlock) flush();
   }
   bool flush() {
-    if (buffer_.empty() || failed_) return !failed_;
-    if (write_file_at(handle_, static_cast<std::uint32_t>(position_), buffer_) !=
-        static_cast<std::int32_t>(buffer_.size())) {
+    if (used_ == 0 || failed_) return !failed_;
+    const std::span<const std::byte> part = std::span(buffer_).first(used_);
+    if (write_file_at(handle_, static_cast<std::uint32_t>(position_), part) != static_cast<std::int32_t>(used_)) {
       io_error_word() = 0;
       failed_ = true;
     }
-    position_ += static_cast<std::int64_t>(buffer_.size());
-    buffer_.clear();
+    position_ += static_cast<std::int64_t>(used_);
+    used_ = 0;
     return !failed_;
   }
-  bool failed() const { return failed_; }
 
  private:
+  static constexpr std::size_t kSpillSlack = 8 * kMaxVariables;
   DosHandle handle_;
   std::vector<std::byte> buffer_;
+  std::size_t used_ = 0;
   std::int64_t position_ = 0;
   bool failed_ = false;
 };
