@@ -34,30 +34,33 @@ constexpr const char* kNarrow = " Ranges too narrow; make sure that ranges inclu
 
 TEST(QtaAnlCategorization, TypedBoundsMustTakeInTheDataRange) {
   struct Case {
-    int variable;
+    std::string job;        // the job and its variables
     const char* mode_keys;  // 'm' presses before the bounds
     const char* bounds;
     bool accepted;
   };
   const Case cases[] = {
-      {1, "", "3.5 4.5 5.5 6.5 7.5 8.5", true},  // above the proposed low end, below the minimum
-      {1, "", "4 6 8", true},                    // the bounds at the minimum and the maximum
-      {1, "", "4.5 6 8", false},
-      {1, "", "3 6 7.5", false},
-      {2, "", "-7.5 -5 -2", true},
-      {2, "", "-8 -5 -2.5", false},
-      {2, "", "-7 -5 -2", false},
-      {3, "m", "1 4 8", true},  // RELATIVE
-      {3, "mm", "1.5 4 8", false},  // INTEGER
-      {3, "", "0.5 4 8", true},
+      {"h1", "", "3.5 4.5 5.5 6.5 7.5 8.5", true},  // above the proposed low end, below the minimum
+      {"h1", "", "4 6 8", true},                    // the bounds at the minimum and the maximum
+      {"h1", "", "4.5 6 8", false},
+      {"h1", "", "3 6 7.5", false},
+      {"h2", "", "-7.5 -5 -2", true},
+      {"h2", "", "-8 -5 -2.5", false},
+      {"h2", "", "-7 -5 -2", false},
+      {"h3", "m", "1 4 8", true},      // RELATIVE
+      {"h3", "mm", "1.5 4 8", false},  // INTEGER
+      {"h3", "", "0.5 4 8", true},
+      // The box plot's grouping variable goes through the same dialog.
+      {"b1<Enter>3", "", "3.5 4.5 5.5 6.5 7.5 8.5", true},
+      {"b1<Enter>3", "", "4.5 6 8", false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.variable) + " " + c.mode_keys + " " + c.bounds);
+    SCOPED_TRACE(c.job + " " + c.mode_keys + " " + c.bounds);
     TempDir dir;
     dir.write("d.qta", test::raw_file_bytes(fixture()));
     // A refusal waits for a key and asks again: Esc leaves the entry, the
     // dialog and the menu. An accepted set executes with Enter.
-    const std::string keys = "<F1>d.qta<Enter>h" + std::to_string(c.variable) + "<Enter><Enter>" + c.mode_keys + "b" +
+    const std::string keys = "<F1>d.qta<Enter>" + c.job + "<Enter><Enter>" + c.mode_keys + "b" +
                              c.bounds + "<Enter><dump>" + (c.accepted ? "<Enter><dump><Esc>" : " <dump><Esc>") +
                              "<Esc><Esc><Esc><Esc>";
     RunResult r = run_program("qta_anl", dir, keys);
@@ -65,7 +68,7 @@ TEST(QtaAnlCategorization, TypedBoundsMustTakeInTheDataRange) {
     ASSERT_GE(r.dumps.size(), 2u);
     if (c.accepted) {
       EXPECT_EQ(r.dumps[0].row(24).find("Ranges too narrow"), std::string::npos);
-      EXPECT_TRUE(r.dumps[1].contains("d - Display all statistics"));
+      EXPECT_TRUE(r.dumps[1].contains(c.job[0] == 'h' ? "d - Display all statistics" : "select box plot mode"));
     } else {
       EXPECT_NE(r.dumps[0].row(24).find(kNarrow), std::string::npos) << r.dumps[0].row(24);
       // The key takes the refusal away; the entry is asked again.
