@@ -492,8 +492,8 @@ int run_job_menu() {
         continue;
       }
       stop_batch();
-      const bool selection = shared_settings().word(kSelectionState) == 3;
-      if (selection) offer_to_save_selection();
+      // A condition just loaded from its file, or saved since, is not offered again.
+      if (shared_settings().word(kSelectionState) == 3 && check_selection_unsaved() != 0) offer_to_save_selection();
       show_wait_notice(module_screen_rows(), 1, 10, " Wait ... ");
       return 1;
     }
