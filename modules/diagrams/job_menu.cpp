@@ -117,14 +117,17 @@ std::string job_variables_text() {
   return s;
 }
 
+// The status stands right of the F8 selection box (columns 30 to 55), which
+// opens over this row; only the long batch notice starts further left.
 void draw_status(std::string_view text) {
-  clear_span_at(kStatusRow, 50, 30);
+  clear_span_at(kStatusRow, 50, 31);
   set_input_field_colour();
-  put_at(kStatusRow, 50, text);
+  put_at(kStatusRow, std::min(57, 81 - static_cast<int>(text.size())), text);
   set_normal_colour();
 }
 
 void show_job_menu_screen(bool keep_panel) {
+  set_option_keys(kDiagramOptionKeys);
   option_key_flags().help_topic = 1;
   if (keep_panel) clear_rows(kPanelRow + kPanelRows, module_screen_rows() - kPanelRow - kPanelRows);
   else clear_rows(1, module_screen_rows());
@@ -508,8 +511,8 @@ int run_job_menu() {
         continue;
       }
       stop_batch();
-      const bool selection = shared_settings().word(kSelectionState) == 3;
-      if (selection) offer_to_save_selection();
+      // A condition just loaded from its file, or saved since, is not offered again.
+      if (shared_settings().word(kSelectionState) == 3 && check_selection_unsaved() != 0) offer_to_save_selection();
       show_wait_notice(module_screen_rows(), 1, 10, " Wait ... ");
       return 1;
     }

@@ -2,7 +2,14 @@
 // and the categorization dialog.
 #pragma once
 
+#include <cstdint>
+
 namespace qta {
+
+// Help, and the utility-panel entries 1, 2, 4 to 6 and 8 to 10. The panel
+// clears its own entry while it is open and leaves it so; each screen sets
+// the mask again, so that F9 opens the panel on every visit.
+constexpr std::uint16_t kDiagramOptionKeys = 1911;
 
 // One pass: 1 leaves the module, 0 a diagram is ready for the driver.
 int run_job_menu();
