@@ -34,7 +34,7 @@ TEST(QtaAnlShellKeys, SelectJobHeadingStandsWholeBesideTheSelectionBox) {
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 1u);
   EXPECT_NE(r.dumps[0].row(8).find(" CASE SELECTION: "), std::string::npos) << r.dumps[0].row(8);
-  EXPECT_NE(r.dumps[0].row(11).find(" SELECT JOB "), std::string::npos) << r.dumps[0].row(11);
+  EXPECT_NE(r.dumps[0].row(10).find(" SELECT JOB "), std::string::npos) << r.dumps[0].row(10);
 }
 
 }  // namespace
