@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "modules/nonlinear/case_store.h"
-#include "modules/nonlinear/estimation_screen.h"
+#include "modules/nonlinear/estimation_records.h"
 #include "modules/nonlinear/fit_summary.h"
 #include "modules/nonlinear/nonlinear_fields.h"
 #include "modules/nonlinear/nonlinear_main.h"
