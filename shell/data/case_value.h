@@ -23,15 +23,17 @@ namespace qta {
 struct CaseValuePlace {
   std::size_t at = 0;
   bool eight = false;  // 8-byte values
-  std::size_t end() const { return at + (eight ? 8 : 4); }
+  std::size_t width() const { return eight ? 8 : 4; }
 };
 
 // The place of variable `variable` (1-based) in records of the data file's width.
 CaseValuePlace case_value_place(int variable);
+// The place of slot `slot` (1-based); a slot below 1 lies in no record.
+CaseValuePlace case_slot_place(int slot);
 
 // Whether the record holds the whole value.
 inline bool holds_case_value(std::span<const std::byte> record, CaseValuePlace place) {
-  return place.end() <= record.size();
+  return place.at < record.size() && record.size() - place.at >= place.width();
 }
 
 // The value as a 4-byte real: an 8-byte value rounded, an 8-byte code

@@ -35,6 +35,12 @@ TEST_F(CaseValueTest, PlaceFollowsTheCaseNumberAndTheWidth) {
     EXPECT_EQ(p.at, c.at) << c.width << " " << c.variable;
     EXPECT_EQ(p.eight, c.width == 8);
   }
+  set_width(4);
+  EXPECT_EQ(case_slot_place(3).at, 8u);
+  const std::vector<std::byte> record(16);
+  EXPECT_TRUE(holds_case_value(record, case_slot_place(4)));
+  EXPECT_FALSE(holds_case_value(record, case_slot_place(5)));
+  EXPECT_FALSE(holds_case_value(record, case_slot_place(0)));
 }
 
 TEST_F(CaseValueTest, FourByteValuesAndCodes) {
