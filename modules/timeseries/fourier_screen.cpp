@@ -84,10 +84,11 @@ void show_smoothing_caption(int row, std::string_view first_line) {
 
 void show_smoothing_parameters(int row, const SmoothingSpec& smoothing) {
   clear_span_at(row + 2, kStepColumn + 28, 4);
-  put(row + 2, kStepColumn + 28, format_int_field(smoothing.passes, 2));
+  // As the fields show them while edited, so that none moves.
+  put(row + 2, kStepColumn + 28, integer_field_text(2, smoothing.passes));
   clear_span_at(row + 3, kStepColumn + 22, 48);
   for (int p = 0; p < smoothing.passes; ++p)
-    put(row + 3, kStepColumn + 22 + 3 * p, format_int_field(smoothing.half_lengths[static_cast<std::size_t>(p)], 2));
+    put(row + 3, kStepColumn + 22 + 3 * p, integer_field_text(2, smoothing.half_lengths[static_cast<std::size_t>(p)]));
 }
 
 struct StepScreen {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "modules/timeseries/integer_entry.h"
 #include "modules/timeseries/series_input.h"
 #include "modules/timeseries/series_routines.h"
 #include "modules/timeseries/series_store.h"
@@ -85,7 +86,10 @@ bool read_real(std::string_view label, int column, int width, float& value) {
   return edit_value_field(field, cursor, value, code) == 0;
 }
 
-bool read_integer(std::string_view label, int column, int minimum, int maximum, int& value) {
+// `zero_refused`: 0 lies inside the range but is no lag; it is answered
+// " TOO  SMALL " beside the field like a number below the range.
+bool read_integer(std::string_view label, int column, int minimum, int maximum, int& value,
+                  bool zero_refused = false) {
   // Once: clearing the row again would wipe the range message before it is read.
   prompt(label);
   for (;;) {
@@ -94,6 +98,10 @@ bool read_integer(std::string_view label, int column, int minimum, int maximum, 
     int cursor = 1;
     std::int16_t entered = static_cast<std::int16_t>(value);
     if (enter_value(field, cursor, entered) == 1) return false;
+    if (zero_refused && entered == 0) {
+      check_value_range(kPromptRow, column + 5, entered, 1, maximum);
+      continue;
+    }
     if (check_value_range(kPromptRow, column + 5, entered, minimum, maximum) == 0) {
       value = entered;
       return true;
@@ -201,11 +209,9 @@ void print_window_weights(const std::vector<int>& weights) {
 // prompt row, 1 .. most. False on Escape.
 bool enter_half_lengths(std::vector<int>& lengths, int most) {
   prompt("passes; window's half-lengths:");
-  for (std::size_t i = 0; i < lengths.size(); ++i) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%3d", std::min(lengths[i], most));
-    put_text_at(kPromptRow, 32 + 4 * static_cast<int>(i), 3, number);
-  }
+  // As the fields show them while edited, so that none moves.
+  for (std::size_t i = 0; i < lengths.size(); ++i)
+    put_text_at(kPromptRow, 32 + 4 * static_cast<int>(i), 3, integer_field_text(3, std::min(lengths[i], most)));
   for (std::size_t i = 0; i < lengths.size(); ++i) {
     const int column = 32 + 4 * static_cast<int>(i);
     for (;;) {
@@ -353,11 +359,7 @@ int transform(int code, Target t) {
       int lag = 1;
       const int low = code == 14 ? -(n - 2) : t.last - series_descriptor().count;
       const int high = code == 14 ? n - 2 : t.first - 1;
-      for (;;) {
-        if (!read_integer("lag=", 5, low, high, lag)) return 1;
-        if (lag != 0) break;
-        refuse(" TOO  SMALL ");
-      }
+      if (!read_integer("lag=", 5, low, high, lag, true)) return 1;
       char text[64];
       std::snprintf(text, sizeof text, "  lag=%d", lag);
       const std::string line = code == 14 ? formula(" (t):= (t)- (t-lag)", t.letter) : formula(" (t):= (t)+ (t-lag)", t.letter);
