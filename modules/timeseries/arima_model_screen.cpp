@@ -99,7 +99,7 @@ void show_case_count_failure(const ArimaModel& m) {
 
 void draw_model_screen(const ArimaModel& m, const std::string& message) {
   const SeriesView v = chosen_series(m.series);
-  option_key_flags().help_topic = kArimaHelpPage;
+  offer_arima_help();
   clear_rows(1, module_screen_rows());
   draw_frame(1, 1, 80, 23, 1);
   set_highlight_colour();
@@ -260,7 +260,7 @@ std::string thousandths_text(double value) {
 
 void draw_estimation_screen(const ArimaModel& m, const EstimationSettings& s, bool uss_offered) {
   const ArimaOrders& o = m.orders;
-  option_key_flags().help_topic = kArimaHelpPage;
+  offer_arima_help();
   clear_rows(1, module_screen_rows());
   set_highlight_colour();
   put(1, 5, format("fitting   the S-ARIMA (P,Q,Ps,Qs,S) model  (%d,%d,%d,%d,%d)", o.p, o.q, o.ps, o.qs, o.season));
@@ -337,7 +337,7 @@ class IterationLog {
     const int row = std::min(row_, kLogLastRow) + 1;
     clear_span_at(row, 2, 78);
     put(row, 2, "  *");
-    put(row, 5, iteration_line_text(0, f, x).substr(0, 75));
+    put(row, 5, iteration_line_text(0, f, x));  // whole fields, to column 80 at most
   }
 
  private:

@@ -12,6 +12,7 @@
 #include "modules/timeseries/integer_entry.h"
 #include "modules/timeseries/save_series.h"
 #include "modules/timeseries/series_store.h"
+#include "modules/timeseries/timeseries_main.h"
 #include "platform/dos_files.h"
 #include "platform/io_error.h"
 #include "shell/core/byte_codec.h"
@@ -234,7 +235,7 @@ void save_forecasts(const ArimaFit& fit, const ForecastSettings& fs, const Forec
 }
 
 void draw_results_screen(const ArimaFit& fit, const ForecastSettings& fs, double residual_variance) {
-  option_key_flags().help_topic = kArimaHelpPage;
+  offer_arima_help();
   clear_rows(1, module_screen_rows());
   draw_frame(1, 1, 80, 23, 1);
   // Rows 4 .. 12 hold the block; ten parameters take three rows.
@@ -285,6 +286,12 @@ void leave_results(const ArimaFit& fit) {
 }
 
 }  // namespace
+
+void offer_arima_help() {
+  // The panel turns its own F9 off until the option keys are set again.
+  option_key_flags().help_topic = kArimaHelpPage;
+  set_option_keys(kTimeSeriesOptionKeys);
+}
 
 ForecastSettings& forecast_settings() {
   static ForecastSettings s;

@@ -92,6 +92,21 @@ TEST(QtaTimFourier, ThreeSeriesRefusedForPlotAcceptedForDisplay) {
   EXPECT_EQ(r.exit_code, 211);
 }
 
+// The X/Y column's REAL (the co-spectrum) has a key of its own, q; o
+// stays the output mode's key.
+TEST(QtaTimFourier, CrossSpectrumRealHasItsOwnKey) {
+  TempDir dir;
+  write_columns(dir, {wave(30, 0), wave(30, 1)});
+  const RunResult r = run_program("qta_tim", dir, load(1, 2) + "ft<Enter><Enter><dump>q<dump>o<Enter><dump><Esc><Esc><Esc><Esc><Esc><Esc>");
+  ASSERT_GE(r.dumps.size(), 3u);
+  EXPECT_EQ(r.dumps[0].text(7, 55, 62), "q - REAL") << r.dumps[0].row(7);
+  EXPECT_EQ(r.dumps[1].text(7, 64, 64), "\xE2\x96\xA0") << r.dumps[1].row(7);  // chosen
+  EXPECT_EQ(r.dumps[1].text(16, 17, 30), "plot/transform") << r.dumps[1].row(16);
+  EXPECT_TRUE(r.dumps[2].contains("Fourier Analysis, selected series"));
+  EXPECT_TRUE(r.dumps[2].contains("R  1V  2"));
+  EXPECT_EQ(r.exit_code, 211);
+}
+
 // SMAG goes to the transformations screen squared and is not copied back:
 // the stored magnitudes stay, and the menu says so.
 TEST(QtaTimFourier, TransformedSquaredMagnitudeLeavesTheMagnitudes) {

@@ -211,6 +211,28 @@ TEST(QtaTimRun, LagOutOfRangeIsShownBesideTheField) {
   EXPECT_NE(r.dumps[1].row(24).find(" TOO  LARGE "), std::string::npos) << r.dumps[1].row(24);
 }
 
+// A lag of 0 lies inside the range but is no lag: " TOO  SMALL " beside the
+// field, which stands through the next keys until Enter; the lag offered
+// again then runs.
+TEST(QtaTimRun, LagZeroIsAnsweredTooSmallBesideTheField) {
+  for (const char* item : {"c", "i"}) {
+    SCOPED_TRACE(item);
+    TempDir dir;
+    write_series(dir, 10, [](int i) { return static_cast<double>(i * i); });
+    // Integration needs a differenced series: first a difference at lag 1.
+    const std::string before = std::string(item) == "i" ? "tc<Enter>y" : "t";
+    const RunResult r = run_program("qta_tim", dir, load_keys(false) + before + item + "<Ctrl-BS>0<Enter><dump>2<dump>" +
+                                                        "<Ctrl-BS>1<Enter><dump><Esc><Esc><Esc><Esc><Esc>");
+    ASSERT_GE(r.dumps.size(), 3u);
+    EXPECT_EQ(r.dumps[0].text(24, 1, 21), "lag=1     TOO  SMALL ") << r.dumps[0].row(24);
+    EXPECT_EQ(r.dumps[1].text(24, 1, 21), "lag=2     TOO  SMALL ") << r.dumps[1].row(24);
+    EXPECT_NE(r.dumps[2].row(2).find(std::string(item) == "c" ? "X(t):=X(t)-X(t-lag)  lag=1" : "X(t):=X(t)+X(t-lag)  lag=1"),
+              std::string::npos)
+        << r.dumps[2].row(2);
+    EXPECT_EQ(r.dumps[2].row(24).find("TOO"), std::string::npos) << r.dumps[2].row(24);
+  }
+}
+
 // With a disk report, a transformation logs its formula line and then the
 // statistics line of the series after it.
 TEST(QtaTimRun, TransformationLogsTheStatisticsAfterItsFormula) {
