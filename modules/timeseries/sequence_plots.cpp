@@ -47,9 +47,15 @@ constexpr int kMostDisplayCases = 720;
 constexpr int kMostPrintedWithoutAsking = 120;
 constexpr int kMostCaseLabels = 36;
 
+// Eight columns with three decimals; a value too wide for them gives up
+// decimals, then takes the exponent form, rounded and never cut.
 void put_value(float v, int column) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%8.3f", static_cast<double>(v));
+  char text[64];
+  bool fits = false;
+  for (int decimals = 3; decimals >= 0 && !fits; --decimals)
+    fits = std::snprintf(text, sizeof text, "%8.*f", decimals, static_cast<double>(v)) <= 8;
+  for (int digits = 2; digits >= 0 && !fits; --digits)
+    fits = std::snprintf(text, sizeof text, "%8.*e", digits, static_cast<double>(v)) <= 8;
   put_text_in_line(column, 8, text);
 }
 

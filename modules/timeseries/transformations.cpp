@@ -229,11 +229,17 @@ bool enter_half_lengths(std::vector<int>& lengths, int most) {
   return true;
 }
 
-std::string with_value(std::string text, double v, int decimals = 3) {
-  char number[32];
-  std::snprintf(number, sizeof number, "%.*f", decimals, v);
-  return text + number;
+// A value of a formula line: fixed decimals, or seven significant digits
+// where the fixed form of a large value would carry the line past the
+// report's 79 columns.
+std::string number_text(double v, int decimals, int width = 0) {
+  char number[64];
+  if (std::snprintf(number, sizeof number, "%*.*f", width, decimals, v) > 16)
+    std::snprintf(number, sizeof number, "%.7g", v);
+  return number;
 }
+
+std::string with_value(std::string text, double v, int decimals = 3) { return text + number_text(v, decimals); }
 
 int transform(int code, Target t) {
   const SeriesMoments m = series_statistics(t.series, t.first, t.last);
@@ -380,7 +386,8 @@ int transform(int code, Target t) {
       if (!residual_line(t.series, t.other_series, range, lag, a, b))
         return refuse_and_stop(" Invalid transformation (Std.Dv. = 0)   ");
       char text[96];
-      std::snprintf(text, sizeof text, "%c(t):=%c(t)-[%8.6f+%8.6f*%c(t-%d)]", t.letter, t.letter, a, b, t.other, lag);
+      std::snprintf(text, sizeof text, "%c(t):=%c(t)-[%s+%s*%c(t-%d)]", t.letter, t.letter, number_text(a, 6, 8).c_str(),
+                    number_text(b, 6, 8).c_str(), t.other, lag);
       // Escape or "no" leaves first and last as they were.
       if (confirm_transformation(text)) return 1;
       subtract_regression(t.series, t.other_series, range, lag, a, b);

@@ -286,6 +286,33 @@ TEST(QtaTimRun, LongestStatisticsLineKeepsEveryDigit) {
   EXPECT_EQ(line.back(), '6') << line;  // the exponent's last digit
 }
 
+// Values of 1E30 print whole: the sequence plot's value margin takes the
+// exponent form in its eight columns, and the trend's formula line gives
+// a and b in seven significant digits. X(t) = 1E30 + 1E28 t is its own
+// trend line: a = 1E30, b = 1E28.
+TEST(QtaTimRun, WideValuesStayWholeInThePrintedLines) {
+  TempDir dir;
+  write_series(dir, 30, [](int i) { return 1.0e30 + 1.0e28 * i; });
+  test::send_output_to_disk(dir, test::built_program("qta_tim"));
+  const RunResult r = run_program("qta_tim", dir, load_keys(false) + "t<F5>x<Enter><Enter>t<dump>y<Esc><Esc><Esc><Esc>y");
+  EXPECT_EQ(r.exit_code, 211) << r.error_output;
+  const std::vector<std::string> report = test::report_lines(dir.read("report.txt"));
+  for (const std::string& line : report) EXPECT_LE(line.size(), 79u) << line;
+  // The first plotted case: 1.01E30 in the value margin.
+  const std::size_t head = test::line_index(report, "SEQUENCE PLOT OF SERIES");
+  ASSERT_NE(head, std::string::npos);
+  const std::size_t first = test::line_index(report, "1.01e+30", head);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(report[first].find("   1 "), std::string::npos) << report[first];
+  const std::size_t formula = test::line_index(report, "X(t):=X(t)-[a+b*t]  a=");
+  ASSERT_NE(formula, std::string::npos);
+  const std::string& line = report[formula];
+  EXPECT_NEAR(number_after(line, "a=") / 1.0e30, 1.0, 1e-5) << line;
+  EXPECT_NEAR(number_after(line, " b=") / 1.0e28, 1.0, 1e-4) << line;
+  ASSERT_FALSE(r.dumps.empty());
+  EXPECT_NE(r.dumps[0].row(2).find(line), std::string::npos) << r.dumps[0].row(2);
+}
+
 // The bundled passengers as the README walks them: ln, then differences at
 // lags 1 and 12. A reference package's mean and SD (divisor n) of the
 // result over cases 14-144: 0.000290880 and 0.0456730.
