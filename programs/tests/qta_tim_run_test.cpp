@@ -233,6 +233,18 @@ TEST(QtaTimRun, LagZeroIsAnsweredTooSmallBesideTheField) {
   }
 }
 
+// The Daniell half-lengths (1, 2, 1 for three passes) stand where their
+// fields edit them: nothing moves while the first and then the second is
+// asked.
+TEST(QtaTimRun, DaniellHalfLengthsStayInTheirColumns) {
+  TempDir dir;
+  write_series(dir, 30, [](int i) { return static_cast<double>(i % 5); });
+  const RunResult r = run_program("qta_tim", dir, load_keys(false) + "td3<Enter><dump><Enter><dump><Esc><Esc><Esc><Esc><Esc>");
+  ASSERT_GE(r.dumps.size(), 2u);
+  for (const test::ScreenDump& d : {r.dumps[0], r.dumps[1]})
+    EXPECT_EQ(d.text(24, 1, 43), "passes; window's half-lengths: 1   2   1   ") << d.row(24);
+}
+
 // With a disk report, a transformation logs its formula line and then the
 // statistics line of the series after it.
 TEST(QtaTimRun, TransformationLogsTheStatisticsAfterItsFormula) {
