@@ -97,7 +97,9 @@ std::string value_field_text(const ValueFieldSpec& f, float value, std::int32_t 
 }
 
 int edit_value_field(const ValueFieldSpec& f, int& cursor, float& value, std::int32_t& code) {
-  const bool names_in_use = !input_context().variable_names.empty();
+  // The F10 hint only where the key reader's F10 chooses a variable: a field
+  // for a variable number, with the names at hand.
+  const bool names_in_use = !input_context().variable_names.empty() && input_context().variable_control_word != nullptr;
   if (f.variable > 0) show_hint_line(3);
   else if (names_in_use) show_hint_line(2);
   const OutputField saved_field = output_field();
