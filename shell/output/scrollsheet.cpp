@@ -688,11 +688,7 @@ int graph_key(ScrollsheetParams& sheet) {
     return 0;
   }
   if (sheet.block_graph) return sheet.block_graph(m.graph_orientation, m.graph_type) ? 1 : 0;
-  return shell_hooks().graph_from_sheet(m.graph_orientation, m.graph_type, sheet.title, sheet.heading_line_1, sheet.heading_line_2,
-                          sheet.row_labels, sheet.rows, sheet.columns, sheet.row_label_length, sheet.heading_length,
-                          sheet.ld, sheet.second_dimension, sheet.values, sheet.cell_texts, sheet.flags)
-             ? 1
-             : 0;
+  return shell_hooks().graph_from_sheet(m.graph_orientation, m.graph_type, sheet_block_of(sheet)) ? 1 : 0;
 }
 
 void switch_lines(const ScrollsheetParams& sheet) {
@@ -953,6 +949,22 @@ SheetLayout& sheet_layout() {
 SheetMemory& sheet_memory() {
   static SheetMemory memory;
   return memory;
+}
+
+SheetBlock sheet_block_of(const ScrollsheetParams& sheet) {
+  return SheetBlock{.title = sheet.title,
+                    .heading_line_1 = sheet.heading_line_1,
+                    .heading_line_2 = sheet.heading_line_2,
+                    .row_labels = sheet.row_labels,
+                    .rows = sheet.rows,
+                    .columns = sheet.columns,
+                    .row_label_length = sheet.row_label_length,
+                    .heading_length = sheet.heading_length,
+                    .ld = sheet.ld,
+                    .second_dimension = sheet.second_dimension,
+                    .values = sheet.values,
+                    .cell_texts = sheet.cell_texts,
+                    .flags = sheet.flags};
 }
 
 void draw_title_grid(const ScrollsheetParams& sheet) {
