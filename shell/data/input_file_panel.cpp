@@ -208,11 +208,6 @@ void redraw_panel(int first_row, int current_row, bool& save_question, int& resu
     show_option_value(first_row + 3, kValueColumn, 4, s.word(kSelectionState), kSelectionTexts, current_row);
     clear_rows(first_row + 6, 2);
   }
-  if (save_question) {
-    save_question = false;
-    offer_to_save_selection();
-  }
-
   clear_span_at(first_row, kValueColumn, 60);
   if (s.word(kInputFileState) >= 2) {
     set_highlight_colour();
@@ -227,6 +222,12 @@ void redraw_panel(int first_row, int current_row, bool& save_question, int& resu
     set_output_position(first_row, kCountsColumn);
     show_case_and_variable_counts(s.case_count, s.variable_count);
     show_precision_mark(data_description().value_width);
+  }
+  // Asked once the whole panel is drawn again: a selection editor placed
+  // over the panel's rows has blanked them.
+  if (save_question) {
+    save_question = false;
+    offer_to_save_selection();
   }
 }
 
