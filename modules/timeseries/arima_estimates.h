@@ -20,10 +20,6 @@ namespace qta {
 // row-packed symmetric matrix.
 std::vector<double> repack_symmetric(std::span<const double> factors, int k);
 
-// One sweep on the pivot (1-based); singular when |pivot| < 1.0e-25 (the
-// matrix is then left as it was). Sweeping every pivot leaves -A^-1.
-void sweep_packed_pivot(std::span<double> matrix, int pivot, int k, bool& singular);
-
 // The Hessian of f at x by central differences with the given steps, row
 // packed: false when an evaluation failed (objective returned non-zero).
 bool central_difference_hessian(const std::function<int(std::span<const double>, double&)>& f,
