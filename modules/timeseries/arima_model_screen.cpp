@@ -332,7 +332,7 @@ bool estimate(ArimaModel& m, EstimationSettings& s, const PreparedSeries& prepar
   ms.step_floor_factor = s.step_limit;
   ms.max_evaluations = s.max_evaluations;
   MinimiserHooks hooks;
-  hooks.objective = [&](std::span<const double> p, double& v) { return objective.evaluate(p, v); };
+  hooks.objective = [&](std::span<const double> p, double& v) { return objective.evaluate(p, v) == 0; };
   hooks.iteration_line = [&](int evaluations, double f, std::span<const double> p) {
     log.line(evaluations, f, p);
     print_iteration_line(evaluations, f, p);
