@@ -62,22 +62,6 @@ bool central_difference_hessian(const std::function<int(std::span<const double>,
   return true;
 }
 
-bool positive_definite(std::span<const double> matrix, int k) {
-  std::vector<double> l(static_cast<std::size_t>(triangle_count(k)));
-  for (int i = 1; i <= k; ++i)
-    for (int j = 1; j <= i; ++j) {
-      double s = matrix[at(i, j)];
-      for (int m = 1; m < j; ++m) s -= l[at(i, m)] * l[at(j, m)];
-      if (i == j) {
-        if (!(s > 0.0)) return false;
-        l[at(i, i)] = std::sqrt(s);
-      } else {
-        l[at(i, j)] = s / l[at(j, j)];
-      }
-    }
-  return true;
-}
-
 bool compute_arima_covariance(double sum_of_squares, int n, std::span<const double> hessian, int k,
                               ArimaCovariance& out) {
   const double c = sum_of_squares * 2.0 / n;

@@ -53,4 +53,26 @@ void reverse_sweep_packed_pivot(std::span<double> a, int n, int k) {
   }
 }
 
+SymmetricShape symmetric_shape(std::span<const double> a, int n, double rank_share) {
+  std::vector<double> scaled(a.begin(), a.begin() + triangle_count(n));
+  std::vector<double> root(static_cast<std::size_t>(n) + 1, 0.0);
+  bool negative = false;
+  for (int i = 1; i <= n; ++i) {
+    const double d = a[at(i, i)];
+    if (d == 0.0 || !std::isfinite(d)) return SymmetricShape::singular;
+    negative = negative || d < 0.0;
+    root[static_cast<std::size_t>(i)] = std::sqrt(std::fabs(d));
+  }
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= i; ++j)
+      scaled[at(i, j)] /= root[static_cast<std::size_t>(i)] * root[static_cast<std::size_t>(j)];
+  for (int k = 1; k <= n; ++k) {
+    const double pivot = scaled[at(k, k)];
+    if (!std::isfinite(pivot) || std::fabs(pivot) <= rank_share) return SymmetricShape::singular;
+    negative = negative || pivot < 0.0;
+    sweep_packed_pivot(scaled, n, k, 0.0);
+  }
+  return negative ? SymmetricShape::indefinite : SymmetricShape::positive_definite;
+}
+
 }  // namespace qta

@@ -12,6 +12,11 @@
 // number. Tests cover orders 1 to 6 against exact inverses (diagonal,
 // 2 x 2, the 3 x 3 Hilbert matrix), a pivot under the limit, and sweeps in
 // and out in any order.
+//
+// symmetric_shape sweeps the matrix scaled to a unit diagonal, so that each
+// pivot is the share of its variable not explained by the pivots before it
+// (1 - R^2); a pivot within rank_share of zero counts as zero. Tests cover full-rank definite and indefinite matrices, exact and
+// nearly aliased rows, and zero and negative diagonals.
 #pragma once
 
 #include <span>
@@ -24,5 +29,12 @@ namespace qta {
 bool sweep_packed_pivot(std::span<double> a, int n, int k, double pivot_limit);
 // Undoes sweep_packed_pivot on pivot k.
 void reverse_sweep_packed_pivot(std::span<double> a, int n, int k);
+
+enum class SymmetricShape {
+  positive_definite,
+  singular,    // rank below n: a zero diagonal or a pivot within rank_share of zero
+  indefinite,  // full rank, but a negative diagonal or pivot
+};
+SymmetricShape symmetric_shape(std::span<const double> a, int n, double rank_share);
 
 }  // namespace qta

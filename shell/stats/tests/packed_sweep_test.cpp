@@ -68,5 +68,30 @@ TEST(PackedSweep, SweepsInAndOutInAnyOrderGiveTheMatrixBack) {
   for (std::size_t e = 0; e < a.size(); ++e) EXPECT_NEAR(a[e], start[e], 1e-15) << e;
 }
 
+TEST(SymmetricShape, RankAndDefinitenessFromTheScaledPivots) {
+  struct Case {
+    const char* name;
+    int n;
+    std::vector<double> matrix;
+    SymmetricShape shape;
+  };
+  const std::vector<Case> cases{
+      {"definite", 2, {4, 2, 3}, SymmetricShape::positive_definite},
+      {"Hilbert 3", 3, {1, 1.0 / 2, 1.0 / 3, 1.0 / 3, 1.0 / 4, 1.0 / 5}, SymmetricShape::positive_definite},
+      {"indefinite", 2, {1, 2, 1}, SymmetricShape::indefinite},
+      {"negative diagonal", 2, {-1, 0, 2}, SymmetricShape::indefinite},
+      {"zero diagonal", 2, {1, 0, 0}, SymmetricShape::singular},
+      // Rows 2 and 3 equal: rank 2.
+      {"aliased", 3, {2, 1, 3, 1, 3, 3}, SymmetricShape::singular},
+      // The same within a relative 1e-9, as a difference Hessian gives it.
+      {"nearly aliased", 3, {2, 1, 3, 1, 3 * (1 + 1e-9), 3}, SymmetricShape::singular},
+      // Rank 1 of very different scales: u u' with u = (1, 1e3, 1e-3).
+      {"rank one", 3, {1, 1e3, 1e6, 1e-3, 1, 1e-6}, SymmetricShape::singular},
+      // 1 - r^2 = 1e-5, above the share: still of full rank.
+      {"correlated", 2, {1, std::sqrt(1 - 1e-5), 1}, SymmetricShape::positive_definite},
+  };
+  for (const Case& c : cases) EXPECT_EQ(symmetric_shape(c.matrix, c.n, 1e-6), c.shape) << c.name;
+}
+
 }  // namespace
 }  // namespace qta
