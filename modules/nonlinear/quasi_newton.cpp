@@ -40,6 +40,7 @@ void quasi_newton_minimize(const MinimiserHooks& hooks, std::int16_t n, std::spa
   settings.vanishing_direction = kVanishingDirection;
   settings.smallest_interpolation = kSmallestInterpolation;
   settings.extrapolate_from_previous_point = false;
+  settings.sigma_by_ratio = false;
   const QuasiNewtonOutcome out = minimise_quasi_newton(hooks, x.first(nn), f, g, h, settings);
   switch (out.result) {
     case QuasiNewtonResult::not_positive_definite: status = estimation_status::kInternalError; return;

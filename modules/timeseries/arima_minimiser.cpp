@@ -19,6 +19,7 @@ int minimise_quasi_newton(const MinimiserHooks& hooks, std::span<double> x, doub
   s.vanishing_direction = 1.0e-60;
   s.smallest_interpolation = 0.1;
   s.extrapolate_from_previous_point = true;
+  s.sigma_by_ratio = true;
   const QuasiNewtonOutcome out = minimise_quasi_newton(hooks, x, f, g, h, s);
   result = MinimiserResult{};
   result.evaluations = out.evaluations;

@@ -102,13 +102,15 @@ class QuasiNewton {
     }
     for (int i = 1; i <= n_; ++i) {
       const double vi = v_[static_cast<std::size_t>(i - 1)];
-      double z = D(i) + sigma * vi * vi;
+      const double d = D(i);
+      double z = d + sigma * vi * vi;
       if (!(z > 0.0)) z = dmin;
       if (z < dmin) dmin = z;
       D(i) = z;
       b_[static_cast<std::size_t>(i - 1)] = vi * sigma / z;
       if (std::fabs(sigma) > kUpdateOverflow || std::fabs(z) > kUpdateOverflow) return false;
-      sigma = sigma - b_[static_cast<std::size_t>(i - 1)] * b_[static_cast<std::size_t>(i - 1)] * z;
+      const double b = b_[static_cast<std::size_t>(i - 1)];
+      sigma = settings_.sigma_by_ratio ? sigma * d / z : sigma - b * b * z;
     }
     for (int i = 1; i < n_; ++i) {
       for (int j = i + 1; j <= n_; ++j) {

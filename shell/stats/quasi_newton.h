@@ -59,6 +59,9 @@ struct QuasiNewtonSettings {
   // The extrapolation test compares with the value before the latest
   // accepted point (true) or with the value at the start of the search.
   bool extrapolate_from_previous_point = true;
+  // The one-vector update carries sigma on as sigma D(i) / D'(i) (true) or
+  // as sigma - b(i)^2 D'(i): equal in exact arithmetic, not in rounding.
+  bool sigma_by_ratio = true;
 };
 
 enum class QuasiNewtonResult {
