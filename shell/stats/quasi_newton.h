@@ -11,8 +11,9 @@
 // moves the parameters by step_floor times their scale; the difference
 // gradients carry errors near difference_factor (forward) or its square
 // (central) relative. Tests cover quadratics in 1 to 3 parameters from
-// B = I and from given factors, flat and rising objectives, the narrow valley,
-// every result and both limits.
+// B = I and from a given matrix, a flat objective, the narrow valley, both
+// limits and each result but rounding errors (the modules' tests add rising
+// objectives and their status codes).
 //
 // Factors h (n (n + 1) / 2 values) are packed by columns: for column
 // j = 1..n first D(j), then L(j + 1, j) .. L(n, j) of the unit lower
