@@ -232,7 +232,7 @@ void compute_spearman(const SliceCounts& t, TwoWayValues& v) {
       v.t = v.rs * std::sqrt((n - 2) / spread);
     }
     float one_sided = 0;
-    t_probability(static_cast<float>(std::fabs(v.t)), t.slice.total - 2, one_sided);
+    t_probability(static_cast<float>(std::fabs(v.t)), t.slice.total - 2, one_sided, &v.rs_p_warning);
     v.rs_p = 2 * one_sided;
   }
 }
