@@ -349,6 +349,7 @@ void print_sequence_plot_from_screen(bool print) {
     // With the output on the screen the utility panel is offered to set it.
     if (require_printed_output() != 1) return;
     open_report_output();
+    if (shared_settings().word(kOutputDestination) == 1) return;  // the report file was not given
   }
   PlotChoice c;
   if (choose_plot_series_and_range(print, c) != 0) return;
