@@ -311,7 +311,7 @@ int correlations_casewise(int& status, CorrelationCaseSource& source, bool means
     count_case(uses);
     bool keep = true;
     for (std::size_t i = 0; i < un; ++i) {
-      if (state[i] != kValueMissing) continue;
+      if (state[i] == kValuePresent) continue;
       if (!means_mode) {
         keep = false;
         break;

@@ -25,8 +25,8 @@ namespace qta {
 
 namespace {
 
-// Magnitudes above this (a single-precision constant) are missing for the
-// means pass and the short pairwise builders.
+// Magnitudes above this (a single-precision constant) are missing for every
+// builder but pairwise long, as in the other programs.
 const double kLargestValue = static_cast<double>(1.0e15f);
 
 int file_width() { return data_description().value_width == 8 ? 8 : 4; }
