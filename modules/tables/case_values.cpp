@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
+
+#include "shell/core/byte_codec.h"
 
 namespace qta {
 
@@ -15,17 +16,17 @@ void set_case_values(CaseValues& values, const TableWorkSpace& ws, std::span<con
   for (std::size_t k = 0; k < values.count; ++k) {
     values.at[k] = positions[k + 1];
     values.side_by_side = values.side_by_side && values.at[k] == values.at[0] + k * static_cast<std::size_t>(values.width);
-    std::memcpy(&values.missing4[k], ws.missing_value[k + 1].data(), 4);
-    std::memcpy(&values.missing8[k], ws.missing_value[k + 1].data(), 8);
+    values.missing4[k] = get_u32le(ws.missing_value[k + 1], 0);
+    values.missing8[k] = get_u64le(ws.missing_value[k + 1], 0);
   }
 }
 
-const std::byte* case_value_bytes(CaseValues& values, std::span<const std::byte> record) {
-  if (values.count == 0) return values.gathered.data();
-  if (values.side_by_side) return record.data() + values.at[0];
+std::span<const std::byte> case_value_bytes(CaseValues& values, std::span<const std::byte> record) {
   const auto w = static_cast<std::size_t>(values.width);
-  for (std::size_t k = 0; k < values.count; ++k) std::memcpy(values.gathered.data() + k * w, record.data() + values.at[k], w);
-  return values.gathered.data();
+  const std::size_t bytes = values.count * w;
+  if (values.count > 0 && values.side_by_side) return record.subspan(values.at[0], bytes);
+  for (std::size_t k = 0; k < values.count; ++k) std::copy_n(record.subspan(values.at[k], w).begin(), w, values.gathered.begin() + static_cast<std::ptrdiff_t>(k * w));
+  return std::span<const std::byte>(values.gathered).first(bytes);
 }
 
 void start_variable_ranges(VariableRanges& ranges, const TableWorkSpace& ws, std::span<const std::size_t> positions,
@@ -39,15 +40,14 @@ void start_variable_ranges(VariableRanges& ranges, const TableWorkSpace& ws, std
 
 bool widen_variable_ranges(VariableRanges& ranges, std::span<const std::byte> record) {
   CaseValues& v = ranges.values;
-  const std::byte* const bytes = case_value_bytes(v, record);
+  const std::span<const std::byte> bytes = case_value_bytes(v, record);
   const std::size_t n = v.count;
   // Without branches: std::min and std::max of the valid values; a NaN
   // fails x == x.
   std::uint32_t any = 0;
   if (v.width == 8) {
     for (std::size_t k = 0; k < n; ++k) {
-      std::uint64_t bits = 0;
-      std::memcpy(&bits, bytes + 8 * k, 8);
+      const std::uint64_t bits = get_u64le(bytes, 8 * k);
       const double d = std::bit_cast<double>(bits);
       const auto x = static_cast<float>(d);
       const bool present = (bits != v.missing8[k]) & (d == d);
@@ -57,8 +57,7 @@ bool widen_variable_ranges(VariableRanges& ranges, std::span<const std::byte> re
     }
   } else {
     for (std::size_t k = 0; k < n; ++k) {
-      std::uint32_t bits = 0;
-      std::memcpy(&bits, bytes + 4 * k, 4);
+      const std::uint32_t bits = get_u32le(bytes, 4 * k);
       const float x = std::bit_cast<float>(bits);
       const bool present = (bits != v.missing4[k]) & (x == x);
       ranges.minimum[k] = present & (x < ranges.minimum[k]) ? x : ranges.minimum[k];

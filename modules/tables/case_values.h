@@ -28,7 +28,7 @@ struct CaseValues {
 void set_case_values(CaseValues& values, const TableWorkSpace& ws, std::span<const std::size_t> positions, int width);
 // The K values of the case one after the other, `width` bytes each: in the
 // record itself when they lie there so, else gathered.
-const std::byte* case_value_bytes(CaseValues& values, std::span<const std::byte> record);
+std::span<const std::byte> case_value_bytes(CaseValues& values, std::span<const std::byte> record);
 
 // The range pass's minima and maxima over the valid values (neither the
 // missing-data value nor a NaN) of the cases.

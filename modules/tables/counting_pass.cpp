@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "shell/core/byte_codec.h"
+
 namespace qta {
 namespace {
 
@@ -42,12 +44,11 @@ int offset_at(const std::byte* value, const std::byte* missing_value, float mini
 // difference inside the range is converted.
 void decode_offsets(CountPlan& plan, std::span<const std::byte> record) {
   CaseValues& v = plan.values;
-  const std::byte* const bytes = case_value_bytes(v, record);
+  const std::span<const std::byte> bytes = case_value_bytes(v, record);
   const std::size_t n = v.count;
   if (v.width == 8) {
     for (std::size_t k = 0; k < n; ++k) {
-      std::uint64_t bits = 0;
-      std::memcpy(&bits, bytes + 8 * k, 8);
+      const std::uint64_t bits = get_u64le(bytes, 8 * k);
       const float difference = static_cast<float>(std::bit_cast<double>(bits)) - plan.minimum[k];
       const bool inside = (difference >= 0.0f) & (difference < plan.range[k]) & (bits != v.missing8[k]);
       const float kept = inside ? difference : 0.0f;
@@ -55,8 +56,7 @@ void decode_offsets(CountPlan& plan, std::span<const std::byte> record) {
     }
   } else {
     for (std::size_t k = 0; k < n; ++k) {
-      std::uint32_t bits = 0;
-      std::memcpy(&bits, bytes + 4 * k, 4);
+      const std::uint32_t bits = get_u32le(bytes, 4 * k);
       const float difference = std::bit_cast<float>(bits) - plan.minimum[k];
       const bool inside = (difference >= 0.0f) & (difference < plan.range[k]) & (bits != v.missing4[k]);
       const float kept = inside ? difference : 0.0f;

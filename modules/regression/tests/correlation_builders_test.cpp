@@ -181,7 +181,8 @@ class TableSource : public CorrelationCaseSource {
 };
 
 // Each pair of a pairwise run must hold, bit for bit, what the same builder
-// gives on the pair's two columns over the cases where both are present
+// gives on the pair's two columns over the cases where both are present, and
+// each variable what casewise deletion gives on its own column
 // (and, with 8-byte sums, what casewise deletion gives there): the cases
 // before the first incomplete one, the complete cases after it and the
 // incomplete ones are summed by different loops.
@@ -213,6 +214,21 @@ TEST(PairwiseBuilders, EachPairHoldsWhatItsOwnCompleteCasesGive) {
     };
     RegressionMatrixBlock all;
     run(6, rows, all);
+    // Each variable's mean and standard deviation: what casewise deletion
+    // gives on its own present values.
+    for (int i = 1; i <= 6 && !compact; ++i) {
+      std::vector<TableSource::Row> column;
+      for (const TableSource::Row& row : rows)
+        if (!std::isnan(row.x[static_cast<std::size_t>(i - 1)])) column.push_back({{row.x[static_cast<std::size_t>(i - 1)]}, row.uses});
+      reset_regression_records();
+      regression_settings().variable_count = 1;
+      clear_matrix_statistics(1);
+      TableSource source(column);
+      int status = 0;
+      correlations_casewise(status, source, false);
+      EXPECT_EQ(all.means[static_cast<std::size_t>(i - 1)], regression_matrix_block().means[0]) << i;
+      EXPECT_EQ(all.standard_deviations[static_cast<std::size_t>(i - 1)], regression_matrix_block().standard_deviations[0]) << i;
+    }
     for (int i = 2; i <= 6; ++i) {
       for (int j = 1; j < i; ++j) {
         std::vector<TableSource::Row> pair_rows;
