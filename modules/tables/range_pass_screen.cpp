@@ -2,9 +2,11 @@
 #include "modules/tables/range_pass_screen.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "modules/tables/case_values.h"
 #include "modules/tables/counting_pass.h"
 #include "modules/tables/table_layout.h"
 #include "modules/tables/table_work_space.h"
@@ -121,30 +123,26 @@ int compute_variable_ranges() {
   ws.weighted_total = 0.0;
   const int w = data_description().value_width == 8 ? 8 : 4;
   std::vector<std::byte> record(at(kCaseNumberBytes + w * std::max<int>(1, shared_settings().variable_count)));
-  std::vector<int> positions(at(ws.used_count + 1));
+  std::vector<std::size_t> positions(at(ws.used_count + 1));
   for (int k = 1; k <= ws.used_count; ++k)
-    positions[at(k)] = get_case_value_position(variable_slot(ws.used_variables[at(k)])) - 1;
+    positions[at(k)] = static_cast<std::size_t>(get_case_value_position(variable_slot(ws.used_variables[at(k)])) - 1);
+  auto ranges = std::make_unique<VariableRanges>();
+  start_variable_ranges(*ranges, ws, positions, w);
   rewind_data_file();
   open_case_progress_bar();
   const std::int32_t cases = shared_settings().case_count;
+  const WeightState& weight = weight_state();
   for (std::int32_t i = 1; i <= cases; ++i) {
     const int result = read_next_case(i, record);
     if (result == kCaseLeftOut) continue;
     if (result == kCaseStop) {
+      store_variable_ranges(*ranges, ws);
       finish_progress_bar();
       return 0;
     }
-    bool valid = false;
-    for (int k = 1; k <= ws.used_count; ++k) {
-      const std::span<const std::byte> value(record.data() + positions[at(k)], at(w));
-      if (is_missing_value(value, ws.missing_value[at(k)])) continue;
-      const float x = value_as_real4(value);
-      ws.minimum[at(k)] = std::min(ws.minimum[at(k)], x);
-      ws.maximum[at(k)] = std::max(ws.maximum[at(k)], x);
-      valid = true;
-    }
-    if (valid) ws.weighted_total += weight_state().on ? weight_state().weight8 : 1.0;
+    if (widen_variable_ranges(*ranges, record)) ws.weighted_total += weight.on ? weight.weight8 : 1.0;
   }
+  store_variable_ranges(*ranges, ws);
   finish_progress_bar();
   clear_to_bottom(22);
   clear_span_at(11, 5, 70);
