@@ -163,6 +163,33 @@ TEST(QtaNonFitting, HelpOnTheFittingScreenIsItsPage) {
   if (::testing::Test::HasFailure()) print_dumps(r);
 }
 
+// The fitting screen's message row holds one refusal at a time: the
+// field's " CORRECT IT " after the screen's own "min>2, max<=50" stands
+// alone on the row, and the row is blank once the edit returns.
+TEST(QtaNonFitting, TheMessageRowHoldsOneRefusalAtATime) {
+  TempDir dir;
+  dir.write("AIRQUAL.QTA", example_bytes("AIRQUAL.QTA"));
+  RunResult r = run_program_with_graphs("qta_non", dir,
+                                        "<F1>AIRQUAL.QTA<Enter>nv4<Enter>a2<Enter><dump>abc<Enter><dump><Esc><dump>"
+                                        "l99999999<Enter><dump>x<Enter><dump><Esc><dump><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 6u);
+  const auto message_row = [&](std::size_t k) {
+    std::string row = r.dumps[k].row(24);
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+  };
+  EXPECT_EQ(message_row(0), "min>2, max<=50");
+  EXPECT_EQ(message_row(1), "  CORRECT IT");
+  EXPECT_EQ(message_row(2), "");
+  EXPECT_EQ(message_row(3), "  too large, max 9999999.");
+  EXPECT_EQ(message_row(4), "  CORRECT IT");
+  EXPECT_EQ(message_row(5), "");
+  // The categories came back from the data after Esc.
+  EXPECT_TRUE(r.dumps[2].contains("a - no. of cAtegories:               26"));
+  if (::testing::Test::HasFailure()) print_dumps(r);
+}
+
 // Two groups of three: Y by G, X a third variable.
 test::RawFixture groups() {
   test::RawFixture f;

@@ -41,6 +41,11 @@ void show_value_message(const ValueFieldSpec& f, std::string_view text) {
   set_normal_colour();
 }
 
+void clear_value_message(const ValueFieldSpec& f) {
+  if (f.whole_error_row) clear_rows(f.error_row, 1);
+  else clear_span_at(f.error_row, f.error_column, 12);
+}
+
 std::string formatted(const ValueFieldSpec& f, float value, std::int32_t code) {
   std::string text(static_cast<std::size_t>(std::max(1, f.length)), ' ');
   TextFormatParams& p = text_format_params();
@@ -125,7 +130,7 @@ int edit_value_field(const ValueFieldSpec& f, int& cursor, float& value, std::in
     } else if (key != key_code::kEnter) {
       continue;
     }
-    clear_span_at(f.error_row, f.error_column, 12);
+    clear_value_message(f);
     const std::string_view typed(text.data(), text.size());
     const std::size_t first = typed.find_first_not_of(' ');
     if (first != std::string_view::npos && (typed[first] == '\'' || typed[first] == '"') && f.variable > 0) {
@@ -174,7 +179,7 @@ int edit_value_field(const ValueFieldSpec& f, int& cursor, float& value, std::in
   }
   output_field() = saved_field;
   if (f.variable > 0 || names_in_use) clear_bottom_line();
-  clear_span_at(f.error_row, f.error_column, 12);
+  clear_value_message(f);
   return result;
 }
 

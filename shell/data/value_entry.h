@@ -16,6 +16,9 @@ struct ValueFieldSpec {
   int variable = 0;                    // known variable: labels and F1 review
   int error_row = 1, error_column = 1;  // the 12-character message place
   int decimals = 2;
+  // The message place is a row the caller shares with messages of its own:
+  // the whole row is blanked before each check and when the edit returns.
+  bool whole_error_row = false;
 };
 
 // 0 entered (value or code set), 1 Escape (both unchanged).
