@@ -235,5 +235,26 @@ TEST(QtaNonFitting, TheMannWhitneyGraphKeyDrawsTheMeansPlotOfTheRow) {
   if (::testing::Test::HasFailure()) print_dumps(r);
 }
 
+// A column of the Friedman table drawn as a graph carries the column's short
+// name. Ranks within each case of (Y, X): (1, 4) gives Y 1, X 2; (2, 2) 1.5
+// each; then X, Y, X, Y larger: rank sums Y 8.5 and X 9.5 over 6 cases.
+TEST(QtaNonFitting, TheFriedmanRankColumnsAreNamedShortInGraphs) {
+  TempDir dir;
+  dir.write("fix.qta", test::raw_file_bytes(groups()));
+  RunResult r = run_program_with_graphs("qta_non", dir, "<F1>fix.qta<Enter>fv2-3<Enter><Enter>gd<Enter><Esc>"
+                                                        "<Right>gd<Enter><Esc><Esc><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  const std::string average = dir.read("graph0001.svg");
+  const std::string sum = dir.read("graph0002.svg");
+  EXPECT_NE(average.find("Avrg.Rnk"), std::string::npos);
+  EXPECT_NE(average.find("<title>1, 1.41667"), std::string::npos);
+  EXPECT_NE(average.find("<title>2, 1.58333"), std::string::npos);
+  EXPECT_NE(sum.find("Sum.Rnks"), std::string::npos);
+  EXPECT_NE(sum.find("<title>1, 8.5"), std::string::npos);
+  EXPECT_NE(sum.find("<title>2, 9.5"), std::string::npos);
+  for (const std::string* svg : {&average, &sum}) EXPECT_EQ(svg->find("Average"), std::string::npos);
+  if (::testing::Test::HasFailure()) print_dumps(r);
+}
+
 }  // namespace
 }  // namespace qta
