@@ -201,6 +201,9 @@ TEST(QtaNonRun, ThePrintedTwoByTwoBlockKeepsEveryDigitOfTheScreen) {
     const test::ScreenDump& screen = r.dumps.front();
     const std::vector<std::string> lines = test::report_lines(dir.read("report.txt"));
     for (const std::string& line : lines) EXPECT_LE(line.size(), 79u) << line;
+    // No data file, so no data-file line in the report header.
+    EXPECT_EQ(test::line_index(lines, "data file:"), std::string::npos);
+    EXPECT_NE(test::line_index(lines, "QTA/3:  2 x 2 TABLES"), std::string::npos);
     // Screen rows 15 to 20 against the statistics lines of the report, in order.
     const char* labels[6] = {"Chi-Square (N =", "V-Square (N =", "Phi-Square =", "Fisher Exact Probability:",
                              "McNemar Chi-Square (A/D) =", "Chi-Square (B/C) ="};
