@@ -2,13 +2,13 @@
 #include "modules/tables/crosstab_display.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "modules/tables/crosstab_printing.h"
 #include "modules/tables/statistics_box.h"
 #include "platform/video_memory.h"
 #include "shell/data/report_file_dialog.h"
 #include "shell/core/key_codes.h"
+#include "shell/core/number_fields.h"
 #include "shell/core/shared_settings.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/messages.h"
@@ -344,9 +344,15 @@ std::string format_percent_text(double percent, int width, bool row_percent) {
   const double first_limit = row_percent ? 99.9 : 99.5;
   if ((percent > first_limit && width < 4) || (percent > 99.95 && width <= 4))
     return std::string("100.0").substr(0, at(width));
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(static_cast<float>(percent)));
-  return right(text, width);
+  // The shell's writer, as the banner and one-way tables use it: halves
+  // round up, and a narrow field drops the decimals before it cuts.
+  std::string text(at(std::max(width, 1)), ' ');
+  TextFormatParams& p = text_format_params();
+  const TextFormatParams saved = p;
+  p = TextFormatParams{1, static_cast<std::int16_t>(text.size()), 1};
+  format_real4_to_text(static_cast<float>(percent), text);
+  p = saved;
+  return text;
 }
 
 std::string crosstab_names_title(const CrosstabSlice& slice) {

@@ -107,16 +107,17 @@ TEST(QtaTabRun, CrosstabulationInEachContentWithItsMargins) {
   EXPECT_TRUE(counts->contains("[1 MD case]"));
   const test::ScreenDump* total = find_dump(r, "Crosstabulation (% total)");
   ASSERT_NE(total, nullptr);
-  // 1 / 8 = 12.5 %, in a field of 3: "12."; the margin 3 / 8 = 37.5 %.
-  EXPECT_NE(total->row(9).find("  1:    37. ║  12.  │  12.  │  0.0  │  12.  ║"), std::string::npos) << total->row(9);
+  // 1 / 8 = 12.5 %, in a field of 3 the shell's writer keeps the whole
+  // part: "13."; the margin 3 / 8 = 37.5 %: "38."; nothing: "0".
+  EXPECT_NE(total->row(9).find("  1:    38. ║  13.  │  13.  │    0  │  13.  ║"), std::string::npos) << total->row(9);
   const test::ScreenDump* column = find_dump(r, "Crosstabulation (% column)");
   ASSERT_NE(column, nullptr);
   // Column B = 4 holds 1, 0, 2: 33.3 %, 0 %, 66.7 %.
-  EXPECT_NE(column->row(11).find("║  0.0  │  0.0  │  0.0  │  66.  ║"), std::string::npos) << column->row(11);
+  EXPECT_NE(column->row(11).find("║    0  │    0  │    0  │  67.  ║"), std::string::npos) << column->row(11);
   const test::ScreenDump* row = find_dump(r, "Crosstabulation (% row)");
   ASSERT_NE(row, nullptr);
   // A = 3 has both its cases in B = 4: the guard writes "100.0" cut to 3.
-  EXPECT_NE(row->row(11).find("║  0.0  │  0.0  │  0.0  │  100  ║"), std::string::npos) << row->row(11);
+  EXPECT_NE(row->row(11).find("║    0  │    0  │    0  │  100  ║"), std::string::npos) << row->row(11);
 }
 
 TEST(QtaTabRun, EachDimensionIsEnteredOnItsOwnRowFromTheBottomUp) {
@@ -177,6 +178,54 @@ TEST(QtaTabRun, AWideVariableIsRemovedWithItsMessageAndTheReviewSheet) {
   EXPECT_TRUE(r.dumps[1].contains("min.val."));
   EXPECT_TRUE(r.dumps[1].contains("1250"));
   EXPECT_TRUE(find_dump(r, " select TABLES ") != nullptr);
+}
+
+// 32 cases: A = 1 once, 2 twice, 3 29 times; B = 1 with A = 1 and 2, else
+// 2. Shares on exact halves: 2 / 32 = 6.25 % and 1 / 32 = 3.125 %.
+test::RawFixture halves() {
+  test::RawFixture f;
+  f.names = {"A", "B"};
+  f.rows = {{1, 1}, {2, 1}, {2, 1}};
+  for (int k = 0; k < 29; ++k) f.rows.push_back({3, 2});
+  return f;
+}
+
+TEST(QtaTabRun, PercentagesOnExactHalvesRoundOnceUpInEveryTable) {
+  // The crosstabulation on screen and printed, the banner and the one-way
+  // table: 6.25 shows "6.3" with one decimal, 3.125 "3.13" with two.
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(halves()));
+  test::send_output_to_disk(dir, test::built_program("qta_tab"));
+  RunResult cross = run_program("qta_tab", dir, "<F1>t.qta<Enter>cl2<Enter>1<Enter><Enter><Enter><Enter><Enter><F2><dump>a"
+                                                "<Esc><Esc><Esc><Esc>");
+  RunResult banner = run_program("qta_tab", dir, "<F1>t.qta<Enter>b2<Enter>1<Enter><Enter><Esc>t<dump><Esc><Esc><Esc><Esc>");
+  RunResult one_way = run_program("qta_tab", dir, "<F1>t.qta<Enter>s1<Enter><dump><Esc><Esc><Esc>");
+  for (const RunResult* r : {&cross, &banner, &one_way}) {
+    EXPECT_EQ(r->exit_code, 211);
+    ASSERT_FALSE(r->dumps.empty());
+  }
+  const test::ScreenDump& grid = cross.dumps.front();
+  EXPECT_TRUE(grid.contains("Crosstabulation (% total)"));
+  EXPECT_NE(grid.row(10).find("  2:    6.3 ║      6.3     │        0     ║"), std::string::npos) << grid.row(10);
+  EXPECT_NE(grid.row(9).find("  1:    3.1 ║      3.1     │        0     ║"), std::string::npos) << grid.row(9);
+  const std::vector<std::string> printed = report_lines(dir.read("report.txt"));
+  const std::size_t at = line_index(printed, "(% total)");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t row_2 = line_index(printed, " 2:      6.3 ", at);
+  ASSERT_NE(row_2, std::string::npos);
+  EXPECT_NE(printed[row_2].find("      6.3     "), std::string::npos) << printed[row_2];
+  const test::ScreenDump& spread = banner.dumps.front();
+  EXPECT_TRUE(spread.contains("(total %)"));
+  EXPECT_TRUE(spread.contains("A       :       2║        6.3 ║"));
+  EXPECT_TRUE(spread.contains("A       :       1║        3.1 ║"));
+  const test::ScreenDump& sheet = one_way.dumps.front();
+  EXPECT_TRUE(sheet.contains("        1                                  ║        1 ║     3.13 ║     3.13 ║"));
+  EXPECT_TRUE(sheet.contains("        2                                  ║        2 ║     9.38 ║     6.25 ║"));
+  EXPECT_TRUE(sheet.contains("        3                                  ║       29 ║   100.00 ║    90.63 ║"));
+  if (::testing::Test::HasFailure()) {
+    for (const RunResult* r : {&cross, &banner, &one_way}) print_dumps(*r);
+    for (const std::string& line : printed) std::cout << line << "\n";
+  }
 }
 
 TEST(QtaTabRun, BannerInBothFormats) {
