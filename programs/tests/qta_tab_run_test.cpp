@@ -652,3 +652,45 @@ TEST(QtaTabRun, PrintedOneWayTableHeadsItsLabelColumn) {
 
 }  // namespace
 }  // namespace qta
+namespace qta {
+namespace {
+
+// A refused list on the COLUMN, ROW or CONTROL line: the shell's list message
+// in the list box's bottom line, the frame's corner kept, the dimension lines
+// below the box as they were.
+TEST(QtaTabRun, TheDimensionListsAnswerARefusedEntryWithTheListMessage) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    int box_bottom;  // the row two below the list field
+    int first;       // the message's first column
+    std::string message;
+    int line_row;    // the dimension line shown below the box
+    std::string line;
+  };
+  const std::vector<Case> cases{
+      {"letters", "abc", 21, 69, " CHARACTER ", 22, " COLUMN        variable list"},
+      {"a zero", "0", 21, 69, " TOO SMALL ", 22, " COLUMN        variable list"},
+      {"above the file's variables", "99", 21, 69, " TOO LARGE ", 22, " COLUMN        variable list"},
+      {"a falling range", "3-1", 21, 67, " 1\u22643 IN: 3-1 ", 22, " COLUMN        variable list"},
+      {"letters on the ROW line", "2<Enter>abc", 18, 69, " CHARACTER ", 22, " COLUMN        2 "},
+      {"too large on the CONTROL line", "2<Enter>1<Enter>9", 15, 69, " TOO LARGE ", 19, " ROW           1 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("t.qta", test::raw_file_bytes(three_by_four()));
+    RunResult r = run_program("qta_tab", dir, "<F1>t.qta<Enter>cl" + c.keys + "<Enter><dump><Esc><Esc><Esc><Esc><Esc><Esc>");
+    EXPECT_EQ(r.exit_code, 211);
+    ASSERT_FALSE(r.dumps.empty());
+    const test::ScreenDump& d = r.dumps.front();
+    EXPECT_EQ(d.text(c.box_bottom, c.first, 79), c.message) << d.row(c.box_bottom);
+    EXPECT_EQ(d.text(c.box_bottom, 80, 80), "\u255D") << d.row(c.box_bottom);
+    EXPECT_EQ(d.text(c.box_bottom, c.first - 1, c.first - 1), "\u2550") << d.row(c.box_bottom);
+    EXPECT_EQ(d.text(c.line_row, 3, 2 + static_cast<int>(c.line.size())), c.line) << d.row(c.line_row);
+    if (::testing::Test::HasFailure()) print_dumps(r);
+  }
+}
+
+}  // namespace
+}  // namespace qta
