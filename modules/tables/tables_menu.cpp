@@ -97,7 +97,8 @@ void draw_menu_screen(bool keep_panel) {
   for (int k = 0; k < 4; ++k) put_hot_key_text_at(kMenuRow + k, 3, 1, static_cast<int>(kItems[k].size()), kItems[k]);
   const TableWorkSpace& ws = table_work_space();
   if (ws.table_count > 0) {
-    const std::string count = std::to_string(ws.table_count) + (ws.banner ? " banner tables" : " tables") + " defined";
+    const std::string count = std::to_string(ws.table_count) + (ws.banner ? " banner table" : " table") +
+                              (ws.table_count == 1 ? "" : "s") + " defined";
     put_at(kCountRow, kCountColumn, count);
   }
   draw_indicator();

@@ -692,5 +692,24 @@ TEST(QtaTabRun, TheDimensionListsAnswerARefusedEntryWithTheListMessage) {
   }
 }
 
+TEST(QtaTabRun, TheMenuCountsTheTablesDefinedInTheSingularForOne) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"cl1<Enter>2<Enter><Enter>", "1 table defined"},
+      {"cl1-2<Enter>3<Enter><Enter>", "2 tables defined"},
+      {"b1<Enter>2<Enter>", "1 banner table defined"},
+      {"b1<Enter>2-4<Enter>", "3 banner tables defined"},
+  };
+  for (const auto& [keys, text] : cases) {
+    SCOPED_TRACE(text);
+    TempDir dir;
+    dir.write("t.qta", test::raw_file_bytes(three_by_four()));
+    RunResult r = run_program("qta_tab", dir, "<F1>t.qta<Enter>" + keys + "<dump><Esc><Esc><Esc><Esc><Esc>");
+    EXPECT_EQ(r.exit_code, 211);
+    ASSERT_FALSE(r.dumps.empty());
+    EXPECT_EQ(r.dumps.front().text(3, 50, 49 + static_cast<int>(text.size())), text) << r.dumps.front().row(3);
+    EXPECT_EQ(r.dumps.front().text(3, 50 + static_cast<int>(text.size()), 79), std::string(30 - text.size(), ' '));
+  }
+}
+
 }  // namespace
 }  // namespace qta
