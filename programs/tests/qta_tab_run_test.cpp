@@ -172,6 +172,8 @@ TEST(QtaTabRun, AWideVariableIsRemovedWithItsMessageAndTheReviewSheet) {
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 2u);
   EXPECT_EQ(r.dumps[0].text(24, 1, 16), " Some variables ");
+  // The input panel stays whole while the question waits.
+  EXPECT_EQ(r.dumps[0].text(11, 4, 15), "F8 - select:") << r.dumps[0].row(11);
   EXPECT_TRUE(r.dumps[0].contains(" Some variables with ranges wider than 1250, deleted "));
   EXPECT_TRUE(r.dumps[0].contains("review ranges of variables? (Y/N)"));
   EXPECT_TRUE(r.dumps[1].contains("VARIABLES in TABLES"));
@@ -709,6 +711,24 @@ TEST(QtaTabRun, TheMenuCountsTheTablesDefinedInTheSingularForOne) {
     EXPECT_EQ(r.dumps.front().text(3, 50, 49 + static_cast<int>(text.size())), text) << r.dumps.front().row(3);
     EXPECT_EQ(r.dumps.front().text(3, 50 + static_cast<int>(text.size()), 79), std::string(30 - text.size(), ' '));
   }
+}
+
+// X by Y with 60 and 50 categories: 3000 cells, above the 2500 of a
+// two-way table. The message waits with the panel whole above it.
+TEST(QtaTabRun, TheTwoWayCellLimitMessageLeavesThePanelWhole) {
+  TempDir dir;
+  test::RawFixture f;
+  f.names = {"X", "Y"};
+  f.rows = {{1, 1}, {60, 50}};
+  dir.write("t.qta", test::raw_file_bytes(f));
+  RunResult r = run_program("qta_tab", dir, "<F1>t.qta<Enter>cl1<Enter>2<Enter><Enter><Enter><dump>n<Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  const test::ScreenDump* d = find_dump(r, " Some 2-dimensional tables have more than 2500 cells; deleted ");
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(d->contains("review ranges of variables? (Y/N)"));
+  EXPECT_EQ(d->text(11, 4, 15), "F8 - select:") << d->row(11);
+  EXPECT_EQ(d->text(8, 4, 18), "F1 - data file:") << d->row(8);
+  if (::testing::Test::HasFailure()) print_dumps(r);
 }
 
 }  // namespace
