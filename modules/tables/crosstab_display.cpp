@@ -16,6 +16,7 @@
 #include "shell/screen/screen_lines.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
+#include "shell/screen/input_context.h"
 
 namespace qta {
 namespace {
@@ -368,6 +369,7 @@ std::string crosstab_names_title(const CrosstabSlice& slice) {
 }
 
 int show_crosstabulation(const CrosstabSlice& slice) {
+  const HelpTopicScope help(6);
   Screen s{slice, *slice.counts, {}, 1, 1, 1, 1};
   CrosstabView& view = crosstab_view();
   view.with_table = false;

@@ -20,6 +20,7 @@
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
+#include "shell/screen/input_context.h"
 
 namespace qta {
 namespace {
@@ -191,6 +192,7 @@ int compute_variable_ranges() {
     restore_row(panel_row);
     screen_reset = true;
     sound_beeps(1);
+    const HelpTopicScope help(4);
     if (ask_yes_no(static_cast<int>(kReviewRangesQuestion.size()), kReviewRangesQuestion) == 1)
       show_review_sheet(ws, raw_maximum);
     reset_screen();

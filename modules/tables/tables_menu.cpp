@@ -282,6 +282,7 @@ void reset_pass_totals() {
 }
 
 void define_table_dimensions(bool& variables_changed) {
+  const HelpTopicScope help(2);
   TableWorkSpace& ws = table_work_space();
   const bool banner = ws.banner != 0;
   const int most = banner ? 2 : kMaxDimensions;
@@ -321,6 +322,7 @@ void define_table_dimensions(bool& variables_changed) {
 }
 
 void edit_table_list(bool start_with_insert, bool& variables_changed) {
+  const HelpTopicScope help(3);
   TableWorkSpace& ws = table_work_space();
   if (start_with_insert) {
     if (insert_one_table(ws)) variables_changed = true;
@@ -401,6 +403,7 @@ void edit_table_list(bool start_with_insert, bool& variables_changed) {
 }
 
 int tables_specification_menu() {
+  const HelpTopicScope help(1);
   TableWorkSpace& ws = table_work_space();
   select_report_line_chars();
   last_key() = 0;

@@ -731,5 +731,28 @@ TEST(QtaTabRun, TheTwoWayCellLimitMessageLeavesThePanelWhole) {
   if (::testing::Test::HasFailure()) print_dumps(r);
 }
 
+// F9 twice opens the help page of the screen it is pressed on.
+TEST(QtaTabRun, EachScreenOpensItsOwnHelpPage) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"", "HELP 1  TAB  TABLE SPECIFICATION"},
+      {"cl", "HELP 2  TAB  TABLE DEFINITION"},
+      {"cl1<Enter>2<Enter><Enter>cr", "HELP 3  TAB  LIST OF TABLES"},
+      {"b2<Enter>1<Enter><Enter>", "HELP 5  TAB  BANNER TABLE"},
+      {"cl2<Enter>1<Enter><Enter><Enter>", "HELP 7  TAB  LIST OF COMPUTED TABLES"},
+      {"cl2<Enter>1<Enter><Enter><Enter><Enter><Enter>", "HELP 6  TAB  CROSSTABULATION"},
+      {"s<Enter>", "HELP 9  TAB  ONE-WAY TABLE"},
+  };
+  for (const auto& [keys, page] : cases) {
+    SCOPED_TRACE(page);
+    TempDir dir;
+    dir.write("t.qta", test::raw_file_bytes(three_by_four()));
+    RunResult r = run_program("qta_tab", dir, "<F1>t.qta<Enter>" + keys + "<F9><F9><dump><Esc><Esc><Esc><Esc><Esc><Esc><Esc><Esc><Esc>");
+    EXPECT_EQ(r.exit_code, 211);
+    ASSERT_FALSE(r.dumps.empty());
+    EXPECT_EQ(r.dumps.front().text(1, 1, static_cast<int>(page.size())), page) << r.dumps.front().row(1);
+    if (::testing::Test::HasFailure()) print_dumps(r);
+  }
+}
+
 }  // namespace
 }  // namespace qta

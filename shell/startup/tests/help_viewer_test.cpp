@@ -139,14 +139,14 @@ TEST(BundledHelp, GeneralHelpHasSixFixedPagesAndModuleHelpEndsWithAMarker) {
   }();
   ASSERT_EQ(general.size(), 6u * kHelpPageBytes);
   for (std::size_t line = 0; line < 6 * 24; ++line) EXPECT_EQ(general.substr(line * 82 + 80, 2), "\r\n") << line;
-  for (const char* name : {"NLN.HLP", "NON.HLP"}) {
+  for (const char* name : {"NLN.HLP", "NON.HLP", "REG.HLP", "TAB.HLP", "TIM.HLP"}) {
     SCOPED_TRACE(name);
     std::ifstream in(std::string(QTA_SOURCE_DIR) + "/help/" + name, std::ios::binary);
     const std::string module(std::istreambuf_iterator<char>(in), {});
     // The last page is offered only when a whole marker window follows it.
-    auto marker = module.rfind("\r\nHELP");
+    auto marker = module.rfind("\nHELP");
     ASSERT_NE(marker, std::string::npos);
-    EXPECT_GE(module.size(), marker + 2 + kHelpLineBytes);
+    EXPECT_GE(module.size(), marker + 1 + kHelpLineBytes);
   }
 }
 
