@@ -138,6 +138,26 @@ test::RawFixture four_measures() {
   return f;
 }
 
+// Typing the F limits keeps "F to remove:" on its row: while F to enter is
+// typed, after it, when it is refused, and while F to remove is typed.
+TEST(QtaRegEstimation, TheFRowKeepsItsLabelsWhileTheLimitsAreTyped) {
+  TempDir dir;
+  dir.write("fix.qta", test::raw_file_bytes(four_measures()));
+  RunResult r = run_program("qta_reg", dir,
+                            "<F1>fix.qta<Enter>v1-4<Enter><Enter><Enter>mf<dump>abc<Enter><dump><BS><BS><BS>4<Enter><dump>"
+                            "2<dump><Enter><dump><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 5u);
+  for (std::size_t k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(r.dumps[k].text(11, 42, 53), "F to remove:") << r.dumps[k].row(11);
+    EXPECT_NE(r.dumps[k].row(11).find("f - F to enter:"), std::string::npos) << r.dumps[k].row(11);
+  }
+  EXPECT_EQ(r.dumps[1].text(11, 64, 75), " CORRECT IT ") << r.dumps[1].row(11);
+  EXPECT_EQ(r.dumps[4].text(11, 55, 62), "   2.000") << r.dumps[4].row(11);
+  if (::testing::Test::HasFailure()) print_dumps(r);
+}
+
 TEST(QtaRegEstimation, DefinitionDialogValues) {
   TempDir dir;
   dir.write("fix.qta", test::raw_file_bytes(four_measures()));
