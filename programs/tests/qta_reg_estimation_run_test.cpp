@@ -78,6 +78,9 @@ TEST(QtaRegEstimation, LongleyForwardStepwiseStopsOnTolerance) {
   EXPECT_NE(row_with("GNP ").find(".967374"), std::string::npos);
   EXPECT_NE(row_with("UNEMPLOY").find("8.9247"), std::string::npos);
   EXPECT_NE(row_with("ARMED").find(".985100"), std::string::npos);
+  // The label heading: blank over "variable".
+  EXPECT_EQ(summary.text(6, 3, 10), "        ") << summary.row(6);
+  EXPECT_EQ(summary.text(7, 3, 10), "variable") << summary.row(7);
 }
 
 // The kept equation GNP, UNEMPLOY; then GNP, UNEMPLOY, ARMED: the change
@@ -98,6 +101,9 @@ TEST(QtaRegEstimation, LongleySingleStepComparisonWithTheKeptEquation) {
                       d->row(row).find(".985100") != std::string::npos);
   }
   EXPECT_TRUE(before);
+  // The label heading names the variables entered in the step.
+  EXPECT_EQ(d->text(6, 3, 10), "Variabls") << d->row(6);
+  EXPECT_EQ(d->text(7, 3, 10), "Entered:") << d->row(7);
   EXPECT_TRUE(after);
 }
 
