@@ -48,6 +48,14 @@ TEST(QtaRegEstimation, LongleyStandardRegressionScreenAndReport) {
   EXPECT_NE(report.find("-3482.2586"), std::string::npos);
 }
 
+// The row of the sheet's double rule under its title box; the label
+// heading stands in the two rows below it.
+int label_heading_rule(const test::ScreenDump& d) {
+  for (int row = 1; row <= 25; ++row)
+    if (d.text(row, 1, 1) == "\u2560") return row;
+  return 0;
+}
+
 // The F-limit loop was worked apart in exact arithmetic: GNP (R-square
 // 0.9673738, F 415.1026), UNEMPLOY (0.9806546, 8.9247), ARMED (0.9850996,
 // 3.5797); YEAR, the next best, has a tolerance below 0.01.
@@ -79,8 +87,9 @@ TEST(QtaRegEstimation, LongleyForwardStepwiseStopsOnTolerance) {
   EXPECT_NE(row_with("UNEMPLOY").find("8.9247"), std::string::npos);
   EXPECT_NE(row_with("ARMED").find(".985100"), std::string::npos);
   // The label heading: blank over "variable".
-  EXPECT_EQ(summary.text(6, 3, 10), "        ") << summary.row(6);
-  EXPECT_EQ(summary.text(7, 3, 10), "variable") << summary.row(7);
+  const int rule = label_heading_rule(summary);
+  EXPECT_EQ(summary.text(rule + 1, 3, 10), "        ") << summary.row(rule + 1);
+  EXPECT_EQ(summary.text(rule + 2, 3, 10), "variable") << summary.row(rule + 2);
 }
 
 // The kept equation GNP, UNEMPLOY; then GNP, UNEMPLOY, ARMED: the change
@@ -102,8 +111,9 @@ TEST(QtaRegEstimation, LongleySingleStepComparisonWithTheKeptEquation) {
   }
   EXPECT_TRUE(before);
   // The label heading names the variables entered in the step.
-  EXPECT_EQ(d->text(6, 3, 10), "Variabls") << d->row(6);
-  EXPECT_EQ(d->text(7, 3, 10), "Entered:") << d->row(7);
+  const int rule = label_heading_rule(*d);
+  EXPECT_EQ(d->text(rule + 1, 3, 10), "Variabls") << d->row(rule + 1);
+  EXPECT_EQ(d->text(rule + 2, 3, 10), "Entered:") << d->row(rule + 2);
   EXPECT_TRUE(after);
 }
 
