@@ -408,3 +408,11 @@ TEST(QtaRegEstimation, SecondDependentWithoutFPrintsTheMark) {
 
 }  // namespace
 }  // namespace qta
+namespace qta { namespace {
+TEST(QtaRegEstimation, ScratchResults) {
+  TempDir dir;
+  dir.write("LONGLEY.QTA", example_bytes("LONGLEY.QTA"));
+  RunResult r = run_program("qta_reg", dir, "<F1>LONGLEY.QTA<Enter>v1-7<Enter><Enter><Enter>v7<Enter>1-6<Enter><Enter><dump><Esc><Esc><Esc><Esc><Esc>");
+  print_dumps(r);
+}
+}}
