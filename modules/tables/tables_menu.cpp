@@ -203,15 +203,17 @@ bool insert_one_table(TableWorkSpace& ws) {
     field.error_row = dimension_row(j);
     field.error_column = 40;
     field.decimals = 0;
+    field.empty_entry_ends = true;
     float value = 0;
     std::int32_t code = 0;
     int cursor = 1;
-    if (edit_value_field(field, cursor, value, code) == 1) {
+    const int entered = edit_value_field(field, cursor, value, code);
+    if (entered == 1) {
       if (variables.empty()) return false;
       variables.pop_back();
       continue;
     }
-    if (code == 0) break;
+    if (entered == 2) break;
     if (check_value_range(dimension_row(j), 40, code, 1, variable_count()) != 0) {
       redraw = false;  // the message stays beside the field asked again
       continue;

@@ -422,9 +422,9 @@ TEST(QtaTabRun, InsDefinesOneTableVariableByVariable) {
   TempDir dir;
   dir.write("t.qta", test::raw_file_bytes(three_by_four()));
   // c s: one table in insert mode; 9 is refused (4 variables), Esc drops
-  // the last variable, 0 ends the definition.
+  // the last variable, 0 is refused too, an empty entry ends the definition.
   RunResult r = run_program("qta_tab", dir, "<F1>t.qta<Enter>cs<dump>2<Enter><dump>9<Enter><dump>3<Enter><Esc>1<Enter><dump>0<Enter>"
-                                            "<dump><Enter><Esc><Esc>");
+                                            "<dump><Enter><dump><Enter><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 5u);
   EXPECT_TRUE(r.dumps[0].contains("Enter var.numbs. to define table; <cr> end def."));
@@ -434,9 +434,13 @@ TEST(QtaTabRun, InsDefinesOneTableVariableByVariable) {
   EXPECT_EQ(r.dumps[1].text(5, 2, 2), "B");
   EXPECT_TRUE(r.dumps[2].contains("TOO  LARGE")) << r.dumps[2].row(19);
   EXPECT_EQ(r.dumps[3].text(5, 2, 14), "B        by A");
-  EXPECT_TRUE(r.dumps[4].contains("List of Tables"));
-  EXPECT_TRUE(r.dumps[4].contains("B        by A"));
-  EXPECT_FALSE(r.dumps[4].contains("by W"));
+  // The CONTROL field starts blank; 0 is no variable.
+  EXPECT_EQ(r.dumps[3].text(16, 31, 35), "     ") << r.dumps[3].row(16);
+  EXPECT_EQ(r.dumps[4].text(16, 40, 51), " TOO  SMALL ") << r.dumps[4].row(16);
+  ASSERT_GE(r.dumps.size(), 6u);
+  EXPECT_TRUE(r.dumps[5].contains("List of Tables"));
+  EXPECT_TRUE(r.dumps[5].contains("B        by A"));
+  EXPECT_FALSE(r.dumps[5].contains("by W"));
 }
 
 }  // namespace

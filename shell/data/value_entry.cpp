@@ -106,7 +106,8 @@ int edit_value_field(const ValueFieldSpec& f, int& cursor, float& value, std::in
   if (f.variable > 0) show_hint_line(3);
   else if (names_in_use) show_hint_line(2);
   const OutputField saved_field = output_field();
-  std::string text = formatted(f, value, code);
+  std::string text = f.empty_entry_ends ? std::string(static_cast<std::size_t>(std::max(1, f.length)), ' ')
+                                         : formatted(f, value, code);
   int result = 1;
   cursor = 1;  // the first key typed replaces the value shown
   for (;;) {
@@ -133,6 +134,10 @@ int edit_value_field(const ValueFieldSpec& f, int& cursor, float& value, std::in
     clear_value_message(f);
     const std::string_view typed(text.data(), text.size());
     const std::size_t first = typed.find_first_not_of(' ');
+    if (first == std::string_view::npos && f.empty_entry_ends) {
+      result = 2;
+      break;
+    }
     if (first != std::string_view::npos && (typed[first] == '\'' || typed[first] == '"') && f.variable > 0) {
       float found = 0.0f;
       const int r = label_code(f, typed, found);
