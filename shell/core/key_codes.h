@@ -17,6 +17,7 @@ constexpr int kSpace = 32;
 constexpr int kShiftTab = 0x0F00;
 constexpr int kF1 = 0x3B00;  // F1..F10 = 3B00h..4400h
 constexpr int kF2 = 0x3C00;
+constexpr int kF7 = 0x4100;
 constexpr int kF8 = 0x4200;
 constexpr int kF9 = 0x4300;
 constexpr int kF10 = 0x4400;
@@ -52,6 +53,7 @@ namespace qta::scan_key {
 
 constexpr int kF1 = key_code::scan_code(key_code::kF1);
 constexpr int kF2 = key_code::scan_code(key_code::kF2);
+constexpr int kF7 = key_code::scan_code(key_code::kF7);
 constexpr int kF8 = key_code::scan_code(key_code::kF8);
 constexpr int kF9 = key_code::scan_code(key_code::kF9);
 constexpr int kF10 = key_code::scan_code(key_code::kF10);

@@ -19,6 +19,14 @@ namespace {
 
 enum class Refusal { kNotFound, kNotStandard, kWrongKind, kTooManyVariables };
 
+// Keeps the report line and the cause of a refusal for callers without a screen.
+int note_refusal(std::string report, std::string cause) {
+  HeaderRefusal& r = last_header_refusal();
+  r.report = std::move(report);
+  r.cause = std::move(cause);
+  return kHeaderRefused;
+}
+
 void clear_from_row(int row) {
   const int rows = screen_rows();
   if (row > rows) return;
@@ -33,7 +41,7 @@ void put_coloured(std::string_view text, std::uint8_t attribute) {
 
 // The two report lines, the key wait and the cleared rows; closes the unit.
 int report_refusal(Refusal why, int row, int column, int unit, const UnitName& name, std::int32_t expected_kind,
-                   std::int32_t file_kind, int variables) {
+                   std::int32_t file_kind, int variables, std::string cause) {
   const ColourSettings& c = colour_settings();
   clear_from_row(row);
   set_output_position(row, column);
@@ -66,6 +74,7 @@ int report_refusal(Refusal why, int row, int column, int unit, const UnitName& n
     }
   }
   put_coloured(line, c.colour(1));
+  note_refusal(line, std::move(cause));
   close_unit(unit);
   sound_beep();
   if (row <= 23) prompt_any_key_bottom();
@@ -94,13 +103,20 @@ std::int64_t raw_labels_end(const DataFileInfo& info, int variables, int width) 
   return header_end + info.variable_label_bytes + info.value_label_bytes + info.long_label_bytes;
 }
 
-// Whether a raw file's label blocks and case names are of a size the layout
-// and the case reader can take, and lie inside the file.
-bool raw_sizes_fit(const DataFileInfo& info, int variables, int width, std::int64_t file_bytes) {
-  if (info.variable_label_bytes < 0 || info.variable_label_bytes > kMaxVariableLabelBlock) return false;
-  if (info.value_label_bytes < 0 || info.long_label_bytes < 0) return false;
-  if (info.case_name_length < 0 || info.case_name_length > kMaxCaseNameLength) return false;
-  return raw_labels_end(info, variables, width) <= file_bytes;
+// Why a raw file's label blocks or case names are not of a size the layout
+// and the case reader can take, or do not lie inside the file; empty when they fit.
+std::string raw_sizes_misfit(const DataFileInfo& info, int variables, int width, std::int64_t file_bytes) {
+  if (info.variable_label_bytes < 0 || info.variable_label_bytes > kMaxVariableLabelBlock)
+    return "variable-label block of " + std::to_string(info.variable_label_bytes) + " bytes (0 to 32767)";
+  if (info.value_label_bytes < 0 || info.long_label_bytes < 0)
+    return "label block of negative size (" + std::to_string(info.value_label_bytes) + ", " +
+           std::to_string(info.long_label_bytes) + " bytes)";
+  if (info.case_name_length < 0 || info.case_name_length > kMaxCaseNameLength)
+    return "case names of " + std::to_string(info.case_name_length) + " characters (0 to 80)";
+  if (raw_labels_end(info, variables, width) > file_bytes)
+    return "header and label blocks end at byte " + std::to_string(raw_labels_end(info, variables, width)) +
+           ", past the end of the file (" + std::to_string(file_bytes) + " bytes)";
+  return {};
 }
 
 // The whole case records that a raw file's data area holds.
@@ -123,53 +139,64 @@ void report_short_data_area(std::int64_t present, std::int32_t claimed) {
 
 }  // namespace
 
+HeaderRefusal& last_header_refusal() {
+  static HeaderRefusal refusal;
+  return refusal;
+}
+
 int open_data_file_header(bool header_only, int row, int column, int unit, std::int32_t expected_kind,
                           std::int32_t& cases, std::int16_t& variables, const UnitName& file_name,
                           int& name_length, int& sections, SectionLengths& lengths, const SectionBuffers& buffers) {
   if (is_invalid_unit(unit)) return kHeaderRefused;
+  note_refusal({}, {});
   name_length = static_cast<int>(file_name.used_length());
   UnitTable& t = unit_table();
   const std::int32_t position_before = t.position_of(unit);
   open_unit(unit, file_name);
   if (t.handle_of(unit) == kClosedHandle) {
     io_error_word() = 0;
-    return report_refusal(Refusal::kNotFound, row, column, unit, file_name, expected_kind, 0, 0);
+    return report_refusal(Refusal::kNotFound, row, column, unit, file_name, expected_kind, 0, 0,
+                          "it cannot be opened");
   }
   const std::int64_t file_bytes = file_size(t.handle_of(unit));
 
   std::array<std::byte, kHeaderBytes> head{};
   if (read_unit_at(unit, 0, head) != 0) {
     close_unit(unit);
-    return kHeaderRefused;
+    return note_refusal("Internal read error", "its 24 header bytes cannot be read");
   }
   const DataFileHeader h = decode_data_file_header(head);
   if (h.magic.view() != "QTA ")
-    return report_refusal(Refusal::kNotStandard, row, column, unit, file_name, expected_kind, h.kind, 0);
+    return report_refusal(Refusal::kNotStandard, row, column, unit, file_name, expected_kind, h.kind, 0,
+                          "its first four bytes are not \"QTA \"");
   if (h.kind != expected_kind)
-    return report_refusal(Refusal::kWrongKind, row, column, unit, file_name, expected_kind, h.kind, 0);
+    return report_refusal(Refusal::kWrongKind, row, column, unit, file_name, expected_kind, h.kind, 0,
+                          "its kind code is " + std::to_string(h.kind) + ", not " + std::to_string(expected_kind));
 
   cases = h.cases;
   variables = static_cast<std::int16_t>(h.variables & 0xFFFF);
   if (variables > kMaxVariables)
     return report_refusal(Refusal::kTooManyVariables, row, column, unit, file_name, expected_kind, h.kind,
-                          variables);
+                          variables, std::to_string(variables) + " variables; at most 300");
 
-  auto not_standard = [&] {
-    return report_refusal(Refusal::kNotStandard, row, column, unit, file_name, expected_kind, h.kind, 0);
+  auto not_standard = [&](std::string cause) {
+    return report_refusal(Refusal::kNotStandard, row, column, unit, file_name, expected_kind, h.kind, 0,
+                          std::move(cause));
   };
   // A section table that our buffers cannot hold, or a width the case
   // buffers are not made for, would be misread: refuse it.
   const int n = h.sections;
-  if (n < 1 || n > kSectionBuffers) return not_standard();
+  if (n < 1 || n > kSectionBuffers) return not_standard(std::to_string(n) + " sections (1 to 9)");
   // Stored widths 0..4 mean 4-byte reals; a negative one is damage.
-  if (h.value_width < 0) return not_standard();
+  const std::string width_cause = "value width " + std::to_string(h.value_width) + " (4 or 8)";
+  if (h.value_width < 0) return not_standard(width_cause);
   const int width = h.value_width < 5 ? 4 : h.value_width;
-  if (width != 4 && width != 8) return not_standard();
+  if (width != 4 && width != 8) return not_standard(width_cause);
 
   std::array<std::byte, 2 * kSectionBuffers> length_bytes{};
   if (read_unit_at(unit, kHeaderBytes, std::span(length_bytes).first(static_cast<std::size_t>(2 * n))) != 0) {
     close_unit(unit);
-    return kHeaderRefused;
+    return note_refusal("Internal read error", "its section lengths cannot be read");
   }
   SectionLengths stored{};
   for (int k = 0; k < n; ++k) stored[static_cast<std::size_t>(k)] = get_i16le(length_bytes, static_cast<std::size_t>(2 * k));
@@ -183,10 +210,12 @@ int open_data_file_header(bool header_only, int row, int column, int unit, std::
     if (length <= 0) continue;
     if (k <= to_read) {
       std::span<std::byte> buffer = buffers[static_cast<std::size_t>(k - 1)];
-      if (static_cast<std::size_t>(length) > buffer.size()) return not_standard();
+      if (static_cast<std::size_t>(length) > buffer.size())
+        return not_standard("section " + std::to_string(k) + " of " + std::to_string(length) +
+                            " bytes, more than it can hold");
       if (read_unit_at(unit, offset, buffer.first(static_cast<std::size_t>(length))) != 0) {
         close_unit(unit);
-        return kHeaderRefused;
+        return note_refusal("Internal read error", "section " + std::to_string(k) + " cannot be read");
       }
       if (k == 1) std::copy_n(buffer.begin(), std::min<std::size_t>(kInfoBytes, static_cast<std::size_t>(length)), info_bytes.begin());
     }
@@ -198,13 +227,16 @@ int open_data_file_header(bool header_only, int row, int column, int unit, std::
     show_message(4);
     close_unit(unit);
     sound_beep();
-    return kHeaderRefused;
+    return note_refusal("Empty file", variables < 1 ? "no variables" : "no cases");
   }
   if (h.kind == kRawDataKind) {
     // Raw data is positioned from the standard sizes, so a file whose table
     // says otherwise would be read in the wrong places.
-    if (!raw_section_lengths_are_standard(variables, width, info, n, stored)) return not_standard();
-    if (!raw_sizes_fit(info, variables, width, file_bytes)) return not_standard();
+    if (!raw_section_lengths_are_standard(variables, width, info, n, stored))
+      return not_standard("section lengths other than those of " + std::to_string(variables) +
+                          " variables of width " + std::to_string(width) + " with these label blocks");
+    if (std::string misfit = raw_sizes_misfit(info, variables, width, file_bytes); !misfit.empty())
+      return not_standard(std::move(misfit));
   }
   // The case count is the records the file holds, never more: a data pass
   // then ends at the last case instead of failing there with a read error.
@@ -217,7 +249,7 @@ int open_data_file_header(bool header_only, int row, int column, int unit, std::
         show_message(4);
         close_unit(unit);
         sound_beep();
-        return kHeaderRefused;
+        return note_refusal("Empty file", "no whole case record in the data area");
       }
     }
   }
