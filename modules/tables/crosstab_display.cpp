@@ -2,13 +2,15 @@
 #include "modules/tables/crosstab_display.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "modules/tables/crosstab_printing.h"
 #include "modules/tables/statistics_box.h"
 #include "platform/video_memory.h"
 #include "shell/data/report_file_dialog.h"
 #include "shell/core/key_codes.h"
-#include "shell/core/number_fields.h"
+#include "shell/core/number_format.h"
+#include "shell/core/number_special.h"
 #include "shell/core/shared_settings.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/messages.h"
@@ -346,13 +348,17 @@ std::string format_percent_text(double percent, int width, bool row_percent) {
   if ((percent > first_limit && width < 4) || (percent > 99.95 && width <= 4))
     return std::string("100.0").substr(0, at(width));
   // The shell's writer, as the banner and one-way tables use it: halves
-  // round up, and a narrow field drops the decimals before it cuts.
-  std::string text(at(std::max(width, 1)), ' ');
-  TextFormatParams& p = text_format_params();
-  const TextFormatParams saved = p;
-  p = TextFormatParams{1, static_cast<std::int16_t>(text.size()), 1};
-  format_real4_to_text(static_cast<float>(percent), text);
-  p = saved;
+  // round up, a whole number keeps its decimal, and a narrow field drops the
+  // decimals before it cuts.
+  const auto written = [&](std::uint8_t flags) {
+    std::vector<char> buffer(at(std::max(width, 1)) + 24, ' ');
+    set_number_format(flags, std::max(width, 1), 1, buffer, 0, 14);
+    format_real8(widen_real4(static_cast<float>(percent)));
+    return std::string(buffer.data(), at(std::max(width, 1)));
+  };
+  std::string text = written(0);
+  // Rounded to a whole number that only fits without its point ("100").
+  if (text.find('E') != std::string::npos) text = written(number_flag::kNoPointIfIntegral);
   return text;
 }
 

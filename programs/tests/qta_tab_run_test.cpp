@@ -108,16 +108,16 @@ TEST(QtaTabRun, CrosstabulationInEachContentWithItsMargins) {
   const test::ScreenDump* total = find_dump(r, "Crosstabulation (% total)");
   ASSERT_NE(total, nullptr);
   // 1 / 8 = 12.5 %, in a field of 3 the shell's writer keeps the whole
-  // part: "13."; the margin 3 / 8 = 37.5 %: "38."; nothing: "0".
-  EXPECT_NE(total->row(9).find("  1:    38. ║  13.  │  13.  │    0  │  13.  ║"), std::string::npos) << total->row(9);
+  // part: "13."; the margin 3 / 8 = 37.5 %: "38."; nothing: "0.0".
+  EXPECT_NE(total->row(9).find("  1:    38. ║  13.  │  13.  │  0.0  │  13.  ║"), std::string::npos) << total->row(9);
   const test::ScreenDump* column = find_dump(r, "Crosstabulation (% column)");
   ASSERT_NE(column, nullptr);
   // Column B = 4 holds 1, 0, 2: 33.3 %, 0 %, 66.7 %.
-  EXPECT_NE(column->row(11).find("║    0  │    0  │    0  │  67.  ║"), std::string::npos) << column->row(11);
+  EXPECT_NE(column->row(11).find("║  0.0  │  0.0  │  0.0  │  67.  ║"), std::string::npos) << column->row(11);
   const test::ScreenDump* row = find_dump(r, "Crosstabulation (% row)");
   ASSERT_NE(row, nullptr);
   // A = 3 has both its cases in B = 4: the guard writes "100.0" cut to 3.
-  EXPECT_NE(row->row(11).find("║    0  │    0  │    0  │  100  ║"), std::string::npos) << row->row(11);
+  EXPECT_NE(row->row(11).find("║  0.0  │  0.0  │  0.0  │  100  ║"), std::string::npos) << row->row(11);
 }
 
 TEST(QtaTabRun, EachDimensionIsEnteredOnItsOwnRowFromTheBottomUp) {
@@ -208,8 +208,8 @@ TEST(QtaTabRun, PercentagesOnExactHalvesRoundOnceUpInEveryTable) {
   }
   const test::ScreenDump& grid = cross.dumps.front();
   EXPECT_TRUE(grid.contains("Crosstabulation (% total)"));
-  EXPECT_NE(grid.row(10).find("  2:    6.3 ║      6.3     │        0     ║"), std::string::npos) << grid.row(10);
-  EXPECT_NE(grid.row(9).find("  1:    3.1 ║      3.1     │        0     ║"), std::string::npos) << grid.row(9);
+  EXPECT_NE(grid.row(10).find("  2:    6.3 ║      6.3     │      0.0     ║"), std::string::npos) << grid.row(10);
+  EXPECT_NE(grid.row(9).find("  1:    3.1 ║      3.1     │      0.0     ║"), std::string::npos) << grid.row(9);
   const std::vector<std::string> printed = report_lines(dir.read("report.txt"));
   const std::size_t at = line_index(printed, "(% total)");
   ASSERT_NE(at, std::string::npos);
