@@ -170,8 +170,14 @@ HostPath host_path(std::string_view dos_name) {
   if (!path.empty() && path.back() == '/' && path.size() > 1) path.pop_back();
   bool missing = false;
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    const std::string& p = parts[i];
+    std::string p = parts[i];
     std::string found = (p == "." || p == ".." || missing) ? std::string() : find_case_blind(path, p);
+    // "NAME." is DOS for a name without an extension (the file picker hands
+    // such names back so), unless a host entry has that very name.
+    if (found.empty() && p.size() > 1 && p.find('.') == p.size() - 1) {
+      p.pop_back();
+      if (!missing) found = find_case_blind(path, p);
+    }
     std::string use = found.empty() ? p : found;
     if (found.empty() && p != "." && p != ".." && i + 1 < parts.size()) missing = true;
     if (path.empty()) path = use;

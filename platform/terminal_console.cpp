@@ -14,6 +14,10 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
+// From the terminfo interface (X/Open), whose header's capability macros
+// ("lines", "columns", ...) would clash with names here.
+extern "C" int tputs(const char* str, int affcnt, int (*putc)(int));
+
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -28,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -221,12 +226,18 @@ class TerminalConsole final : public Console {
     ::doupdate();
   }
 
+  // The child runs on our alternate screen, cleared: what it writes must not
+  // land on the terminal's own screen, which the user gets back unchanged
+  // when the program ends. A child that takes the alternate screen itself
+  // leaves it when it ends; the next drawing here takes it again.
   void suspend() override {
     if (!active_ || suspended_) return;
     ::def_prog_mode();
     ::endwin();
     suspended_ = true;
-    g_restore.active = 0;
+    own_alternate_ = put_caps({"smcup", "clear"});
+    // A signal while the child runs still leaves the alternate screen.
+    g_restore.active = own_alternate_ ? 1 : 0;
   }
 
   void resume() override {
@@ -236,6 +247,7 @@ class TerminalConsole final : public Console {
     }
     if (!active_ || !suspended_) return;
     suspended_ = false;
+    own_alternate_ = false;
     redraw_all();
   }
 
@@ -264,6 +276,8 @@ class TerminalConsole final : public Console {
     if (!active_) return;
     if (held_) leave_held_terminal();
     if (!suspended_) ::endwin();
+    else if (own_alternate_) put_caps({"rmcup"});
+    own_alternate_ = false;
     active_ = false;
     suspended_ = false;
     g_restore.active = 0;
@@ -405,6 +419,23 @@ class TerminalConsole final : public Console {
       if (n <= 0) break;
       done += static_cast<std::size_t>(n);
     }
+  }
+
+  // Writes the terminal's strings for these caps (with their padding) while
+  // the library is out; false when the terminal lacks the first.
+  static bool put_caps(std::initializer_list<const char*> names) {
+    static std::string out;
+    out.clear();
+    bool first = true;
+    for (const char* name : names) {
+      char* s = ::tigetstr(name);
+      const bool have = s != nullptr && s != reinterpret_cast<char*>(-1);
+      if (first && !have) return false;
+      first = false;
+      if (have) ::tputs(s, 1, [](int c) { out += static_cast<char>(c); return c; });
+    }
+    write_out(out);
+    return true;
   }
 
   // The terminal as the child left it, the prompt's line ended.
@@ -580,6 +611,7 @@ class TerminalConsole final : public Console {
   bool active_ = false;
   bool suspended_ = false;
   bool held_ = false;  // suspended, a child's output kept until a key
+  bool own_alternate_ = false;  // suspended on the alternate screen we took
   bool prompt_shown_ = false;
   bool have_held_mode_ = false;
   termios held_mode_{};

@@ -188,11 +188,11 @@ std::int16_t run_estimation(const EstimationServices& services, double& loss) {
   std::int16_t limit = run.maximum_iterations;
 
   MinimiserHooks hooks;
-  hooks.loss = services.loss;
-  hooks.show_iteration_line = [n](std::int16_t iteration, double value, std::span<const double> parameters) {
-    show_iteration_line(iteration, value, parameters, n);
+  hooks.objective = objective_of(services.loss);
+  hooks.iteration_line = [n](int iteration, double value, std::span<const double> parameters) {
+    show_iteration_line(static_cast<std::int16_t>(iteration), value, parameters, n);
   };
-  hooks.poll_user_break = services.poll_user_break;
+  hooks.user_break = services.poll_user_break;
   hooks.set_processing_finished = [](bool finished) { processing_idle_flag() = finished ? 1 : 0; };
 
   const bool printed = report_is_printed();
@@ -214,7 +214,7 @@ std::int16_t run_estimation(const EstimationServices& services, double& loss) {
       }
       if (method == 2) state.standard_errors_available = 1;
       QuasiNewtonFactors& q = ws.quasi_newton;
-      quasi_newton_minimize(hooks, n, ws.estimates, loss, q.gradient, q.hessian, q.work, kFirstReduction,
+      quasi_newton_minimize(hooks, n, ws.estimates, loss, q.gradient, q.hessian, kFirstReduction,
                             ws.step_sizes, kDifferenceStep, criterion, quasi_newton_mode, limit, 1, status);
     } else if (method == 1 || method == 3) {
       SimplexWork& s = ws.simplex;

@@ -21,12 +21,11 @@ constexpr int kSimplexLeadingDimension = kMaxParameters;
 
 // The quasi-Newton minimiser's lasting state: the LDL' factors of its Hessian
 // approximation (column-packed while estimating; re-packed by rows for the
-// standard errors), its last gradient estimate and its work vector of 4n values.
+// standard errors) and its last gradient estimate.
 // The factors survive a call so that "30 more iterations" can go on with them.
 struct QuasiNewtonFactors {
   std::array<double, kPackedCapacity> hessian{};
   std::array<double, kMaxParameters> gradient{};
-  std::array<double, 4 * kMaxParameters> work{};
 };
 
 // Simplex: the vertices, one per column (leading dimension 50, n + 1 columns),

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <utility>
 
+#include "shell/stats/packed_sweep.h"
+
 namespace qta {
 
 namespace {
@@ -42,26 +44,6 @@ double covariance_scale_factor(std::int16_t choice, double loss, std::int32_t va
                                bool least_squares_loss) {
   if (choice == mse_choice::kNo) return 2.0 * loss / static_cast<double>(valid_cases - n);
   return least_squares_loss ? kLeastSquaresScale : kLikelihoodScale;
-}
-
-void sweep_packed_pivot(std::span<double> a, std::int16_t n, std::int16_t k, std::uint8_t& failed) {
-  failed = 0;
-  const double d = a[packed(k, k)];
-  if (std::fabs(d) < kPivotLimit) {
-    failed = 1;
-    return;
-  }
-  for (int i = 1; i <= n; ++i) {
-    if (i == k) continue;
-    for (int j = 1; j <= i; ++j) {
-      if (j == k) continue;
-      a[packed(i, j)] = a[packed(i, j)] - a[packed(i, k)] * a[packed(j, k)] / d;
-    }
-  }
-  for (int i = 1; i <= n; ++i) {
-    if (i != k) a[packed(i, k)] = a[packed(i, k)] / d;
-  }
-  a[packed(k, k)] = -1.0 / d;
 }
 
 std::int16_t invert_hessian_factors(std::span<const double> factors, std::span<double> variances,
@@ -106,9 +88,7 @@ std::int16_t invert_hessian_factors(std::span<const double> factors, std::span<d
   std::copy_n(scratch.begin(), count, covariance.begin());
   inversion_failed = 0;
   for (int k = 1; k <= n; ++k) {
-    std::uint8_t failed = 0;
-    sweep_packed_pivot(covariance, n, static_cast<std::int16_t>(k), failed);
-    if (failed != 0) {
+    if (!sweep_packed_pivot(covariance, n, k, kPivotLimit)) {
       inversion_failed = 1;
       return inversion_result::kIllConditioned;
     }

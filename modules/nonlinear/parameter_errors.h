@@ -50,11 +50,6 @@ std::int16_t invert_hessian_factors(std::span<const double> factors, std::span<d
                                     int leading_dimension, std::int16_t n, std::int32_t count,
                                     std::uint8_t& inversion_failed, double s);
 
-// One sweep step on pivot k (1-based) of the packed symmetric n x n matrix a;
-// failed = 1 (a unchanged) when |a(k, k)| < 1E-25. Sweeping every pivot once
-// turns a positive definite matrix into minus its inverse.
-void sweep_packed_pivot(std::span<double> a, std::int16_t n, std::int16_t k, std::uint8_t& failed);
-
 // The p-level of an F value with (df1, df2) degrees of freedom.
 using FTestPLevel = std::function<double(float f, float df1, float df2)>;
 

@@ -12,6 +12,7 @@
 #include "modules/nonlinear/nonlinear_work_area.h"
 #include "modules/nonlinear/parameter_errors.h"
 #include "shell/stats/f_distribution.h"
+#include "shell/stats/packed_sweep.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
@@ -25,14 +26,25 @@ constexpr int kSheetLeadingDimension = kMaxParameters;
 constexpr std::string_view kTooFew = " Too few Q-N iterations; cannot compute standard errors. ";
 constexpr std::string_view kIllConditioned = " Matrix ill conditioned; cannot compute standard errors.";
 constexpr std::string_view kCannotCompute = " Covariance matrix cannot be computed.";
+// A pivot of the unit-diagonal Hessian this close to zero is taken as zero: the
+// second differences carry relative errors up to about 1e-6 (loss_hessian.h),
+// so a smaller share of a parameter's curvature cannot be told from none.
+constexpr double kRankShare = 1e-6;
 
 std::uint8_t g_inversion_failed = 0;
+ErrorFactors g_error_factors = ErrorFactors::by_differences;
 
 // Inverts the factors into the work area; a failure shows its message.
 std::int16_t invert(double s) {
   NonlinearWorkArea& ws = nonlinear_work_area();
   ParameterErrorWork& e = ws.errors;
   const std::int16_t n = ws.parameter_count;
+  if (g_error_factors == ErrorFactors::singular) {
+    g_inversion_failed = 1;
+    sound_beep();
+    show_error_and_wait(kIllConditioned);
+    return inversion_result::kIllConditioned;
+  }
   const std::int16_t result =
       invert_hessian_factors(e.factors, e.variances, e.covariance, e.scratch, e.sheet,
                              kSheetLeadingDimension, n, n * (n + 1) / 2, g_inversion_failed, s);
@@ -83,7 +95,9 @@ void show_preparing() {
 
 std::uint8_t& inversion_failed() { return g_inversion_failed; }
 
-bool prepare_error_factors() {
+ErrorFactors error_factors() { return g_error_factors; }
+
+ErrorFactors prepare_error_factors() {
   NonlinearWorkArea& ws = nonlinear_work_area();
   const std::int16_t n = ws.parameter_count;
   ParameterErrorWork& e = ws.errors;
@@ -95,12 +109,17 @@ bool prepare_error_factors() {
     return value;
   };
   std::array<double, kPackedCapacity> hessian{};
-  const bool by_differences =
-      loss_hessian_by_differences(loss, estimates, n, hessian) && factor_positive_definite(hessian, n);
-  e.factors = by_differences ? hessian : ws.quasi_newton.hessian;
+  g_error_factors = ErrorFactors::quasi_newton;
+  if (loss_hessian_by_differences(loss, estimates, n, hessian)) {
+    const SymmetricShape shape = symmetric_shape(hessian, n, kRankShare);
+    if (shape == SymmetricShape::singular) g_error_factors = ErrorFactors::singular;
+    else if (shape == SymmetricShape::positive_definite && factor_positive_definite(hessian, n))
+      g_error_factors = ErrorFactors::by_differences;
+  }
+  e.factors = g_error_factors == ErrorFactors::by_differences ? hessian : ws.quasi_newton.hessian;
   // The results read the sum of squares of the last evaluation: that of the estimates.
   loss(estimates);
-  return by_differences;
+  return g_error_factors;
 }
 
 ResultSheet build_parameter_table(float n_effective, bool with_rescaling, double s) {
@@ -131,6 +150,12 @@ ResultSheet build_parameter_table(float n_effective, bool with_rescaling, double
   sheet.heading_2 = parameter_names();
   sheet.title[0] = "Parameter Estimates";
   sheet.title_width = 19;
+  if (state.standard_errors_available && g_error_factors == ErrorFactors::quasi_newton) {
+    // The Hessian of the loss is not positive definite (the estimates are not
+    // at a minimum) or could not be had: the approximation stands in.
+    sheet.title[0] = "Parameter Estimates (Q-N Std.Err.)";
+    sheet.title_width = 34;
+  }
   if (state.standard_errors_available && with_rescaling) {
     sheet.title[1] = "Standard Errors were computed";
     sheet.title[2] = "after rescaling MS error to 1.";

@@ -9,12 +9,20 @@
 
 namespace qta {
 
+// Where the factors that the tables invert come from.
+enum class ErrorFactors {
+  by_differences,  // the Hessian of the loss at the estimates, positive definite
+  quasi_newton,    // the re-packed quasi-Newton ones: that Hessian is of full rank but not
+                   // positive definite, or could not be computed
+  singular,        // none: that Hessian is of lower rank (parameters the model cannot tell apart)
+};
+
 // After an estimation with standard errors: the factors that the tables
-// invert, those of the Hessian of the loss at the estimates by differences
-// when it is positive definite (true), else the re-packed quasi-Newton ones.
-// Evaluates the loss through the module's evaluation context, last at the
-// estimates.
-bool prepare_error_factors();
+// invert. Evaluates the loss through the module's evaluation context, last at
+// the estimates.
+ErrorFactors prepare_error_factors();
+// The outcome of the latest prepare_error_factors.
+ErrorFactors error_factors();
 
 // The outcome of the latest inversion or degrees-of-freedom check; kept
 // across results screens.

@@ -86,7 +86,8 @@ bool logit_or_probit() {
 
 bool offered(int item) {
   const bool se = nonlinear_results_state().standard_errors_available != 0;
-  if (item == 2 || item == 8) return se;
+  if (item == 2) return se && error_factors() != ErrorFactors::singular;
+  if (item == 8) return se;
   if (item == 7) return g_previous.set != 0;
   return true;
 }

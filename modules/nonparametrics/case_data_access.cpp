@@ -97,10 +97,6 @@ int read_case_pair(int x_slot, int x_variable, int y_slot, int y_variable, std::
   nonpar_interrupted() = false;
   valid = true;
   spare = false;
-  if (poll_user_break() != 0) {
-    nonpar_interrupted() = true;
-    return 1;
-  }
   if (read_value_of_case(case_number, static_cast<std::int16_t>(x_variable), x, 0.0) != 0) {
     nonpar_interrupted() = true;
     return 1;

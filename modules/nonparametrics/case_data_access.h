@@ -39,7 +39,8 @@ int read_case_value(int missing_slot, std::span<std::byte> case_buffer, std::spa
 
 // One or two variables of the case read by position (no selection, no
 // weight). y_variable <= 0: x alone, y and its code left untouched. An
-// invalid x returns at once with valid false. 1 after a break or a failed read.
+// invalid x returns at once with valid false. 1 after a failed read; the
+// caller polls for a break before each case.
 int read_case_pair(int x_slot, int x_variable, int y_slot, int y_variable, std::span<const double> missing_codes,
                    std::int32_t case_number, bool& valid, bool& spare, double& x, double& x_code, double& y,
                    double& y_code);

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "modules/nonparametrics/nonpar_values.h"
-#include "modules/nonparametrics/rank_test_run.h"
+#include "shell/stats/ranks.h"
 #include "shell/stats/chi_square.h"
 
 namespace qta {

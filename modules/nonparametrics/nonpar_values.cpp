@@ -72,20 +72,3 @@ void place_text(std::string& line, int column, std::string_view text) {
 }
 
 }  // namespace qta
-
-#include "shell/stats/ranks.h"
-
-namespace qta {
-
-void sort_with_companion(std::span<float> keys, std::span<float> companion, int n) {
-  n = std::min<int>({n, static_cast<int>(keys.size()), static_cast<int>(companion.size())});
-  if (n <= 0) return;
-  std::vector<std::uint32_t> tags(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) tags[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(i);
-  sort_reals_with_tags(keys, tags, n);
-  std::vector<float> moved(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) moved[static_cast<std::size_t>(i)] = companion[tags[static_cast<std::size_t>(i)]];
-  std::copy(moved.begin(), moved.end(), companion.begin());
-}
-
-}  // namespace qta

@@ -45,10 +45,3 @@ std::string padded_text(std::string_view text, std::size_t n);
 void place_text(std::string& line, int column, std::string_view text);
 
 }  // namespace qta
-
-namespace qta {
-
-// Ascending heap sort of the keys carrying the companion values along.
-void sort_with_companion(std::span<float> keys, std::span<float> companion, int n);
-
-}  // namespace qta

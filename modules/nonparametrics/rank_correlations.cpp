@@ -6,23 +6,46 @@
 #include <vector>
 
 #include "modules/nonparametrics/nonpar_values.h"
-#include "modules/nonparametrics/rank_test_run.h"
+#include "shell/stats/ranks.h"
 #include "shell/stats/f_distribution.h"
 
 namespace qta {
 
-void spearman_r(int n, std::span<const float> x, std::span<const float> y, float& d2, float& r, float& t, float& p) {
+namespace {
+
+constexpr std::size_t kCachedLists = 64;
+
+}  // namespace
+
+const std::vector<float>& RankCache::ranks_of(std::span<const float> values, int n, float& tie_sum) {
+  n = std::clamp<int>(n, 0, static_cast<int>(values.size()));
+  const std::span<const float> list = values.first(static_cast<std::size_t>(n));
+  for (auto it = entries_.begin(); it != entries_.end(); ++it)
+    if (std::equal(list.begin(), list.end(), it->values.begin(), it->values.end())) {
+      entries_.splice(entries_.end(), entries_, it);
+      tie_sum = it->tie_sum;
+      return it->ranks;
+    }
+  if (entries_.size() >= kCachedLists) entries_.pop_front();
+  Entry& e = entries_.emplace_back();
+  e.values.assign(list.begin(), list.end());
+  e.ranks.resize(list.size());
+  rank_in_own_order(list, e.ranks, n, e.tie_sum);
+  tie_sum = e.tie_sum;
+  return e.ranks;
+}
+
+void spearman_r(int n, std::span<const float> x, std::span<const float> y, float& d2, float& r, float& t, float& p,
+                RankCache* cache) {
   n = std::min<int>({n, static_cast<int>(x.size()), static_cast<int>(y.size())});
   r = t = p = not_computed4();
   d2 = 0.0f;
   if (n < 1) return;
-  std::vector<float> xs(x.begin(), x.begin() + n), ys(y.begin(), y.begin() + n);
-  // Ranks of x, pairs kept together; then ranks of y.
-  sort_with_companion(xs, ys, n);
+  RankCache own;
+  RankCache& ranks = cache != nullptr ? *cache : own;
   float tx = 0.0f, ty = 0.0f;
-  rank_with_ties(n, xs, tx);
-  sort_with_companion(ys, xs, n);
-  rank_with_ties(n, ys, ty);
+  const std::vector<float>& xs = ranks.ranks_of(x, n, tx);
+  const std::vector<float>& ys = ranks.ranks_of(y, n, ty);
   double d = 0.0;
   for (int i = 0; i < n; ++i) {
     const double diff = static_cast<double>(xs[static_cast<std::size_t>(i)]) - ys[static_cast<std::size_t>(i)];

@@ -14,14 +14,40 @@
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <span>
+#include <vector>
 
 namespace qta {
 
 enum class CorrelationKind : std::int16_t { spearman = 1, kendall = 2, gamma = 3 };
 
-// Sorts and ranks copies; R, t, p are the mark where not computed.
-void spearman_r(int n, std::span<const float> x, std::span<const float> y, float& d2, float& r, float& t, float& p);
+// The ranks of lists of values, kept so that a list ranked once is not
+// ranked again: in a correlation matrix every pair without a case deleted
+// for the other variable hands over a variable's whole list. A list counts
+// as the same when its values compare equal one by one, so the ranks are
+// those of ranking it anew.
+class RankCache {
+ public:
+  // The ranks of the first n values in their own order, and their tie sum;
+  // the reference holds until the list after the next has been ranked.
+  const std::vector<float>& ranks_of(std::span<const float> values, int n, float& tie_sum);
+  void clear() { entries_.clear(); }
+
+ private:
+  struct Entry {
+    std::vector<float> values, ranks;
+    float tie_sum = 0.0f;
+  };
+  std::list<Entry> entries_;  // the latest used last; references stay valid
+};
+
+// Ranks both lists (through the cache when one is given); R, t, p are the
+// mark where not computed. D is exact (sums of squared half-integer rank
+// differences in 8-byte reals) for n below 180,000, so it does not depend on
+// the order of the pairs.
+void spearman_r(int n, std::span<const float> x, std::span<const float> y, float& d2, float& r, float& t, float& p,
+                RankCache* cache = nullptr);
 
 // What the Kendall loop does on the screen: the break poll (true: stop) and
 // the busy marker, once per outer step. Empty parts do nothing.

@@ -21,9 +21,13 @@ std::string name_of(const std::vector<std::string>& names, std::size_t i) {
   return i < names.size() ? names[i] : std::string();
 }
 
+RankCache g_spearman_ranks;
+
 // The Kendall loop's screen: "Computing ... ", the warning lines above 1000
 // cases, the busy marker and the break poll.
 }  // namespace
+
+RankCache& spearman_rank_cache() { return g_spearman_ranks; }
 
 int kendall_on_screen(std::span<const float> x, std::span<const float> y, int n, float& coefficient, float& z,
                       float& p, CorrelationKind kind, const std::function<bool()>& poll_break) {
@@ -91,7 +95,7 @@ int correlation_driver(NonparSheet& table, const RankCorrelationInput& in, int r
   if (n >= 3) {
     if (in.kind == CorrelationKind::spearman) {
       float d2 = 0.0f;
-      spearman_r(n, x, y, d2, coefficient, statistic, p);
+      spearman_r(n, x, y, d2, coefficient, statistic, p, &spearman_rank_cache());
     } else if (kendall_on_screen(x, y, n, coefficient, statistic, p, in.kind, {}) != 0) {
       return 1;
     }
@@ -139,6 +143,7 @@ int run_rank_correlations(RankCorrelationInput& in) {
     in.second_names = in.first_names;
   }
   in.table = correlation_sheet(in);
+  spearman_rank_cache().clear();
   bool warned = false;
   std::vector<float> x, y;
   const auto missing = [](const std::vector<double>& codes, std::size_t i) { return i < codes.size() ? codes[i] : 0.0; };

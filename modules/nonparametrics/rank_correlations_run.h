@@ -32,6 +32,9 @@ struct RankCorrelationInput {
 // The empty table of the kind and layout for the lists.
 NonparSheet correlation_sheet(const RankCorrelationInput& input);
 
+// The ranks the Spearman pairs of the current run share; a run clears it.
+RankCache& spearman_rank_cache();
+
 // One pair's n valid values into the table: row (layout 1) or cell (i, j).
 // 1 when the user broke off the Kendall computation, else 0.
 int correlation_driver(NonparSheet& table, const RankCorrelationInput& input, int row, int i, int j,

@@ -375,28 +375,6 @@ int collect_pair_values(const PairPassInput& in, PairPassState& state) {
   return 0;
 }
 
-void rank_with_ties(int n, std::span<float> values, float& tie_sum) {
-  tie_sum = 0.0f;
-  int i = 1;
-  auto v = [&](int k) -> float& { return values[static_cast<std::size_t>(k - 1)]; };
-  while (i < n) {
-    if (v(i) != v(i + 1)) {
-      v(i) = static_cast<float>(i);
-      ++i;
-      continue;
-    }
-    int j = i + 1;
-    const float tied = v(i);
-    while (j <= n && v(j) == tied) ++j;
-    const float rank = static_cast<float>(i + j - 1) * 0.5f;
-    for (int k = i; k < j; ++k) v(k) = rank;
-    const float t = static_cast<float>(j - i);
-    tie_sum += t * t * t - t;
-    i = j;
-  }
-  if (i == n) v(n) = static_cast<float>(n);
-}
-
 int run_rank_tests(const SheetGraphHook& scatter_hook, const SheetGraphHook& means_hook) {
   NonparSettings& s = nonpar_settings();
   const TestSetup& setup = test_setup();
@@ -412,6 +390,7 @@ int run_rank_tests(const SheetGraphHook& scatter_hook, const SheetGraphHook& mea
   const std::int16_t saved_progress_row = shared.progress_row;
   shared.progress_row = kProgressRow;
   RankResultTable& t = rank_result_table();
+  spearman_rank_cache().clear();
   t.reset(pair_report ? kPairRows : kGroupRows, pair_report ? kPairColumns : kMaxTableColumns,
           pair_report ? kPairLabelLength : 8);
   const int first_count = square ? s.list_variable_count : setup.first_list_count;

@@ -2,8 +2,7 @@
 // one pass over the data file that keeps the valid values in the rank-test
 // buffer (selection, frequency weights, missing data, the 8000-value limit
 // of each half), the running group statistics, the test's row of the result
-// table, and at the end the table in the scrollsheet. Also the ranking of
-// sorted values that every rank statistic of the module shares.
+// table, and at the end the table in the scrollsheet.
 //
 // Counts, rows, groups and variables are 1-based; the buffer and the table
 // keep their contents until the next run.
@@ -110,10 +109,6 @@ struct RankPair {
 // stopped it. Fills rank_test_buffer(), the group statistics of the row and
 // the case counters of NonparSettings.
 int collect_pair_values(const PairPassInput& in, PairPassState& state);
-
-// Replaces n sorted values by their ranks (ties get the mean of the ranks
-// they occupy); tie_sum = sum of t^3 - t over the groups of t ties.
-void rank_with_ties(int n, std::span<float> values, float& tie_sum);
 
 // The run of codes 2, 3, 4, 5, 6 and 8; returns 1 (back to the setup screen).
 int run_rank_tests(const SheetGraphHook& scatter_hook, const SheetGraphHook& means_hook);

@@ -25,15 +25,6 @@ float p_of_z(double z) {
   return p;
 }
 
-// Sorts the values ascending, the group values following as tags.
-void sort_with_groups(int n, std::span<float> group_values, std::span<float> values) {
-  if (n <= 0) return;
-  std::vector<std::uint32_t> tags(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) tags[static_cast<std::size_t>(i)] = std::bit_cast<std::uint32_t>(group_values[static_cast<std::size_t>(i)]);
-  sort_reals_with_tags(values.first(static_cast<std::size_t>(n)), tags, n);
-  for (int i = 0; i < n; ++i) group_values[static_cast<std::size_t>(i)] = std::bit_cast<float>(tags[static_cast<std::size_t>(i)]);
-}
-
 std::string label_or(const FixedText<8>* label, std::string_view otherwise) {
   if (label != nullptr && label->used_length() > 0) return std::string(label->view());
   return std::string(otherwise);
@@ -57,7 +48,7 @@ void GroupMoments::add(double value) {
 void runs_count(int n, std::span<float> group_values, std::span<float> dependent_values, float code_1,
                 TwoGroupRow& row, bool& small_variation) {
   row.fill(0.0f);
-  sort_with_groups(n, group_values, dependent_values);
+  sort_with_companion(dependent_values, group_values, n);
   double n1 = 0, n2 = 0, mean_1 = 0, mean_2 = 0;
   GroupMoments pooled;
   for (int i = 0; i < n; ++i) {
@@ -119,7 +110,7 @@ void mann_whitney_ranks(float code_1, std::span<float> group_values, std::span<f
   rank_sums = {0.0f, 0.0f};
   tie_sum = 0.0f;
   if (n < 2) return;
-  sort_with_groups(n, group_values, dependent_values);
+  sort_with_companion(dependent_values, group_values, n);
   rank_with_ties(n, dependent_values, tie_sum);
   for (int i = 0; i < n; ++i) {
     const std::size_t g = group_values[static_cast<std::size_t>(i)] == code_1 ? 0 : 1;

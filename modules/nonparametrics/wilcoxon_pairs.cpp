@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "modules/nonparametrics/nonpar_values.h"
-#include "modules/nonparametrics/rank_test_run.h"
+#include "shell/stats/ranks.h"
 #include "shell/stats/chi_square.h"
 
 namespace qta {

@@ -2,9 +2,10 @@
 #include "modules/regression/sweep.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
+
+#include "shell/stats/packed_sweep.h"
 
 namespace qta {
 
@@ -14,7 +15,6 @@ namespace {
 const double kPivotLimit = static_cast<double>(1.0e-20f);
 const double kToleranceLimit = static_cast<double>(1.0e-11f);
 constexpr double kStartTolerance = 9999.0;
-constexpr int kMaxRows = 100;
 
 }  // namespace
 
@@ -29,35 +29,12 @@ int SweepMatrix::position(int row) const { return std::abs(status[static_cast<st
 bool SweepMatrix::in_equation(int row) const { return status[static_cast<std::size_t>(row)] < 0; }
 
 void sweep_in(SweepMatrix& w, int k) {
-  std::array<double, kMaxRows + 1> column{};
-  for (int i = 1; i <= w.n; ++i) column[static_cast<std::size_t>(i)] = w.at(i, k);
-  const double pivot = column[static_cast<std::size_t>(k)];
-  std::size_t e = 0;
-  for (int i = 1; i <= w.n; ++i) {
-    const double aik = column[static_cast<std::size_t>(i)];
-    for (int j = 1; j <= i; ++j, ++e)
-      if (i != k && j != k) w.a[e] -= aik * column[static_cast<std::size_t>(j)] / pivot;
-  }
-  for (int i = 1; i <= w.n; ++i)
-    if (i != k) w.at(i, k) = column[static_cast<std::size_t>(i)] / pivot;
-  w.at(k, k) = -1.0 / pivot;
+  sweep_packed_pivot(w.a, w.n, k, 0.0);
   w.status[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(-w.status[static_cast<std::size_t>(k)]);
 }
 
 void sweep_out(SweepMatrix& w, int k) {
-  const double pivot = -1.0 / w.at(k, k);
-  w.at(k, k) = pivot;
-  std::array<double, kMaxRows + 1> column{};
-  for (int i = 1; i <= w.n; ++i) {
-    if (i != k) w.at(i, k) = pivot * w.at(i, k);
-    column[static_cast<std::size_t>(i)] = w.at(i, k);
-  }
-  std::size_t e = 0;
-  for (int i = 1; i <= w.n; ++i) {
-    const double aik = column[static_cast<std::size_t>(i)];
-    for (int j = 1; j <= i; ++j, ++e)
-      if (i != k && j != k) w.a[e] += aik * column[static_cast<std::size_t>(j)] / pivot;
-  }
+  reverse_sweep_packed_pivot(w.a, w.n, k);
   w.status[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(-w.status[static_cast<std::size_t>(k)]);
 }
 

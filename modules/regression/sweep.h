@@ -8,12 +8,12 @@
 // row, the position in the matrix variable set (its absolute value) and
 // membership (negative = swept into the equation).
 //
-// Algorithm: the symmetric sweep (Goodnight 1979, "A tutorial on the SWEEP
-// operator"), a(k,k) -> -1/a(k,k); after sweeping the independents of a
-// correlation matrix, a(i,y) = beta_i, a(y,y) = 1 - R^2 and the swept block
-// is -(R_xx)^-1. No routine tests its pivot: callers guard through the
-// tolerance and residual tests. Exact up to rounding of 8-byte arithmetic;
-// tested on matrices of order up to 21 with condition numbers below 1e8.
+// sweep_in and sweep_out are the sweep of shell/stats/packed_sweep.h and its
+// reverse, which also mark the row's membership; after sweeping the
+// independents of a correlation matrix, a(i,y) = beta_i, a(y,y) = 1 - R^2 and
+// the swept block is -(R_xx)^-1. No routine tests its pivot: callers guard
+// through the tolerance and residual tests. Tested on matrices of order up to
+// 21 with condition numbers below 1e8.
 #pragma once
 
 #include <cstdint>

@@ -71,6 +71,7 @@ StatisticsLines statistics_lines_of(const StatisticsBoxSlice& slice) {
   TwoWayValues values;
   StatisticsLines lines;
   compute_two_way_statistics(s, values, lines);
+  show_beta_warning(values.rs_p_warning);
   return lines;
 }
 

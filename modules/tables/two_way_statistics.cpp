@@ -320,7 +320,7 @@ void compute_two_way_statistics(const TwoWaySlice& slice, TwoWayValues& v, Stati
         w.text("?");
       }
       float one_sided = 0;
-      t_probability(static_cast<float>(std::fabs(v.t)), slice.total - 2, one_sided);
+      t_probability(static_cast<float>(std::fabs(v.t)), slice.total - 2, one_sided, &v.rs_p_warning);
       v.rs_p = 2 * one_sided;
       w.text("; p=");
       w.real(v.rs_p, 6, 3);

@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "modules/tables/table_probability.h"
+
 namespace qta {
 
 constexpr int kStatisticsLineColumns = 38;
@@ -60,6 +62,7 @@ struct TwoWayValues {
   bool rs_defined = false, t_shown = false, t_defined = false;
   double rs = 0, t = 0;
   float rs_p = 0;
+  BetaWarning rs_p_warning;  // the p's continued fraction did not converge
 };
 
 // One slice: counts and margins as above, N, the names of X (rows) and Y

@@ -5,10 +5,13 @@
 
 #include "modules/timeseries/arima_minimiser.h"
 #include "shell/stats/packed_matrix.h"
+#include "shell/stats/packed_sweep.h"
 
 namespace qta {
 
 namespace {
+
+constexpr double kPivotLimit = 1.0e-25;
 
 std::size_t at(int i, int j) { return static_cast<std::size_t>(packed_symmetric_index(i, j) - 1); }
 
@@ -27,22 +30,6 @@ std::vector<double> repack_symmetric(std::span<const double> factors, int k) {
       h[at(i, j)] = sum;
     }
   return h;
-}
-
-void sweep_packed_pivot(std::span<double> a, int p, int k, bool& singular) {
-  const double d = a[at(p, p)];
-  singular = std::fabs(d) < 1.0e-25;
-  if (singular) return;
-  for (int i = 1; i <= k; ++i) {
-    if (i == p) continue;
-    for (int j = 1; j <= i; ++j) {
-      if (j == p) continue;
-      a[at(i, j)] -= a[at(i, p)] * a[at(p, j)] / d;
-    }
-  }
-  for (int i = 1; i <= k; ++i)
-    if (i != p) a[at(i, p)] /= d;
-  a[at(p, p)] = -1.0 / d;
 }
 
 bool central_difference_hessian(const std::function<int(std::span<const double>, double&)>& f,
@@ -75,30 +62,12 @@ bool central_difference_hessian(const std::function<int(std::span<const double>,
   return true;
 }
 
-bool positive_definite(std::span<const double> matrix, int k) {
-  std::vector<double> l(static_cast<std::size_t>(triangle_count(k)));
-  for (int i = 1; i <= k; ++i)
-    for (int j = 1; j <= i; ++j) {
-      double s = matrix[at(i, j)];
-      for (int m = 1; m < j; ++m) s -= l[at(i, m)] * l[at(j, m)];
-      if (i == j) {
-        if (!(s > 0.0)) return false;
-        l[at(i, i)] = std::sqrt(s);
-      } else {
-        l[at(i, j)] = s / l[at(j, j)];
-      }
-    }
-  return true;
-}
-
 bool compute_arima_covariance(double sum_of_squares, int n, std::span<const double> hessian, int k,
                               ArimaCovariance& out) {
   const double c = sum_of_squares * 2.0 / n;
   std::vector<double> a(hessian.begin(), hessian.begin() + triangle_count(k));
   for (int p = 1; p <= k; ++p) {
-    bool singular = false;
-    sweep_packed_pivot(a, p, k, singular);
-    if (singular) return false;
+    if (!sweep_packed_pivot(a, k, p, kPivotLimit)) return false;
   }
   out.covariance.assign(a.size(), 0.0);
   for (std::size_t i = 0; i < a.size(); ++i) out.covariance[i] = -c * a[i];

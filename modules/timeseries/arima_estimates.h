@@ -1,7 +1,8 @@
 // The covariance matrix and standard errors of the seasonal ARIMA estimates:
 // (2 S / n) times the inverse of the Hessian of the sum of squares at the
 // estimates, the Hessian by central differences, the minimiser's factors
-// when that one is not positive definite; the inversion by sweeping.
+// when that one is of full rank but not positive definite; the inversion by
+// sweeping.
 //
 // Packed symmetric matrices are the lower triangle by rows, 1-based:
 // element (i, j) at packed_symmetric_index(i, j) - 1 of the span.
@@ -20,22 +21,16 @@ namespace qta {
 // row-packed symmetric matrix.
 std::vector<double> repack_symmetric(std::span<const double> factors, int k);
 
-// One sweep on the pivot (1-based); singular when |pivot| < 1.0e-25 (the
-// matrix is then left as it was). Sweeping every pivot leaves -A^-1.
-void sweep_packed_pivot(std::span<double> matrix, int pivot, int k, bool& singular);
-
 // The Hessian of f at x by central differences with the given steps, row
 // packed: false when an evaluation failed (objective returned non-zero).
 bool central_difference_hessian(const std::function<int(std::span<const double>, double&)>& f,
                                 std::span<const double> x, std::span<const double> steps, std::vector<double>& hessian);
 
-// Whether the row-packed symmetric matrix is positive definite.
-bool positive_definite(std::span<const double> matrix, int k);
-
 struct ArimaCovariance {
   std::vector<double> covariance;       // row packed
   std::vector<double> standard_errors;  // variance not above 0: left as the variance
   bool valid = false;
+  bool approximate = false;  // from the minimiser's factors: that Hessian is not positive definite
 };
 
 // c = 2 S / n; covariance = c H^-1. False (singular) when a pivot is below 1e-25.

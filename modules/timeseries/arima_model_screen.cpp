@@ -28,12 +28,17 @@
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
+#include "shell/stats/packed_sweep.h"
 
 namespace qta {
 
 namespace {
 
 constexpr int kMessageRow = 20;
+// A pivot of the unit-diagonal Hessian of the sum of squares this close to
+// zero is taken as zero: second differences with steps of 0.01 carry
+// relative errors near 1e-6.
+constexpr double kRankShare = 1e-6;
 constexpr int kKeyRow = 22;
 constexpr int kLogFirstRow = 13;
 // Ten parameter columns of 7 fill the row from here to column 80.
@@ -366,7 +371,7 @@ bool estimate(ArimaModel& m, EstimationSettings& s, const PreparedSeries& prepar
   ms.step_floor_factor = s.step_limit;
   ms.max_evaluations = s.max_evaluations;
   MinimiserHooks hooks;
-  hooks.objective = [&](std::span<const double> p, double& v) { return objective.evaluate(p, v); };
+  hooks.objective = [&](std::span<const double> p, double& v) { return objective.evaluate(p, v) == 0; };
   hooks.iteration_line = [&](int evaluations, double f, std::span<const double> p) {
     log.line(evaluations, f, p);
     print_iteration_line(evaluations, f, p);
@@ -397,7 +402,14 @@ bool estimate(ArimaModel& m, EstimationSettings& s, const PreparedSeries& prepar
   std::vector<double> steps(ms.accuracy);
   for (double& h_i : steps) h_i = std::min(h_i, 0.01);
   std::vector<double> hessian;
-  const bool numeric = central_difference_hessian(plain, x, steps, hessian) && positive_definite(hessian, k);
+  SymmetricShape shape = SymmetricShape::indefinite;
+  if (central_difference_hessian(plain, x, steps, hessian)) shape = symmetric_shape(hessian, k, kRankShare);
+  if (shape == SymmetricShape::singular) {
+    // Parameters the sum of squares cannot tell apart: no covariances.
+    show_run_message(exit_message(minimiser_exit::kNotPositiveDefinite));
+    return false;
+  }
+  const bool numeric = shape == SymmetricShape::positive_definite;
   if (!numeric) hessian = repack_symmetric(h, k);
   double s_value = 0.0;
   objective.start_run();
@@ -413,6 +425,7 @@ bool estimate(ArimaModel& m, EstimationSettings& s, const PreparedSeries& prepar
     show_run_message(status_message(m.uss_status));
     return false;
   }
+  covariance.approximate = !numeric;
   ArimaFit& fit = arima_fit();
   fit.present = true;
   fit.model = m;

@@ -162,7 +162,8 @@ void show_parameter_table(const ArimaFit& fit) {
   for (;;) {
     int key = 0;
     if (mode == 0) {
-      key = view_table(table, k, 3, heads, label_text, title_block("Parameter Estimates ", "", matrix_keys(0)), true);
+      key = view_table(table, k, 3, heads, label_text, title_block("Parameter Estimates ", fit.covariance.approximate ? "(Q-N Std.Err.)      " : "",
+                                                        matrix_keys(0)), true);
     } else {
       const std::vector<double> m = mode == 1 ? fit.covariance.covariance
                                               : correlations_from_covariance(fit.covariance.covariance, k, kNotComputed);

@@ -191,6 +191,21 @@ TEST_F(DosFilesTest, NamesAreCaseBlindWithEitherSeparatorAndMappedDrives) {
   EXPECT_TRUE(attributes & kAttrDirectory);
 }
 
+// A last dot with nothing after it is a name without an extension, as in DOS,
+// unless a host file carries the dot.
+TEST_F(DosFilesTest, TrailingDotNamesTheFileWithoutExtension) {
+  dir.write("Notes", "n");
+  dir.write("kept.", "k");
+  EXPECT_EQ(host_path("notes.").path, "Notes");
+  EXPECT_EQ(host_path("KEPT.").path, "kept.");
+  EXPECT_EQ(host_path("new.").path, "new");
+  EXPECT_EQ(host_path("a.b.").path, "a.b.");
+  EXPECT_EQ(host_path("..").path, "..");
+  DosHandle h = open_file_rw("notes.");
+  ASSERT_NE(h, kClosedHandle);
+  close_file(h);
+}
+
 TEST_F(DosFilesTest, PrinterAndNullDevices) {
   setenv("QTA_PRINTER", dir.file("printer.out").c_str(), 1);
   for (const char* name : {"prn", "LPT1", "prn.qta"}) {

@@ -78,5 +78,50 @@ TEST_F(DosCommandTerminal, OutputStaysUntilTheKeyThenTheScreenComesBack) {
   EXPECT_EQ(exit_status(), "211");
 }
 
+// The main menu starts a module, whose utility panel runs a command. Once the
+// menu is left, the terminal's own screen is as the shell left it: neither
+// the command's output nor any screen of ours stays on it. (The pane is kept
+// alive after: a dead pane's notice scrolls it.)
+TEST_F(DosCommandTerminal, LeavingTheMenuGivesBackTheTerminalAsItWas) {
+  TmuxPane pane(dir_);
+  const std::string qta = std::string(QTA_BIN_DIR) + "/qta";
+  ASSERT_TRUE(pane.start(80, 25,
+                         "cd " + shell_quoted(dir_.string()) + " && echo earlier-line-1 && echo earlier-line-2 && " +
+                             "env -u QTA_KEYS -u QTA_DISPLAY TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 " +
+                             "COMSPEC=/bin/sh ASAN_OPTIONS=detect_leaks=0 " + shell_quoted(qta) +
+                             "; echo $? > status.tmp; mv status.tmp status; exec sleep 60"));
+  ASSERT_TRUE(eventually([&] { return pane.shows("QTA  main menu"); }));
+  pane.send("2");
+  ASSERT_TRUE(eventually([&] { return pane.shows("START-UP PANEL"); }));
+  pane.send("F9");
+  ASSERT_TRUE(eventually([&] { return pane.shows("F8  - DOS commands"); }));
+  pane.send("F8");
+  ASSERT_TRUE(eventually([&] { return pane.shows("Type DOS command"); }));
+  pane.type("echo dos-command-output");
+  pane.send("Enter");
+  ASSERT_TRUE(eventually([&] { return pane.shows(" press any key"); }));
+  // The output stands on a screen of its own, not below the shell's lines.
+  EXPECT_EQ(pane.row(1), "dos-command-output");
+  EXPECT_FALSE(pane.shows("earlier-line-1"));
+  pane.send("x");
+  ASSERT_TRUE(eventually([&] { return pane.shows("F8  - DOS commands"); }));
+  pane.send("Escape");
+  pane.send("Escape");
+  ASSERT_TRUE(eventually([&] { return pane.shows("qta_reg ended normally"); }));
+  pane.send("Escape");
+  ASSERT_TRUE(eventually([&] { return !exit_status().empty(); })) << "qta did not end";
+  EXPECT_EQ(exit_status(), "0");
+
+  auto rows = pane.capture();
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[0], "earlier-line-1");
+  EXPECT_EQ(rows[1], "earlier-line-2");
+  for (const std::string& row : rows) {
+    EXPECT_EQ(row.find("dos-command-output"), std::string::npos) << row;
+    EXPECT_EQ(row.find("press any key"), std::string::npos) << row;
+    EXPECT_EQ(row.find("main menu"), std::string::npos) << row;
+  }
+}
+
 }  // namespace
 }  // namespace qta

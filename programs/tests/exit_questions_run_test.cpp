@@ -72,5 +72,31 @@ TEST(ExitQuestions, TablesAskOnlyWithAReportAndThenForAnyCondition) {
   }
 }
 
+// The panel asks to save a condition as the editor closes: the weight and the
+// data file's header lines stand on the screen while it asks (qta_non's panel
+// lies under the editor's rows).
+TEST(SelectionSaveQuestion, ThePanelIsWholeWhileItAsks) {
+  for (const char* program : {"qta_non", "qta_reg", "qta_nln", "qta_tab", "qta_anl"}) {
+    SCOPED_TRACE(program);
+    TempDir dir;
+    dir.write("d.qta", test::example_bytes("LONGLEY.QTA"));
+    RunResult r = test::run_program(program, dir, std::string(kOpen) + "<F2>1<Enter>" + kEdit + "<dump>n<Esc>n<Esc><Esc>");
+    EXPECT_EQ(r.exit_code, 211);
+    ASSERT_FALSE(r.dumps.empty());
+    const test::ScreenDump& d = r.dumps.front();
+    EXPECT_EQ(d.text(25, 1, 52), kQuestion);
+    int weight = 0, header = 0;
+    for (int row = 1; row <= 24; ++row) {
+      if (d.text(row, 4, 16) == "F2 - weight: ") weight = row;
+      if (d.text(row, 1, 31) == " header of D A T A  file: d.qta") header = row;
+    }
+    ASSERT_NE(weight, 0);
+    EXPECT_EQ(d.text(weight, 4, 28), "F2 - weight:     DEFLATOR");
+    ASSERT_NE(header, 0);
+    EXPECT_EQ(d.text(header + 1, 1, 30), " Longley: US macroeconomic ser");
+    if (::testing::Test::HasFailure()) test::print_dumps(r);
+  }
+}
+
 }  // namespace
 }  // namespace qta

@@ -229,5 +229,37 @@ TEST(QtaNlnEstimation, DifferenceToThePreviousModelAfterAModelWithAnotherParamet
   }
 }
 
+// Exponential growth y = c + exp(b0 + b1 x) on a constant x: b0 and b1 enter
+// only as b0 + b1 x, so the loss has a flat valley and the Hessian rank 2 of 3.
+test::RawFixture constant_x_fixture() {
+  test::RawFixture f;
+  f.names = {"X", "Y"};
+  const double y[] = {11.1, 10.4, 11.9, 10.8, 11.6, 10.2, 11.3, 12.0, 10.7, 11.5};
+  for (double v : y) f.rows.push_back({1.0, v});
+  return f;
+}
+
+TEST(QtaNlnEstimation, AModelItCannotIdentifyGetsNoStandardErrors) {
+  TempDir dir;
+  dir.write("constx.qta", test::raw_file_bytes(constant_x_fixture()));
+  // Estimate, the results menu, the parameter table (the message, then the
+  // table), and the covariance key, which is not offered.
+  RunResult r = run_program("qta_nln", dir,
+                            "<F1>constx.qta<Enter>mmmv1<Enter>p2<Enter><Enter><Enter> <dump>p<dump><Esc><dump>"
+                            "<Esc>c<dump><Esc><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 4u);
+  EXPECT_TRUE(r.dumps[0].contains("p - Parameters & standard errors"));
+  EXPECT_FALSE(r.dumps[0].contains("c - Cov./corrs. of parameter est."));
+  EXPECT_TRUE(r.dumps[1].contains(" Matrix ill conditioned; cannot compute standard errors.")) << r.dumps[1].row(25);
+  EXPECT_TRUE(r.dumps[2].contains("Parameter Estimates"));
+  EXPECT_TRUE(r.dumps[2].contains("Estimate"));
+  for (const char* row : {"Std.Err.", "t(7)", "p-level"}) EXPECT_FALSE(r.dumps[2].contains(row)) << row;
+  // c does nothing on the results menu.
+  EXPECT_TRUE(r.dumps[3].contains("select output; <esc> - previous"));
+  EXPECT_FALSE(r.dumps[3].contains("Covariance Matrix"));
+  if (::testing::Test::HasFailure()) print_dumps(r);
+}
+
 }  // namespace
 }  // namespace qta

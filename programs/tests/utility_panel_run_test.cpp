@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/headless.h"
+#include "tests/program_runs.h"
 
 namespace qta {
 namespace {
@@ -103,6 +104,28 @@ TEST(UtilityPanelRun, BrowserBoxFitsItsNames) {
     EXPECT_EQ(r.dumps[0].text(25, 1, 1), "╚") << names;
     EXPECT_TRUE(r.dumps[0].text(top + 1, 2, 14).find("f1000.qta") != std::string::npos) << names;
   }
+}
+
+// Names without an extension are listed as they are; the one picked goes to
+// the field with a closing dot, so that the entry adds no default extension,
+// and the file opens.
+TEST(UtilityPanelRun, BrowserShowsNamesWithoutExtensionAsTheyAre) {
+  TempDir dir;
+  dir.write("aaa", test::example_bytes("LONGLEY.QTA"));
+  ASSERT_EQ(test::run_program("qta_reg", dir, "<Esc>").exit_code, 211);  // leaves conf_qta
+  ASSERT_TRUE(dir.exists("conf_qta"));
+  RunResult r = test::run_program("qta_reg", dir, "<F1><Ctrl-y><F1><dump><Enter><dump><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  ASSERT_GE(r.dumps.size(), 2u);
+  const test::ScreenDump* list = nullptr;
+  int row = 0;
+  for (int k = 1; k <= 25 && !list; ++k)
+    if (r.dumps[0].text(k, 1, 1) == "║") list = &r.dumps[0], row = k;
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->text(row, 2, 27), "aaa          conf_qta     ");
+  EXPECT_EQ(r.dumps[1].text(14, 4, 25), "F1 - data file:  aaa. ");
+  EXPECT_EQ(r.dumps[1].text(14, 66, 75), "16c * 7v/E");
+  if (::testing::Test::HasFailure()) test::print_dumps(r);
 }
 
 TEST(UtilityPanelRun, MacroListShowsEachMacroOrNotDefined) {

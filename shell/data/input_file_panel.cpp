@@ -173,7 +173,8 @@ void load_pending_selection(int first_row) {
 }
 
 // attempt: set to 1 when a file was opened, 0 when one was refused.
-void redraw_panel(int first_row, int current_row, bool& save_question, int& result, int& attempt) {
+void redraw_panel(int first_row, int current_row, std::uint16_t flags, bool& save_question, int& result,
+                  int& attempt) {
   SharedSettings& s = shared_settings();
   show_option_value(first_row + 2, kValueColumn, 4, s.word(kOutputDestination), kDestinationTexts, current_row);
 
@@ -208,18 +209,15 @@ void redraw_panel(int first_row, int current_row, bool& save_question, int& resu
     show_option_value(first_row + 3, kValueColumn, 4, s.word(kSelectionState), kSelectionTexts, current_row);
     clear_rows(first_row + 6, 2);
   }
-  if (save_question) {
-    save_question = false;
-    offer_to_save_selection();
-  }
-
   clear_span_at(first_row, kValueColumn, 60);
   if (s.word(kInputFileState) >= 2) {
     set_highlight_colour();
     put_text_at(first_row, kValueColumn, 40, s.input_file_name.view());
     set_normal_colour();
   }
-  put_weight_variable_name(first_row + 1, kValueColumn, false);
+  // A panel without the weight item (a module that never weights) shows no value for it either.
+  if (flags & kPanelWeight) put_weight_variable_name(first_row + 1, kValueColumn, false);
+  else clear_span_at(first_row + 1, kValueColumn, 8);
 
   if (s.word(kInputFileState) == 3) {
     show_file_header_line(first_row + 4, FixedText<8>("D A T A "), FileName(s.input_file_name.view()),
@@ -227,6 +225,12 @@ void redraw_panel(int first_row, int current_row, bool& save_question, int& resu
     set_output_position(first_row, kCountsColumn);
     show_case_and_variable_counts(s.case_count, s.variable_count);
     show_precision_mark(data_description().value_width);
+  }
+  // Asked once the whole panel is drawn again: a selection editor placed
+  // over the panel's rows has blanked them.
+  if (save_question) {
+    save_question = false;
+    offer_to_save_selection();
   }
 }
 
@@ -284,7 +288,7 @@ int run_input_file_panel(int first_row, std::uint16_t flags, bool up_leaves, int
   int attempt = -1;
   bool dropped = false;
   auto redraw = [&] {
-    redraw_panel(first_row, first_row + row - 1, save_question, result, attempt);
+    redraw_panel(first_row, first_row + row - 1, flags, save_question, result, attempt);
     if ((attempt >= 0 || dropped) && redraw_caller) redraw_caller(attempt == 1 || dropped);
     attempt = -1;
     dropped = false;

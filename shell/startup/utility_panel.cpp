@@ -349,10 +349,17 @@ int browse_directory() {
   }
   sort_file_names(count, list);
   pop_screen_area();
+  // The names as shown: the dot that the list puts after a name without an
+  // extension (so that the entry does not add its default one) is not shown.
+  std::vector<std::string_view> shown(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    std::string_view n = list[static_cast<std::size_t>(i)].data();
+    if (n.size() > 1 && n.back() == '.' && n.find('.') == n.size() - 1) n.remove_suffix(1);
+    shown[static_cast<std::size_t>(i)] = n;
+  }
   // Entries are 12 characters, 6 to a row; longer names widen them.
   int entry_width = 12;
-  for (int i = 0; i < count; ++i)
-    entry_width = std::max<int>(entry_width, static_cast<int>(std::strlen(list[static_cast<std::size_t>(i)].data())));
+  for (std::string_view n : shown) entry_width = std::max<int>(entry_width, static_cast<int>(n.size()));
   const int per_row = std::max(1, 78 / (entry_width + 1));
   const int h = std::min(23, (count - 1) / per_row + 1) + 2;
   const int top = current_screen_rows() + 1 - h;
@@ -368,8 +375,8 @@ int browse_directory() {
   set_normal_colour();
   std::vector<char> entries(static_cast<std::size_t>(count * entry_width), ' ');
   for (int i = 0; i < count; ++i) {
-    const char* n = list[static_cast<std::size_t>(i)].data();
-    std::copy_n(n, std::strlen(n), entries.begin() + i * entry_width);
+    const std::string_view n = shown[static_cast<std::size_t>(i)];
+    std::copy_n(n.begin(), n.size(), entries.begin() + i * entry_width);
   }
   int outcome = 0;
   int choice = 1;

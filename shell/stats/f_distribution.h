@@ -1,12 +1,10 @@
 // Upper-tail probabilities of the F distribution through the regularised
-// incomplete beta function: a continued fraction (at most 5000 iterations,
-// tolerance 3.0E-7) and a six-term Lanczos log-gamma series. The fraction's
-// value is rounded to a 4-byte real before it is scaled, so p-levels hold
-// about 6 significant digits (Press et al., Numerical Recipes, sections 6.1
-// and 6.4). A t value's two-sided p is the F p-level of t^2 on (1, df).
-// Tests cover table critical values for df1 = 1 .. 10 and df2 = 1 .. 32000,
-// the closed forms of df1 = 2, df2 = 2 and F(1, 1), and ln Gamma for
-// x = 0.5 .. 16000.
+// incomplete beta function of incomplete_beta.h in 8-byte reals, at most 5000
+// terms of its continued fraction, whose value is rounded to a 4-byte real
+// before it is scaled, so p-levels hold about 6 significant digits. A t
+// value's two-sided p is the F p-level of t^2 on (1, df). Tests cover table
+// critical values for df1 = 1 .. 10 and df2 = 1 .. 32000, the closed forms of
+// df1 = 2, df2 = 2 and F(1, 1).
 #pragma once
 
 #include <cstdint>
@@ -21,9 +19,5 @@ float f_test_p_level(float f, float df1, float df2);
 void incomplete_beta_ratio(std::int32_t d1, std::int32_t d2, float f, float& p);
 // I_x(a, b); 1.0 outside 0 <= x <= 1 or when the fraction does not converge.
 void regularized_beta(double a, double b, double x, double& result);
-// The continued fraction; the widened 4-byte code -1 when it does not converge.
-double incomplete_beta_fraction(double a, double b, double x);
-// ln Gamma(x) for x > 0, to about 2E-10.
-double log_gamma_series(double x);
 
 }  // namespace qta

@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "shell/core/number_special.h"
-#include "shell/stats/f_distribution.h"
+#include "shell/stats/incomplete_beta.h"
 
 namespace qta {
 namespace {
 
 constexpr int kMaxTerms = 300;
 constexpr double kTolerance = 3.0E-7;
+constexpr int kBetaTerms = 5000;
 
 std::int16_t g_invalid_flag = 0;
 
@@ -24,7 +25,7 @@ int fail() {
 std::int16_t& distribution_invalid_flag() { return g_invalid_flag; }
 
 int gamma_series(double& p, double a, double x, double& log_gamma_a) {
-  log_gamma_a = log_gamma_series(a);
+  log_gamma_a = log_gamma_lanczos(a);
   p = 0.0;
   if (x <= 0.0) return fail();
   double ap = a;
@@ -43,7 +44,7 @@ int gamma_series(double& p, double a, double x, double& log_gamma_a) {
 }
 
 int gamma_fraction(double& q, double a, double x, double& log_gamma_a) {
-  log_gamma_a = log_gamma_series(a);
+  log_gamma_a = log_gamma_lanczos(a);
   q = 0.0;
   double g_old = 0.0, a0 = 1.0, a1 = x, b0 = 0.0, b1 = 1.0, fac = 1.0;
   for (int n = 1; n <= kMaxTerms; ++n) {
@@ -86,21 +87,12 @@ void gamma_q(double a, double x, double& q) {
 }
 
 double regularized_incomplete_beta(double a, double b, double x) {
-  if (x < 0.0 || x > 1.0) {
+  const IncompleteBeta<double> i = regularized_incomplete_beta(a, b, x, kBetaTerms);
+  if (i.status != BetaStatus::converged) {
     fail();
     return 1.0;
   }
-  double bt = 0.0;
-  if (x != 0.0 && x != 1.0)
-    bt = std::exp(log_gamma_series(a + b) - log_gamma_series(a) - log_gamma_series(b) + a * std::log(x) +
-                  b * std::log(1.0 - x));
-  const bool direct = x < (a + 1.0) / (a + b + 2.0);
-  const double cf = direct ? incomplete_beta_fraction(a, b, x) : incomplete_beta_fraction(b, a, 1.0 - x);
-  if (is_value8(cf) == 0) {
-    fail();
-    return 1.0;
-  }
-  return direct ? bt * cf / a : 1.0 - bt * cf / b;
+  return i.value;
 }
 
 }  // namespace qta

@@ -4,11 +4,10 @@
 // gamma_q(a, x) = Q(a, x) = 1 - P(a, x): the power series of P(a, x) for
 // x < a + 1, otherwise the continued fraction of Q(a, x) evaluated by the
 // renormalised recurrence; at most 300 terms, relative tolerance 3.0E-7, ln
-// Gamma from log_gamma_series (Press et al., Numerical Recipes, 1st edition,
+// Gamma from log_gamma_lanczos (Press et al., Numerical Recipes, 1st edition,
 // section 6.2). Accuracy: about 1E-7 relative in P or Q, whichever is summed.
-// regularized_incomplete_beta(a, b, x) = I_x(a, b) by the continued fraction
-// of incomplete_beta_fraction (section 6.3), in 8-byte reals throughout:
-// about 1E-7 relative. Tests cover a = 0.5 .. 60, x = 0 .. 80 against
+// regularized_incomplete_beta(a, b, x) = I_x(a, b) by incomplete_beta.h in
+// 8-byte reals throughout, at most 5000 terms: about 1E-7 relative. Tests cover a = 0.5 .. 60, x = 0 .. 80 against
 // closed forms (exponential, Poisson and binomial sums).
 #pragma once
 

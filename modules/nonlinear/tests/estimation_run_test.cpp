@@ -137,7 +137,7 @@ class EstimationRunTest : public NonlinearScreenTest {
   }
   const ResultSheet* parameter_sheet() const {
     for (const auto& s : sheets)
-      if (s.title[0] == "Parameter Estimates") return &s;
+      if (s.title[0].starts_with("Parameter Estimates")) return &s;
     return nullptr;
   }
   std::vector<ColumnSummary> stats;
@@ -391,6 +391,8 @@ TEST_F(EstimationRunTest, QuasiNewtonFactorsStandOnlyWhereTheLossHasNoCurvature)
     const ResultSheet* p = parameter_sheet();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->rows, 4);
+    // The table says where its standard errors come from when the approximation stands in.
+    EXPECT_EQ(p->title[0], piecewise ? "Parameter Estimates (Q-N Std.Err.)" : "Parameter Estimates");
     close_case_store();
   }
 }

@@ -42,17 +42,17 @@ using Analytic = std::function<double(std::span<const double>)>;
 
 inline MinimiserHooks recording_hooks(Trace& trace, Analytic f) {
   MinimiserHooks hooks;
-  hooks.loss = [&trace, f](std::span<const double> x) -> std::optional<double> {
+  hooks.objective = objective_of([&trace, f](std::span<const double> x) -> std::optional<double> {
     trace.evaluations.emplace_back(x.begin(), x.end());
     if (trace.fail_at_evaluation != 0 && static_cast<int>(trace.evaluations.size()) == trace.fail_at_evaluation) {
       return std::nullopt;
     }
     return f(x);
+  });
+  hooks.iteration_line = [&trace](int iteration, double loss, std::span<const double> x) {
+    trace.lines.push_back({static_cast<std::int16_t>(iteration), loss, {x.begin(), x.end()}});
   };
-  hooks.show_iteration_line = [&trace](std::int16_t iteration, double loss, std::span<const double> x) {
-    trace.lines.push_back({iteration, loss, {x.begin(), x.end()}});
-  };
-  hooks.poll_user_break = [&trace] { return ++trace.polls == trace.stop_at_poll; };
+  hooks.user_break = [&trace] { return ++trace.polls == trace.stop_at_poll; };
   hooks.set_processing_finished = [&trace](bool finished) { trace.processing_finished.push_back(finished); };
   return hooks;
 }
@@ -117,7 +117,7 @@ inline Outcome run_quasi_newton(const MinimiserHooks& hooks, std::vector<double>
   std::vector<double> steps(start.size(), step);
   Outcome out;
   out.x = start;
-  quasi_newton_minimize(hooks, n, out.x, out.loss, factors.gradient, factors.hessian, factors.work, kFirstReduction,
+  quasi_newton_minimize(hooks, n, out.x, out.loss, factors.gradient, factors.hessian, kFirstReduction,
                         steps, kDifferenceStep, criterion, mode, maxit, 1, out.status);
   return out;
 }

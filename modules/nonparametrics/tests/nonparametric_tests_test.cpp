@@ -325,11 +325,6 @@ TEST(NonparValues, ValidityRuleErfcAndAutoDecimals) {
   EXPECT_EQ(case_repeats(true, 2.0), 2);
   EXPECT_EQ(case_repeats(true, 1.7), 1);
   EXPECT_EQ(case_repeats(false, 5.0), 1);
-  float tie = 0;
-  std::vector<float> v{1, 2, 3, 3};
-  rank_with_ties(4, v, tie);
-  EXPECT_EQ(v, (std::vector<float>{1, 2, 3.5f, 3.5f}));
-  EXPECT_EQ(tie, 6.0f);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The runs, Mann-Whitney and two-sample Kolmogorov-Smirnov rows and the
-// shared ranking, on small fixtures. Expected values are worked out by hand
+// The runs, Mann-Whitney and two-sample Kolmogorov-Smirnov rows on small
+// fixtures. Expected values are worked out by hand
 // (or by the textbook formulas run apart from this code): the Mann-Whitney
 // fixture is the motor-car mileage by transmission (19 automatic, 13 manual
 // cars), whose U = 42 every reference package reports.
@@ -28,27 +28,6 @@ struct Pooled {
   }
   int n() const { return static_cast<int>(values.size()); }
 };
-
-TEST(RankWithTies, TiesShareTheirMeanRankAndAddToTheTieSum) {
-  struct Case {
-    std::vector<float> sorted, ranks;
-    float tie_sum;
-  };
-  const std::vector<Case> cases{
-      {{1, 2, 3, 3}, {1, 2, 3.5f, 3.5f}, 6},
-      {{5, 5, 5}, {2, 2, 2}, 24},
-      {{1, 1, 2, 3, 3}, {1.5f, 1.5f, 3, 4.5f, 4.5f}, 12},
-      {{4}, {1}, 0},
-      {{1, 2, 3}, {1, 2, 3}, 0},
-  };
-  for (const Case& c : cases) {
-    std::vector<float> v = c.sorted;
-    float tie_sum = -1;
-    rank_with_ties(static_cast<int>(v.size()), v, tie_sum);
-    EXPECT_EQ(v, c.ranks);
-    EXPECT_EQ(tie_sum, c.tie_sum);
-  }
-}
 
 TEST(MannWhitney, MotorCarMileageByTransmission) {
   Pooled p;

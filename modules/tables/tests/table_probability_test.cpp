@@ -10,25 +10,11 @@
 namespace qta {
 namespace {
 
-TEST(TableProbability, EndsOfTheBetaAndZeroStatistics) {
-  EXPECT_FLOAT_EQ(incomplete_beta(2.5f, 3.0f, 0.0f), 0.0f);
-  EXPECT_FLOAT_EQ(incomplete_beta(2.5f, 3.0f, 1.0f), 1.0f);
+TEST(TableProbability, ZeroStatistics) {
   EXPECT_NEAR(f_probability(0.0f, 3, 17), 1.0f, 1e-6);
   float p = 0;
   t_probability(0.0f, 7, p);
   EXPECT_NEAR(p, 0.5f, 1e-6);
-  // I_x(1, 1) = x and I_x(a, 1) = x^a.
-  EXPECT_NEAR(incomplete_beta(1.0f, 1.0f, 0.3f), 0.3, 3e-7);
-  EXPECT_NEAR(incomplete_beta(3.0f, 1.0f, 0.6f), 0.216, 3e-7);
-}
-
-TEST(TableProbability, LogGammaOfFactorialsAndOneHalf) {
-  EXPECT_NEAR(log_gamma(1.0f), 0.0, 1e-6);
-  EXPECT_NEAR(log_gamma(5.0f), std::log(24.0), 1e-6);
-  EXPECT_NEAR(log_gamma(0.5f), 0.5 * std::log(std::numbers::pi), 1e-6);
-  // ln Gamma(5000) = 4999.5 ln 5000 - 5000 + ln sqrt(2 pi) + 1 / 60000 (Stirling).
-  const double stirling = 4999.5 * std::log(5000.0) - 5000.0 + 0.5 * std::log(2 * std::numbers::pi) + 1.0 / 60000.0;
-  EXPECT_NEAR(log_gamma(5000.0f), stirling, 4e-3);  // the 4-byte result's spacing near 37,600
 }
 
 TEST(TableProbability, TTailsAgainstClosedForms) {
@@ -117,25 +103,18 @@ TEST(TableProbability, ChiSquareAtPublishedFivePercentPoints) {
   }
 }
 
-float warned_a = 0, warned_b = 0;
-int warnings = 0;
-void record_warning(float a, float b) {
-  warned_a = a, warned_b = b;
-  ++warnings;
-}
-
-TEST(TableProbability, FractionThatDoesNotConvergeWarnsAndStillAnswers) {
-  BetaWarningShower saved = beta_warning_shower();
-  beta_warning_shower() = record_warning;
-  warnings = 0;
-  // In 4-byte steps a real fraction stalls and stops early; a NaN argument
-  // never meets the test, so all 1000 terms run.
-  const float i = beta_continued_fraction(2.0f, 3.0f, std::nanf(""));
-  beta_warning_shower() = saved;
-  EXPECT_EQ(warnings, 1);
-  EXPECT_EQ(warned_a, 2.0f);
-  EXPECT_EQ(warned_b, 3.0f);
-  EXPECT_TRUE(std::isnan(i));
+TEST(TableProbability, AFractionThatDoesNotConvergeRaisesTheWarningAndStillAnswers) {
+  // A NaN statistic never meets the fraction's test, so all 1000 terms run;
+  // the fraction ran on (n / 2, 1 / 2) = (3.5, 0.5) or exchanged.
+  BetaWarning warning;
+  float p = 0;
+  t_probability(std::nanf(""), 7, p, &warning);
+  EXPECT_TRUE(warning.raised);
+  EXPECT_TRUE((warning.a == 3.5f && warning.b == 0.5f) || (warning.a == 0.5f && warning.b == 3.5f));
+  EXPECT_TRUE(std::isnan(p));
+  BetaWarning none;
+  t_probability(2.0f, 7, p, &none);
+  EXPECT_FALSE(none.raised);
   const std::string text = beta_warning_text(12.5f, 3.0f);
   ASSERT_EQ(text.size(), 127u);
   EXPECT_EQ(text.substr(0, 52), " WARNING; A or B too big: A=  12.50000, B=   3.00000");

@@ -161,7 +161,7 @@ Fit minimise(const std::function<double(std::span<const double>)>& f, std::vecto
   MinimiserHooks hooks;
   hooks.objective = [&](std::span<const double> p, double& v) {
     v = f(p);
-    return 0;
+    return true;
   };
   EXPECT_EQ(minimise_quasi_newton(hooks, x, fit.f, g, fit.h, s, fit.result), 0);
   fit.x = x;

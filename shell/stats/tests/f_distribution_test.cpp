@@ -56,10 +56,5 @@ TEST(FTestPLevel, EdgesOfTheArguments) {
   EXPECT_EQ(r, 1.0);
 }
 
-TEST(LogGammaSeries, AgreesWithTheLibrary) {
-  for (double x : {0.5, 1.0, 1.5, 2.5, 7.0, 30.5, 16000.0})
-    EXPECT_NEAR(log_gamma_series(x), std::lgamma(x), 2e-9 * std::max(1.0, std::fabs(std::lgamma(x)))) << x;
-}
-
 }  // namespace
 }  // namespace qta
