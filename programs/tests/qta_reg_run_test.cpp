@@ -159,6 +159,25 @@ TEST(QtaRegRun, SavedMatrixIsReadBackAsInput) {
   EXPECT_TRUE(review->contains("5 valid cases accepted"));
 }
 
+// F2 with matrix input: the panel has no weight line, and the key says why.
+TEST(QtaRegRun, WeightingIsRefusedForMatrixInput) {
+  TempDir dir;
+  dir.write("fix.qta", test::raw_file_bytes(measures()));
+  RunResult r = run_program("qta_reg", dir, "<F1>fix.qta<Enter>v1-2<Enter><Enter>sm.qta<Enter>saved<Enter><Enter><Esc>"
+                                            "im.qta<Enter><F2><dump><Enter><dump><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211);
+  const test::ScreenDump* d = find_dump(r, " Weighting not allowed for matrix input.");
+  if (d == nullptr) print_dumps(r);
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(d->contains("i - Input (raw data/matrix):                        matrix"));
+  EXPECT_FALSE(d->contains("F2 - weight:"));
+  // After the key the panel is as it was, without the message.
+  ASSERT_LT(static_cast<std::size_t>(d - r.dumps.data()) + 1, r.dumps.size());
+  const test::ScreenDump& after = *(d + 1);
+  EXPECT_FALSE(after.contains("Weighting not allowed"));
+  EXPECT_TRUE(after.contains("F1 - data file:"));
+}
+
 // The report header of each pass: raw data casewise, pairwise, and fixed
 // non-linear; a saved matrix as input in a directory with no data file; and
 // nothing in the style BRIEF.
