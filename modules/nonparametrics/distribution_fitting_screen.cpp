@@ -220,7 +220,8 @@ int edit_real_in_range(int row, int column, float& value, float minimum, float m
   int result = 1;
   for (;;) {
     ValueFieldSpec field{.row = row, .column = column, .width = 12, .length = 12, .real = true, .variable = 0,
-                         .error_row = kMessageRow, .error_column = 2, .decimals = choose_entry_decimals(entered)};
+                         .error_row = kMessageRow, .error_column = 2, .decimals = choose_entry_decimals(entered),
+                         .whole_error_row = true};
     int cursor = 1;
     std::int32_t code = 0;
     if (edit_value_field(field, cursor, entered, code) == 1) break;
@@ -324,7 +325,7 @@ void edit_categories(std::int16_t code) {
   for (;;) {
     clear_span_at(row, kValueColumn, kValueWidth);
     ValueFieldSpec field{.row = row, .column = kValueColumn, .width = 3, .length = 3, .real = false, .variable = 0,
-                         .error_row = kMessageRow, .error_column = 2, .decimals = 0};
+                         .error_row = kMessageRow, .error_column = 2, .decimals = 0, .whole_error_row = true};
     int cursor = 1;
     if (enter_value(field, cursor, count) == 1) {
       lay_out_fit_classes(s, code, st.n, false);

@@ -44,6 +44,7 @@ NonparSheet friedman_sheet(const FriedmanResults& r, std::int32_t n, const std::
   }
   sheet.heading_1 = {"Average ", " Sum of ", "        ", "        "};
   sheet.heading_2 = {" Rank   ", " Ranks  ", " Mean   ", "Std.Dev."};
+  sheet.graph_names = {"Avrg.Rnk", "Sum.Rnks", "Mean", "Std.Dev."};
   sheet.title[0] = std::string(kFriedmanTitle);
   std::string line2(kFriedmanLine2);
   place_text(line2, 20, integer_text(n, 8));

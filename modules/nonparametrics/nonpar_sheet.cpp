@@ -45,6 +45,7 @@ int view_in_scrollsheet(NonparSheet& sheet) {
   t.column_formats = formats;
   t.heading_1 = sheet.heading_1;
   t.heading_2 = sheet.heading_2;
+  t.graph_names = sheet.graph_names;
   t.row_labels = sheet.row_labels;
   t.title = sheet.title;
   t.label_heading_first = sheet.label_heading_1;

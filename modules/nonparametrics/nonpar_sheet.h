@@ -43,6 +43,7 @@ struct NonparSheet {
   int label_width = 10;
   std::vector<std::string> heading_1;
   std::vector<std::string> heading_2;
+  std::vector<std::string> graph_names;  // columns in graphs; empty: the headings
   std::array<std::string, 3> title;
   std::string label_heading_1;  // over the row labels
   std::string label_heading_2;

@@ -26,6 +26,8 @@ constexpr int kGridColumn = 6;
 constexpr int kCellWidth = 9;
 constexpr int kStatsRow = 15;
 constexpr int kStatsColumn = 6;
+// Right of the widest table line (29 columns) with one blank between.
+constexpr int kPrintedStatsColumn = 31;
 constexpr int kRefusalRow = 4, kRefusalColumn = 63;  // beside the hints
 constexpr std::string_view kMustBePositive = " must be > 0 ";
 constexpr std::string_view kZeroMargin1 = "The specified table contains one column or one row of zeros";
@@ -206,6 +208,8 @@ void print_2x2_table(const TwoByTwoCells& t, const TwoByTwoResults& r) {
     return "|" + percent(cells[i][0], r.n, 6) + " % |" + percent(cells[i][1], r.n, 6) + " % |" +
            percent(rows[i], r.n, 6) + " %";
   };
+  // The numbers in the screen's widths, so that the report shows every digit
+  // the screen does; the longest statistics line still ends at column 79.
   std::string chi = "Chi-Square (N =       ) =            p <";
   place_text(chi, 16, whole(r.n, 7));
   place_text(chi, 26, auto_real_text(r.chi_square, 11));
@@ -217,7 +221,7 @@ void print_2x2_table(const TwoByTwoCells& t, const TwoByTwoResults& r) {
   const std::string phi = "Phi-Square = " + auto_real_text(r.phi_square, 11);
   const std::string fisher =
       r.fisher_too_large ? std::string("Fisher Exact Probability: N TOO LARGE ")
-                         : "Fisher Exact Probability:" + auto_real_text(r.fisher, 12);
+                         : "Fisher Exact Probability: " + auto_real_text(r.fisher, 11);
   std::string ad = "McNemar Chi-Square (A/D) =           p <";
   std::string bc = "Chi-Square (B/C) =           p <";
   const auto mcnemar = [](std::string& line, int value_column, float value, float p) {
@@ -225,7 +229,7 @@ void print_2x2_table(const TwoByTwoCells& t, const TwoByTwoResults& r) {
       line.resize(static_cast<std::size_t>(value_column - 1));
       line += " ----  ----";
     } else {
-      place_text(line, value_column, auto_real_text(value, 10));
+      place_text(line, value_column, auto_real_text(value, 9));
       line += auto_real_text(p, 9);
     }
   };
@@ -236,7 +240,7 @@ void print_2x2_table(const TwoByTwoCells& t, const TwoByTwoResults& r) {
   for (int k = 0; k < 7; ++k) {
     clear_report_line();
     put_text_in_line(1, static_cast<int>(lines[k].size()), lines[k]);
-    if (!stats[k].empty()) put_text_in_line(34, static_cast<int>(stats[k].size()), stats[k]);
+    if (!stats[k].empty()) put_text_in_line(kPrintedStatsColumn, static_cast<int>(stats[k].size()), stats[k]);
     write_table_line();
   }
   clear_report_line();

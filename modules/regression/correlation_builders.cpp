@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "modules/regression/regression_records.h"
@@ -115,29 +116,80 @@ void store_pair(int i, int j, const PairSums<Real>& sums, std::size_t p, std::in
 // are those of i over all cases: one set per variable then stands for all the
 // pairs, with the same operations in the same order, so the pair sums taken
 // from it at the first incomplete case are the ones the pairs would hold.
+//
+// The variables' own updates are made case by case; the cross products of a
+// few cases are then added together, each place taking its terms in case
+// order in a register before it is stored: the same sums as case by case,
+// in loops that vectorise.
 template <typename Real>
 struct CompletePrefix {
+  static constexpr std::size_t kBlockCases = 8;
   bool on = true;
   std::int32_t n = 0;
   std::int32_t cases = 0;
-  std::vector<Real> mean, ss, e, cross;
-  CompletePrefix(std::size_t variables, std::size_t pairs)
-      : mean(variables), ss(variables), e(variables), cross(pairs) {}
+  std::size_t stride;
+  std::size_t pending = 0;
+  std::vector<Real> mean, ss, d, e, square;
+  // Rows of a whole number of steps of four; d and e of case b of the block
+  // at b * stride.
+  explicit CompletePrefix(std::size_t variables)
+      : stride((variables + 3) / 4 * 4 + 4),
+        mean(stride),
+        ss(stride),
+        d(stride * kBlockCases),
+        e(stride * kBlockCases),
+        square(stride * stride) {}
   void add(std::span<const double> x) {
     const Real c = static_cast<Real>(++n);
-    std::size_t p = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-      const Real d = static_cast<Real>(x[i] - static_cast<double>(mean[i]));
-      mean[i] += d / c;
+    const std::size_t v = x.size();
+    const double* const xs = x.data();
+    Real* const m = mean.data();
+    Real* const s = ss.data();
+    Real* const dv = d.data() + pending * stride;
+    Real* const ev = e.data() + pending * stride;
+    for (std::size_t i = 0; i < v; ++i) {
+      dv[i] = static_cast<Real>(xs[i] - static_cast<double>(m[i]));
+      m[i] += dv[i] / c;
       // x - the updated mean, once per variable: the variables after it use it.
-      e[i] = static_cast<Real>(x[i] - static_cast<double>(mean[i]));
-      ss[i] += e[i] * d;
-      Real* const row = cross.data() + p;
-      for (std::size_t j = 0; j < i; ++j) row[j] += e[j] * d;
-      p += i;
+      ev[i] = static_cast<Real>(xs[i] - static_cast<double>(m[i]));
+      s[i] += ev[i] * dv[i];
+    }
+    if (++pending == kBlockCases) add_cross_products(v);
+  }
+  // Row i of the cross products at i * stride, four places at a time (a
+  // row's last step may also update places at and past its diagonal, which
+  // are never used).
+  void add_cross_products(std::size_t v) {
+    const std::size_t block = pending;
+    pending = 0;
+    const Real* const dv = d.data();
+    const Real* const ev = e.data();
+    for (std::size_t i = 1; i < v; ++i) {
+      Real* const row = square.data() + i * stride;
+      for (std::size_t j = 0; j < i; j += 4) {
+        Real r0 = row[j], r1 = row[j + 1], r2 = row[j + 2], r3 = row[j + 3];
+        for (std::size_t b = 0; b < block; ++b) {
+          const Real di = dv[b * stride + i];
+          const Real* const eb = ev + b * stride + j;
+          r0 += eb[0] * di;
+          r1 += eb[1] * di;
+          r2 += eb[2] * di;
+          r3 += eb[3] * di;
+        }
+        row[j] = r0;
+        row[j + 1] = r1;
+        row[j + 2] = r2;
+        row[j + 3] = r3;
+      }
     }
   }
+  // The univariate sums of the 8-byte builder are the same updates of the
+  // same values: taken from here, not made twice.
+  void hand_over_single(std::span<Running> single) const {
+    for (std::size_t i = 0; i < single.size(); ++i) single[i] = Running{static_cast<double>(n), static_cast<double>(mean[i]), static_cast<double>(ss[i])};
+  }
   void hand_over(PairSums<Real>& sums, int variables) {
+    if (pending > 0) add_cross_products(static_cast<std::size_t>(variables));
     on = false;
     for (int i = 2; i <= variables; ++i)
       for (int j = 1; j < i; ++j) {
@@ -149,7 +201,7 @@ struct CompletePrefix {
         sums.mean_j[p] = mean[uj];
         sums.ss_i[p] = ss[ui];
         sums.ss_j[p] = ss[uj];
-        sums.cross[p] = cross[p];
+        sums.cross[p] = square[ui * stride + uj];
       }
   }
 };
@@ -165,7 +217,8 @@ int pairwise(int& status, CorrelationCaseSource& source) {
   std::vector<std::uint8_t> state(un);
   std::vector<Running> single(un);
   PairSums<Real> sums(pairs);
-  CompletePrefix<Real> prefix(un, pairs);
+  CompletePrefix<Real> prefix(un);
+  constexpr bool kSameSingle = std::is_same_v<Real, double>;
   source.rewind();
   for (;;) {
     std::int32_t uses = 1;
@@ -173,16 +226,20 @@ int pairwise(int& status, CorrelationCaseSource& source) {
     if (r == kSourceCancelled) return 2;
     if (r != kSourceCase) break;
     count_case(uses);
-    const bool complete = std::all_of(state.begin(), state.end(), [](std::uint8_t v) { return v == kValuePresent; });
+    std::uint8_t states_seen = 0;  // kValuePresent is 0
+    for (const std::uint8_t v : state) states_seen |= v;
+    const bool complete = states_seen == kValuePresent;
     if (prefix.on) {
       if (complete) {
         for (std::int32_t u = 0; u < uses; ++u) {
           prefix.add(x);
-          for (std::size_t i = 0; i < un; ++i) single[i].add(x[i]);
+          if constexpr (!kSameSingle)
+            for (std::size_t i = 0; i < un; ++i) single[i].add(x[i]);
         }
         ++prefix.cases;
         continue;
       }
+      if constexpr (kSameSingle) prefix.hand_over_single(single);
       prefix.hand_over(sums, n);
     }
     // The pairs of variable i with the present variables before it, run by
@@ -209,7 +266,10 @@ int pairwise(int& status, CorrelationCaseSource& source) {
       }
     }
   }
-  if (prefix.on) prefix.hand_over(sums, n);
+  if (prefix.on) {
+    if constexpr (kSameSingle) prefix.hand_over_single(single);
+    prefix.hand_over(sums, n);
+  }
   source.end_pass();
   status = kStatusFine;
   std::int32_t least = s.cases_processed;
@@ -311,7 +371,7 @@ int correlations_casewise(int& status, CorrelationCaseSource& source, bool means
     count_case(uses);
     bool keep = true;
     for (std::size_t i = 0; i < un; ++i) {
-      if (state[i] != kValueMissing) continue;
+      if (state[i] == kValuePresent) continue;
       if (!means_mode) {
         keep = false;
         break;

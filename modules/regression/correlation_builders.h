@@ -14,7 +14,7 @@ namespace qta {
 // State of one value of a case.
 constexpr std::uint8_t kValuePresent = 0;
 constexpr std::uint8_t kValueMissing = 1;  // its missing code, a special code or not computed
-constexpr std::uint8_t kValueLarge = 2;    // |x| > 1.0E+15: missing for the means pass and pairwise short
+constexpr std::uint8_t kValueLarge = 2;    // |x| > 1.0E+15: missing for every builder but pairwise long
 
 // Results of next_case.
 constexpr int kSourceCase = 0;

@@ -25,24 +25,19 @@ namespace qta {
 
 namespace {
 
-// Magnitudes above this (a single-precision constant) are missing for the
-// means pass and the short pairwise builders.
+// Magnitudes above this (a single-precision constant) are missing for every
+// builder but pairwise long, as in the other programs.
 const double kLargestValue = static_cast<double>(1.0e15f);
 
 int file_width() { return data_description().value_width == 8 ? 8 : 4; }
 
+// Equal bit patterns are equal values or one NaN: the comparison and the
+// NaN test cover them, without branches.
 std::uint8_t value_state(double x, double code) {
-  if (std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(code) || x == code || std::isnan(x))
-    return kValueMissing;
-  return std::fabs(x) > kLargestValue ? kValueLarge : kValuePresent;
-}
-
-// A 4-byte value widened; only the special codes (high half FFFFh) need the
-// shell's conversion.
-double widen_value4(std::span<const std::byte> bytes, std::size_t at) {
-  const std::uint32_t bits = get_u32le(bytes, at);
-  const float value = std::bit_cast<float>(bits);
-  return (bits >> 16) != 0xFFFFu ? static_cast<double>(value) : widen_real4(value);
+  static_assert(kValuePresent == 0 && kValueMissing == 1 && kValueLarge == 2);
+  const auto missing = static_cast<std::uint8_t>((x == code) | (x != x));
+  const auto large = static_cast<std::uint8_t>(std::fabs(x) > kLargestValue);
+  return static_cast<std::uint8_t>(missing | ((large & (missing ^ 1u)) << 1));
 }
 
 }  // namespace
@@ -57,6 +52,10 @@ DataFileCaseSource::DataFileCaseSource() {
     const int variable = std::abs(b.variables[static_cast<std::size_t>(i - 1)]);
     positions_.push_back(get_case_value_position(variable_slot(variable)) - 1);
   }
+  side_by_side_ = w == 4 && !positions_.empty() &&
+                  static_cast<std::size_t>(positions_[0]) + 4 * positions_.size() <= record_.size();
+  for (std::size_t i = 0; side_by_side_ && i < positions_.size(); ++i)
+    side_by_side_ = positions_[i] == positions_[0] + 4 * static_cast<int>(i);
 }
 
 void DataFileCaseSource::rewind() {
@@ -90,8 +89,8 @@ int DataFileCaseSource::next_case(std::span<double> values, std::span<std::uint8
   const int w = file_width();
   const int n = static_cast<int>(values.size());
   for (; next_ <= cases; ++next_) {
+    // The case reader moves the progress bar.
     const int result = read_next_case(next_, record_);
-    update_progress_bar(next_);
     if (result == kCaseLeftOut) continue;
     if (result == kCaseStop) {
       end_pass();
@@ -105,16 +104,48 @@ int DataFileCaseSource::next_case(std::span<double> values, std::span<std::uint8
       uses = repeats >= 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(repeats);
     }
     const int v = std::min<int>(s.variable_count, n);
-    for (int i = 0; i < v; ++i) {
-      const auto at = static_cast<std::size_t>(positions_[static_cast<std::size_t>(i)]);
-      double x = 0.0;
-      if (at + static_cast<std::size_t>(w) <= record_.size()) {
-        x = w == 8 ? get_f64le(record_, at) : widen_value4(record_, at);
-      } else {
-        x = special_value8(-1);
+    // Through local pointers: the state stores (bytes) may alias anything
+    // reached through a member or a record.
+    const std::span<const std::byte> record = record_;
+    const std::size_t record_size = record.size();
+    const int* const positions = positions_.data();
+    const double* const codes = b.missing_codes.data();
+    double* const out = values.data();
+    std::uint8_t* const out_states = states.data();
+    if (side_by_side_ && v == static_cast<int>(positions_.size())) {
+      // 4-byte values one after the other: one loop that vectorises, and the
+      // special codes (high half FFFFh) put right after it.
+      const std::span<const std::byte> run = record.subspan(static_cast<std::size_t>(positions[0]), 4 * positions_.size());
+      std::uint32_t special = 0;
+      for (int i = 0; i < v; ++i) {
+        const std::uint32_t bits = get_u32le(run, 4 * static_cast<std::size_t>(i));
+        special |= static_cast<std::uint32_t>((bits >> 16) == 0xFFFFu);
+        out[i] = static_cast<double>(std::bit_cast<float>(bits));
+        out_states[i] = value_state(out[i], codes[i]);
       }
-      values[static_cast<std::size_t>(i)] = x;
-      states[static_cast<std::size_t>(i)] = value_state(x, b.missing_codes[static_cast<std::size_t>(i)]);
+      for (int i = 0; special != 0 && i < v; ++i) {
+        const std::uint32_t bits = get_u32le(run, 4 * static_cast<std::size_t>(i));
+        if ((bits >> 16) != 0xFFFFu) continue;
+        out[i] = widen_real4(std::bit_cast<float>(bits));
+        out_states[i] = value_state(out[i], codes[i]);
+      }
+    } else {
+      for (int i = 0; i < v; ++i) {
+        const auto at = static_cast<std::size_t>(positions[i]);
+        double x = 0.0;
+        if (at + static_cast<std::size_t>(w) > record_size) {
+          x = special_value8(-1);
+        } else if (w == 8) {
+          x = get_f64le(record, at);
+        } else {
+          // Only the special codes (high half FFFFh) need the shell's conversion.
+          const std::uint32_t bits = get_u32le(record, at);
+          x = (bits >> 16) != 0xFFFFu ? static_cast<double>(std::bit_cast<float>(bits))
+                                      : widen_real4(std::bit_cast<float>(bits));
+        }
+        out[i] = x;
+      }
+      for (int i = 0; i < v; ++i) out_states[i] = value_state(out[i], codes[i]);
     }
     // The fixed non-linear components, in their own places (never in the case record).
     int p = v;

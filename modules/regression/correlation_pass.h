@@ -33,6 +33,7 @@ class DataFileCaseSource : public CorrelationCaseSource {
  private:
   std::vector<std::byte> record_;
   std::vector<int> positions_;   // byte offset of each selected variable in the record
+  bool side_by_side_ = false;    // 4-byte values, in selection order one after the other
   std::int32_t next_ = 1;
   bool bar_open_ = false;
 };

@@ -35,6 +35,7 @@ namespace {
 
 constexpr int kFirstPlaceRow = 5;
 constexpr int kItemColumn = 6;
+constexpr int kFRemoveColumn = 55;  // the value of "F to remove:" on the f row
 constexpr int kHintRow = 18;
 constexpr int kListRow1 = 17;
 constexpr int kListRow2 = 20;
@@ -149,7 +150,7 @@ void draw_values() {
     put_value('f', real_text(d.f_to_enter, "%8.3f"));
     put_text_at(f_row, 42, 12, "F to remove:");
     set_highlight_colour();
-    put_text_at(f_row, 55, 8, real_text(d.f_to_remove, "%8.3f"));
+    put_text_at(f_row, kFRemoveColumn, 8, real_text(d.f_to_remove, "%8.3f"));
     set_normal_colour();
     put_value('n', std::to_string(d.steps));
     put_value('d', d.word(kDisplayModeWord) == 2 ? "display results at each step"
@@ -225,10 +226,11 @@ void move_highlight(DialogState& st, int direction) {
   }
 }
 
-// A 4-byte real typed over its value; 1 on Escape.
-int edit_float(int row, int column, int length, int decimals, float& value) {
+// A 4-byte real typed over its value; 1 on Escape. The refusals go beside
+// the field unless an error column is given.
+int edit_float(int row, int column, int length, int decimals, float& value, int error_column = 0) {
   double v = static_cast<double>(value);
-  const FieldErrorPlace error{row, std::min(column + length + 1, 68)};
+  const FieldErrorPlace error{row, error_column > 0 ? error_column : std::min(column + length + 1, 68)};
   set_input_field_colour();
   const int result = edit_real_field(row, column, length, decimals, 4, v, error);
   set_normal_colour();
@@ -267,9 +269,11 @@ void edit_f_limits() {
   const std::int16_t method = regression_settings().method;
   const int row = row_of('f');
   float enter = d.f_to_enter, remove = d.f_to_remove;
-  if (edit_float(row, value_column('f'), 8, 3, enter) != 0) return;
+  // F to enter refuses at the place of F to remove's refusals, right of its
+  // value: beside its own field it would cover "F to remove:".
+  if (edit_float(row, value_column('f'), 8, 3, enter, kFRemoveColumn + 9) != 0) return;
   d.f_to_enter = enter;
-  if (edit_float(row, 55, 8, 3, remove) != 0) return;
+  if (edit_float(row, kFRemoveColumn, 8, 3, remove) != 0) return;
   d.f_to_remove = remove;
   FPair& memory = remembered_pair(method);
   if (check_f_pair(enter, remove).empty()) {

@@ -291,7 +291,8 @@ int define_input_panel() {
   for (;;) {
     option_key_flags().help_topic = 1;
     int key = 0;
-    const std::uint16_t flags = static_cast<std::uint16_t>(kPanelDataFile | kPanelSelect | (matrix_input() ? 0 : kPanelWeight));
+    const std::uint16_t flags =
+        static_cast<std::uint16_t>(kPanelDataFile | kPanelSelect | (matrix_input() ? kPanelWeightRefused : kPanelWeight));
     const int changed = run_input_file_panel(kFilePanelRow, flags, false, key);
     if (changed == 1) {
       // The file of the last pass opened again keeps its selection.
@@ -324,6 +325,11 @@ int define_input_panel() {
         continue_to_next_menu();
         return 0;
       }
+      draw_values(current);
+      continue;
+    }
+    if (key == key_code::kF2) {
+      refuse_with(" Weighting not allowed for matrix input.");
       draw_values(current);
       continue;
     }

@@ -11,6 +11,13 @@
 #include "modules/regression/regression_records.h"
 #include "modules/regression/regression_utilities.h"
 #include "shell/core/number_special.h"
+#include "shell/core/shared_settings.h"
+#include "shell/data/data_file_format.h"
+#include "shell/screen/progress_bar.h"
+#include "shell/screen/screen_colours.h"
+#include "shell/screen/screen_save_stack.h"
+#include "shell/screen/screen_text.h"
+#include "shell/screen/windows.h"
 #include "shell/stats/f_distribution.h"
 
 namespace qta {
@@ -511,8 +518,46 @@ void put_ridge_lambda_title(std::int16_t ridge_switch, float lambda, std::span<c
   put_text(title_line, line);
 }
 
+namespace {
+
+// The busy notice while a table is computed: a box for the tables asked for
+// from inside a sheet or by residual analysis, else over the screen's hints.
+void show_computing_notice(int code) {
+  constexpr std::string_view kComputing = " COMPUTING - Please wait ... ";
+  if (code == kTableWeightCovariances || code == kTableIn || code == kTableNotInRedundancy ||
+      code == kTableInRedundancy || code == kTableWeightsForResiduals) {
+    // Not saved: the stack goes back to its base level after the table.
+    draw_box(18, 29, 31, 3, 1);
+    put_text_at(19, 30, static_cast<int>(kComputing.size()), kComputing);
+    set_normal_colour();
+    return;
+  }
+  // The alpha key's hint is inside the frame, the keys' hint on its line.
+  clear_span_at(17, 56, 20);
+  set_frame_colour();
+  put_text_at(22, 37, 42, std::string(42, '\xC4'));
+  set_input_field_colour();
+  put_text_at(22, 37, static_cast<int>(kComputing.size()), kComputing);
+  set_normal_colour();
+}
+
+}  // namespace
+
 void results_tables(int code, int step, int dependent_position) {
+  shared_settings().progress_row = 19;
+  show_computing_notice(code);
   if (code == kTableWeightsForResiduals) code = kTableWeights;
+  // Whatever the table, the windows saved before are dropped, and the
+  // 8-byte switch follows the data file again.
+  struct Restore {
+    ~Restore() {
+      ScreenSaveStack& s = screen_save_stack();
+      s.depth = 1;
+      s.overflow = 0;
+      data_description().eight_byte_values = data_description().value_width == 8;
+    }
+  } restore;
+  open_progress_bar(std::max(1, matrix_order()));
   ResultTableBuffer& out = result_table_buffer();
   out.real4.fill(0.0f);
   out.real8.fill(0.0);
@@ -533,8 +578,11 @@ void results_tables(int code, int step, int dependent_position) {
     case kTableSweepLabels: sweep_labels(c); break;
     case kTableStepwise: stepwise_summary(c); break;
     case kTableSingleStep: single_step(c); break;
-    default: return;
+    default:
+      finish_progress_bar();
+      return;
   }
+  finish_progress_bar();
   ridge_line();
 }
 

@@ -222,6 +222,21 @@ void show_result_tables(int code, int step, int dependent_position, const SheetG
     case kTableInRedundancy:
       show_redundancy(step, dependent_position);
       return;
+    case kTableStepwise:
+    case kTableSingleStep: {
+      results_tables(code, step, dependent_position);
+      auto& headings = shared_settings().label_heading_texts;
+      if (code == kTableStepwise) {
+        headings = {FixedText<64>(), FixedText<64>(), FixedText<64>("variable")};
+      } else {
+        const RegressionRunState& run = regression_run_state();
+        headings = {FixedText<64>("Variabls"), FixedText<64>("Variabls"),
+                    FixedText<64>(run.kept_count < run.equation_size ? "Entered:" : "Removed:")};
+      }
+      show_result_sheet(false, 8);
+      for (auto& h : headings) h = FixedText<64>();
+      return;
+    }
     default:
       results_tables(code, step, dependent_position);
       show_result_sheet(false, 8);

@@ -23,6 +23,7 @@
 #include "shell/screen/screen_text.h"
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/windows.h"
+#include "shell/screen/input_context.h"
 
 namespace qta {
 namespace {
@@ -308,6 +309,7 @@ int computed_list_height(int tables, int top_row, int screen) {
 }
 
 int select_statistics_output(int row, SliceChoice& choice) {
+  const HelpTopicScope help(8);
   CrosstabView& view = crosstab_view();
   const int top = std::clamp(row, 1, std::max(1, module_screen_rows() - 5));
   open_box(top, 1, 80, 6, 2);
@@ -355,6 +357,7 @@ int select_statistics_output(int row, SliceChoice& choice) {
 }
 
 int computed_tables_list(SliceChoice& choice) {
+  const HelpTopicScope help(7);
   TableWorkSpace& ws = table_work_space();
   choice.print_all_tables = choice.display_one_by_one = choice.all_slices = choice.print_all_slices = false;
   if (ws.table_count < 1) return 1;

@@ -2,6 +2,7 @@
 #include "modules/tables/count_pass_screen.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "modules/tables/counting_pass.h"
@@ -26,24 +27,25 @@ int count_cases_into_tables() {
   std::vector<std::size_t> positions(k_count + 1);
   for (std::size_t k = 1; k <= k_count; ++k)
     positions[k] = static_cast<std::size_t>(get_case_value_position(variable_slot(ws.used_variables[k])) - 1);
-  std::vector<int> offsets(k_count + 1, -1);
+  const std::unique_ptr<CountPlan> made = make_count_plan(ws, positions, w);
+  CountPlan& plan = *made;
   rewind_data_file();
   open_case_progress_bar();
   const std::int32_t cases = shared_settings().case_count;
+  const WeightState& weight_of = weight_state();
   for (std::int32_t i = 1; i <= cases; ++i) {
     const int result = read_next_case(i, record);
     if (result == kCaseLeftOut) continue;
     if (result == kCaseStop) {
+      finish_counting(plan, cells);
       finish_progress_bar();
       return 1;
     }
-    const double weight = weight_state().on ? weight_state().weight8 : 1.0;
+    const double weight = weight_of.on ? weight_of.weight8 : 1.0;
     ws.weighted_total += weight;
-    for (std::size_t k = 1; k <= k_count; ++k)
-      offsets[k] = category_offset(ws, static_cast<int>(k),
-                                   std::span<const std::byte>(record.data() + positions[k], static_cast<std::size_t>(w)));
-    add_case_to_tables(ws, cells, offsets, weight);
+    count_case(plan, record, cells, weight);
   }
+  finish_counting(plan, cells);
   finish_progress_bar();
   finish_pass_total(ws);
   return 0;

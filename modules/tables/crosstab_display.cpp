@@ -2,13 +2,15 @@
 #include "modules/tables/crosstab_display.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <vector>
 
 #include "modules/tables/crosstab_printing.h"
 #include "modules/tables/statistics_box.h"
 #include "platform/video_memory.h"
 #include "shell/data/report_file_dialog.h"
 #include "shell/core/key_codes.h"
+#include "shell/core/number_format.h"
+#include "shell/core/number_special.h"
 #include "shell/core/shared_settings.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/messages.h"
@@ -16,6 +18,7 @@
 #include "shell/screen/screen_lines.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
+#include "shell/screen/input_context.h"
 
 namespace qta {
 namespace {
@@ -344,9 +347,19 @@ std::string format_percent_text(double percent, int width, bool row_percent) {
   const double first_limit = row_percent ? 99.9 : 99.5;
   if ((percent > first_limit && width < 4) || (percent > 99.95 && width <= 4))
     return std::string("100.0").substr(0, at(width));
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(static_cast<float>(percent)));
-  return right(text, width);
+  // The shell's writer, as the banner and one-way tables use it: halves
+  // round up, a whole number keeps its decimal, and a narrow field drops the
+  // decimals before it cuts.
+  const auto written = [&](std::uint8_t flags) {
+    std::vector<char> buffer(at(std::max(width, 1)) + 24, ' ');
+    set_number_format(flags, std::max(width, 1), 1, buffer, 0, 14);
+    format_real8(widen_real4(static_cast<float>(percent)));
+    return std::string(buffer.data(), at(std::max(width, 1)));
+  };
+  std::string text = written(0);
+  // Rounded to a whole number that only fits without its point ("100").
+  if (text.find('E') != std::string::npos) text = written(number_flag::kNoPointIfIntegral);
+  return text;
 }
 
 std::string crosstab_names_title(const CrosstabSlice& slice) {
@@ -362,6 +375,7 @@ std::string crosstab_names_title(const CrosstabSlice& slice) {
 }
 
 int show_crosstabulation(const CrosstabSlice& slice) {
+  const HelpTopicScope help(6);
   Screen s{slice, *slice.counts, {}, 1, 1, 1, 1};
   CrosstabView& view = crosstab_view();
   view.with_table = false;

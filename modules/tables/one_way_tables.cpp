@@ -27,6 +27,7 @@
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
+#include "shell/screen/input_context.h"
 
 namespace qta {
 namespace {
@@ -276,6 +277,7 @@ class ValueLabelSource {
 
 // One table for one variable: -2 when the reading was broken.
 int one_way_distribution(int variable, bool batch, int capacity) {
+  const HelpTopicScope help(9);
   OneWayCollector c(capacity, [](bool before) {
     if (before) show_working_box();
     else pop_screen_area();

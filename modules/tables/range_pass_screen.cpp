@@ -2,9 +2,11 @@
 #include "modules/tables/range_pass_screen.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "modules/tables/case_values.h"
 #include "modules/tables/counting_pass.h"
 #include "modules/tables/table_layout.h"
 #include "modules/tables/table_work_space.h"
@@ -12,6 +14,7 @@
 #include "shell/core/shared_settings.h"
 #include "shell/core/units.h"
 #include "shell/data/case_reader.h"
+#include "platform/video_memory.h"
 #include "shell/data/data_file_format.h"
 #include "shell/output/framed_scrollsheet.h"
 #include "shell/screen/messages.h"
@@ -19,6 +22,7 @@
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
+#include "shell/screen/input_context.h"
 
 namespace qta {
 namespace {
@@ -34,6 +38,27 @@ void show_number_at(int row, int column, std::int32_t value) {
   std::string number = std::to_string(value);
   if (number.size() < 5) number.insert(0, 5 - number.size(), ' ');
   put_at(row, column, number);
+}
+
+// The cells of one screen row, to put back what the wait notice covered
+// (the input panel's last line shares its row).
+struct SavedRow {
+  int row = 0;
+  std::vector<std::pair<std::uint8_t, std::uint8_t>> cells;
+};
+
+SavedRow save_row(int row) {
+  SavedRow saved{row, {}};
+  for (int c = 1; c <= 80; ++c) saved.cells.emplace_back(cell_char(row, c), cell_attribute(row, c));
+  return saved;
+}
+
+void restore_row(const SavedRow& saved) {
+  for (int c = 1; c <= static_cast<int>(saved.cells.size()); ++c) {
+    set_text_attribute(saved.cells[at(c - 1)].second);
+    put_char_at(saved.row, c, static_cast<char>(saved.cells[at(c - 1)].first));
+  }
+  set_normal_colour();
 }
 
 void show_review_sheet(TableWorkSpace& ws, const std::vector<float>& raw_maximum) {
@@ -121,32 +146,29 @@ int compute_variable_ranges() {
   ws.weighted_total = 0.0;
   const int w = data_description().value_width == 8 ? 8 : 4;
   std::vector<std::byte> record(at(kCaseNumberBytes + w * std::max<int>(1, shared_settings().variable_count)));
-  std::vector<int> positions(at(ws.used_count + 1));
+  std::vector<std::size_t> positions(at(ws.used_count + 1));
   for (int k = 1; k <= ws.used_count; ++k)
-    positions[at(k)] = get_case_value_position(variable_slot(ws.used_variables[at(k)])) - 1;
+    positions[at(k)] = static_cast<std::size_t>(get_case_value_position(variable_slot(ws.used_variables[at(k)])) - 1);
+  auto ranges = std::make_unique<VariableRanges>();
+  start_variable_ranges(*ranges, ws, positions, w);
   rewind_data_file();
   open_case_progress_bar();
   const std::int32_t cases = shared_settings().case_count;
+  const WeightState& weight = weight_state();
   for (std::int32_t i = 1; i <= cases; ++i) {
     const int result = read_next_case(i, record);
     if (result == kCaseLeftOut) continue;
     if (result == kCaseStop) {
+      store_variable_ranges(*ranges, ws);
       finish_progress_bar();
       return 0;
     }
-    bool valid = false;
-    for (int k = 1; k <= ws.used_count; ++k) {
-      const std::span<const std::byte> value(record.data() + positions[at(k)], at(w));
-      if (is_missing_value(value, ws.missing_value[at(k)])) continue;
-      const float x = value_as_real4(value);
-      ws.minimum[at(k)] = std::min(ws.minimum[at(k)], x);
-      ws.maximum[at(k)] = std::max(ws.maximum[at(k)], x);
-      valid = true;
-    }
-    if (valid) ws.weighted_total += weight_state().on ? weight_state().weight8 : 1.0;
+    if (widen_variable_ranges(*ranges, record)) ws.weighted_total += weight.on ? weight.weight8 : 1.0;
   }
+  store_variable_ranges(*ranges, ws);
   finish_progress_bar();
   clear_to_bottom(22);
+  const SavedRow panel_row = save_row(11);
   clear_span_at(11, 5, 70);
   if (static_cast<std::int64_t>(ws.weighted_total) == 0) {
     sound_beeps(1);
@@ -162,15 +184,18 @@ int compute_variable_ranges() {
   std::vector<float> raw_maximum(at(kMaxUsedVariables + 1), 0.0f);
   for (int k = 1; k <= ws.used_count; ++k) raw_maximum[at(ws.used_variables[at(k)])] = ws.maximum[at(k)];
   const bool banner = ws.banner != 0;
+  bool screen_reset = false;
   const int result = settle_table_layout(ws, [&](int reasons) {
     show_removal_messages(reasons, banner);
-    clear_span_at(11, 5, 30);
+    restore_row(panel_row);
+    screen_reset = true;
     sound_beeps(1);
+    const HelpTopicScope help(4);
     if (ask_yes_no(static_cast<int>(kReviewRangesQuestion.size()), kReviewRangesQuestion) == 1)
       show_review_sheet(ws, raw_maximum);
     reset_screen();
   });
-  clear_span_at(11, 5, 30);
+  if (!screen_reset) restore_row(panel_row);
   return result;
 }
 

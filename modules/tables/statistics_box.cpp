@@ -17,6 +17,7 @@
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
+#include "shell/screen/input_context.h"
 
 namespace qta {
 namespace {
@@ -96,6 +97,7 @@ void print_statistics_lines(const StatisticsLines& shown, int height, const Stat
 
 int two_way_statistics(int top, int left, int height, const StatisticsBoxSlice& slice, bool with_table,
                        bool print_all) {
+  const HelpTopicScope help(8);
   open_box(top, left, kStatisticsBoxWidth, height, 1);
   show_computing_box(top + 1, left + 2);
   const StatisticsLines lines = statistics_lines_of(slice);

@@ -23,6 +23,7 @@
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
 #include "shell/screen/windows.h"
+#include "shell/screen/input_context.h"
 
 namespace qta {
 namespace {
@@ -80,6 +81,7 @@ void show_banner_matrix(const TableWorkSpace& ws, const BannerShape& shape, Bann
 
 // The banner screen: the matrix, then the content menu; Esc leaves.
 void run_banner(const TableWorkSpace& ws) {
+  const HelpTopicScope help(5);
   const BannerShape shape = banner_shape(ws);
   if (shape.rows == 0 || shape.columns == 0) return;
   static BannerFormat format = BannerFormat::kSpread;

@@ -97,7 +97,8 @@ void draw_menu_screen(bool keep_panel) {
   for (int k = 0; k < 4; ++k) put_hot_key_text_at(kMenuRow + k, 3, 1, static_cast<int>(kItems[k].size()), kItems[k]);
   const TableWorkSpace& ws = table_work_space();
   if (ws.table_count > 0) {
-    const std::string count = std::to_string(ws.table_count) + (ws.banner ? " banner tables" : " tables") + " defined";
+    const std::string count = std::to_string(ws.table_count) + (ws.banner ? " banner table" : " table") +
+                              (ws.table_count == 1 ? "" : "s") + " defined";
     put_at(kCountRow, kCountColumn, count);
   }
   draw_indicator();
@@ -202,15 +203,17 @@ bool insert_one_table(TableWorkSpace& ws) {
     field.error_row = dimension_row(j);
     field.error_column = 40;
     field.decimals = 0;
+    field.empty_entry_ends = true;
     float value = 0;
     std::int32_t code = 0;
     int cursor = 1;
-    if (edit_value_field(field, cursor, value, code) == 1) {
+    const int entered = edit_value_field(field, cursor, value, code);
+    if (entered == 1) {
       if (variables.empty()) return false;
       variables.pop_back();
       continue;
     }
-    if (code == 0) break;
+    if (entered == 2) break;
     if (check_value_range(dimension_row(j), 40, code, 1, variable_count()) != 0) {
       redraw = false;  // the message stays beside the field asked again
       continue;
@@ -281,6 +284,7 @@ void reset_pass_totals() {
 }
 
 void define_table_dimensions(bool& variables_changed) {
+  const HelpTopicScope help(2);
   TableWorkSpace& ws = table_work_space();
   const bool banner = ws.banner != 0;
   const int most = banner ? 2 : kMaxDimensions;
@@ -320,6 +324,7 @@ void define_table_dimensions(bool& variables_changed) {
 }
 
 void edit_table_list(bool start_with_insert, bool& variables_changed) {
+  const HelpTopicScope help(3);
   TableWorkSpace& ws = table_work_space();
   if (start_with_insert) {
     if (insert_one_table(ws)) variables_changed = true;
@@ -400,6 +405,7 @@ void edit_table_list(bool start_with_insert, bool& variables_changed) {
 }
 
 int tables_specification_menu() {
+  const HelpTopicScope help(1);
   TableWorkSpace& ws = table_work_space();
   select_report_line_chars();
   last_key() = 0;

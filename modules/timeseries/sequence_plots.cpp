@@ -24,10 +24,12 @@
 #include "shell/core/shared_settings.h"
 #include "shell/core/units.h"
 #include "shell/data/data_file_format.h"
+#include "shell/data/report_file_dialog.h"
 #include "shell/data/value_entry.h"
 #include "shell/graphs/graph_axis_ranges.h"
 #include "shell/graphs/graph_preparation.h"
 #include "shell/output/plot_lines.h"
+#include "shell/output/report_destination.h"
 #include "shell/output/report_line.h"
 #include "shell/output/report_pages.h"
 #include "shell/screen/flush_keyboard.h"
@@ -343,10 +345,11 @@ int choose_plot_series_and_range(bool print, PlotChoice& c) {
 }
 
 void print_sequence_plot_from_screen(bool print) {
-  if (print && !reports_on()) {
-    sound_beep();
-    show_message_text(40, " Set the output to a printer or a file  ");
-    return;
+  if (print) {
+    // With the output on the screen the utility panel is offered to set it.
+    if (require_printed_output() != 1) return;
+    open_report_output();
+    if (shared_settings().word(kOutputDestination) == 1) return;  // the report file was not given
   }
   PlotChoice c;
   if (choose_plot_series_and_range(print, c) != 0) return;

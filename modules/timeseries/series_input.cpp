@@ -297,6 +297,9 @@ int load_series() {
   const int variables = std::max<int>(1, shared_settings().variable_count);
   std::vector<std::byte> record(static_cast<std::size_t>(kCaseNumberBytes + (eight ? 8 : 4) * variables));
   const std::int32_t cases = shared_settings().case_count;
+  // A destination set on the panel during the session is opened here, before
+  // the load report is written to it; one already open is kept.
+  open_report_output();
   rewind_data_file();
   open_case_progress_bar();
   for (std::int32_t i = 1; i <= cases; ++i) {

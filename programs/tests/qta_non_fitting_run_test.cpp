@@ -163,6 +163,33 @@ TEST(QtaNonFitting, HelpOnTheFittingScreenIsItsPage) {
   if (::testing::Test::HasFailure()) print_dumps(r);
 }
 
+// The fitting screen's message row holds one refusal at a time: the
+// field's " CORRECT IT " after the screen's own "min>2, max<=50" stands
+// alone on the row, and the row is blank once the edit returns.
+TEST(QtaNonFitting, TheMessageRowHoldsOneRefusalAtATime) {
+  TempDir dir;
+  dir.write("AIRQUAL.QTA", example_bytes("AIRQUAL.QTA"));
+  RunResult r = run_program_with_graphs("qta_non", dir,
+                                        "<F1>AIRQUAL.QTA<Enter>nv4<Enter>a2<Enter><dump>abc<Enter><dump><Esc><dump>"
+                                        "l99999999<Enter><dump>x<Enter><dump><Esc><dump><Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 6u);
+  const auto message_row = [&](std::size_t k) {
+    std::string row = r.dumps[k].row(24);
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+  };
+  EXPECT_EQ(message_row(0), "min>2, max<=50");
+  EXPECT_EQ(message_row(1), "  CORRECT IT");
+  EXPECT_EQ(message_row(2), "");
+  EXPECT_EQ(message_row(3), "  too large, max 9999999.");
+  EXPECT_EQ(message_row(4), "  CORRECT IT");
+  EXPECT_EQ(message_row(5), "");
+  // The categories came back from the data after Esc.
+  EXPECT_TRUE(r.dumps[2].contains("a - no. of cAtegories:               26"));
+  if (::testing::Test::HasFailure()) print_dumps(r);
+}
+
 // Two groups of three: Y by G, X a third variable.
 test::RawFixture groups() {
   test::RawFixture f;
@@ -205,6 +232,27 @@ TEST(QtaNonFitting, TheMannWhitneyGraphKeyDrawsTheMeansPlotOfTheRow) {
       EXPECT_GE(cy, 110.0);
       EXPECT_LE(cy, 490.0);
     }
+  if (::testing::Test::HasFailure()) print_dumps(r);
+}
+
+// A column of the Friedman table drawn as a graph carries the column's short
+// name. Ranks within each case of (Y, X): (1, 4) gives Y 1, X 2; (2, 2) 1.5
+// each; then X, Y, X, Y larger: rank sums Y 8.5 and X 9.5 over 6 cases.
+TEST(QtaNonFitting, TheFriedmanRankColumnsAreNamedShortInGraphs) {
+  TempDir dir;
+  dir.write("fix.qta", test::raw_file_bytes(groups()));
+  RunResult r = run_program_with_graphs("qta_non", dir, "<F1>fix.qta<Enter>fv2-3<Enter><Enter>gd<Enter><Esc>"
+                                                        "<Right>gd<Enter><Esc><Esc><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  const std::string average = dir.read("graph0001.svg");
+  const std::string sum = dir.read("graph0002.svg");
+  EXPECT_NE(average.find("Avrg.Rnk"), std::string::npos);
+  EXPECT_NE(average.find("<title>1, 1.41667"), std::string::npos);
+  EXPECT_NE(average.find("<title>2, 1.58333"), std::string::npos);
+  EXPECT_NE(sum.find("Sum.Rnks"), std::string::npos);
+  EXPECT_NE(sum.find("<title>1, 8.5"), std::string::npos);
+  EXPECT_NE(sum.find("<title>2, 9.5"), std::string::npos);
+  for (const std::string* svg : {&average, &sum}) EXPECT_EQ(svg->find("Average"), std::string::npos);
   if (::testing::Test::HasFailure()) print_dumps(r);
 }
 

@@ -163,5 +163,66 @@ TEST(QtaNonRun, TheTestHeaderInADiskReport) {
   if (report.find("VARIABLE  LIST") == std::string::npos) std::cout << report;
 }
 
+// The number texts of a line: the runs of digits, points and signs.
+std::vector<std::string> numbers_in(const std::string& line) {
+  std::vector<std::string> out;
+  std::string run;
+  for (char c : line + " ") {
+    if ((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'E') {
+      run += c;
+    } else {
+      if (run.find_first_of("0123456789") != std::string::npos) out.push_back(run);
+      run.clear();
+    }
+  }
+  return out;
+}
+
+TEST(QtaNonRun, ThePrintedTwoByTwoBlockKeepsEveryDigitOfTheScreen) {
+  struct Case {
+    std::string cells;
+    std::vector<std::string> expected;  // worked out by hand, as printed
+  };
+  // 20 10 / 5 15: X² = 50 (300 - 50)² / (30 20 25 25) = 8.333333, V² = 49/50 of it,
+  // McNemar (|20 - 15| - 1)² / 35 = 16/35 and (|10 - 5| - 1)² / 15 = 16/15.
+  // 45 3 / 4 12: X² = 64 (540 - 12)² / (48 16 49 15) = 31.608164, McNemar
+  // A/D 32² / 57 = 17.964912 with p = 2.256E-5, B/C (1 - 1)² / 7 = 0.
+  const std::vector<Case> cases{
+      {"20<Enter>10<Enter>5<Enter>15<Enter>", {"8.3333330", "8.1666670", ".1666667", ".4571429", "1.0666667"}},
+      {"45<Enter>3<Enter>4<Enter>12<Enter>", {"31.608164", "31.114286", ".4938776", "17.964912", ".00002256"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cells);
+    TempDir dir;
+    test::send_output_to_disk(dir, test::built_program("qta_non"));
+    RunResult r = run_program("qta_non", dir, "t" + c.cells + "<dump>pn<Esc>");
+    ASSERT_EQ(r.exit_code, 211) << r.error_output;
+    ASSERT_FALSE(r.dumps.empty());
+    const test::ScreenDump& screen = r.dumps.front();
+    const std::vector<std::string> lines = test::report_lines(dir.read("report.txt"));
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 79u) << line;
+    // No data file, so no data-file line in the report header.
+    EXPECT_EQ(test::line_index(lines, "data file:"), std::string::npos);
+    EXPECT_NE(test::line_index(lines, "QTA/3:  2 x 2 TABLES"), std::string::npos);
+    // Screen rows 15 to 20 against the statistics lines of the report, in order.
+    const char* labels[6] = {"Chi-Square (N =", "V-Square (N =", "Phi-Square =", "Fisher Exact Probability:",
+                             "McNemar Chi-Square (A/D) =", "Chi-Square (B/C) ="};
+    std::string printed;
+    for (int k = 0; k < 6; ++k) {
+      const std::size_t at = test::line_index(lines, labels[k]);
+      ASSERT_NE(at, std::string::npos) << labels[k];
+      const std::string line = lines[at].substr(lines[at].find(labels[k]));
+      printed += line + "\n";
+      const std::string row = screen.text(15 + k, 2, 79);
+      EXPECT_EQ(numbers_in(line), numbers_in(row)) << line << "\n" << row;
+    }
+    for (const std::string& e : c.expected) EXPECT_NE(printed.find(e), std::string::npos) << e << "\n" << printed;
+    // No value runs into the label after it.
+    EXPECT_EQ(printed.find("p <p"), std::string::npos);
+    for (const std::string& label : {"0p <", "1p <", "2p <", "3p <", "4p <", "5p <", "6p <", "7p <", "8p <", "9p <"})
+      EXPECT_EQ(printed.find(label), std::string::npos) << printed;
+  }
+}
+
 }  // namespace
 }  // namespace qta

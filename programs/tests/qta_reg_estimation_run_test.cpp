@@ -48,6 +48,14 @@ TEST(QtaRegEstimation, LongleyStandardRegressionScreenAndReport) {
   EXPECT_NE(report.find("-3482.2586"), std::string::npos);
 }
 
+// The row of the sheet's double rule under its title box; the label
+// heading stands in the two rows below it.
+int label_heading_rule(const test::ScreenDump& d) {
+  for (int row = 1; row <= 25; ++row)
+    if (d.text(row, 1, 1) == "\u2560") return row;
+  return 0;
+}
+
 // The F-limit loop was worked apart in exact arithmetic: GNP (R-square
 // 0.9673738, F 415.1026), UNEMPLOY (0.9806546, 8.9247), ARMED (0.9850996,
 // 3.5797); YEAR, the next best, has a tolerance below 0.01.
@@ -78,6 +86,10 @@ TEST(QtaRegEstimation, LongleyForwardStepwiseStopsOnTolerance) {
   EXPECT_NE(row_with("GNP ").find(".967374"), std::string::npos);
   EXPECT_NE(row_with("UNEMPLOY").find("8.9247"), std::string::npos);
   EXPECT_NE(row_with("ARMED").find(".985100"), std::string::npos);
+  // The label heading: blank over "variable".
+  const int rule = label_heading_rule(summary);
+  EXPECT_EQ(summary.text(rule + 1, 3, 10), "        ") << summary.row(rule + 1);
+  EXPECT_EQ(summary.text(rule + 2, 3, 10), "variable") << summary.row(rule + 2);
 }
 
 // The kept equation GNP, UNEMPLOY; then GNP, UNEMPLOY, ARMED: the change
@@ -98,6 +110,10 @@ TEST(QtaRegEstimation, LongleySingleStepComparisonWithTheKeptEquation) {
                       d->row(row).find(".985100") != std::string::npos);
   }
   EXPECT_TRUE(before);
+  // The label heading names the variables entered in the step.
+  const int rule = label_heading_rule(*d);
+  EXPECT_EQ(d->text(rule + 1, 3, 10), "Variabls") << d->row(rule + 1);
+  EXPECT_EQ(d->text(rule + 2, 3, 10), "Entered:") << d->row(rule + 2);
   EXPECT_TRUE(after);
 }
 
@@ -136,6 +152,26 @@ test::RawFixture four_measures() {
   f.missing = {-9999.0, -9999.0, -9999.0, -9999.0};
   f.rows = {{1, 2, 1, 3}, {2, 1, 0, 4}, {3, 5, 1, 8}, {4, 3, 0, 9}, {5, 6, 1, 12}, {6, 4, 0, 12}, {7, 8, 1, 16}};
   return f;
+}
+
+// Typing the F limits keeps "F to remove:" on its row: while F to enter is
+// typed, after it, when it is refused, and while F to remove is typed.
+TEST(QtaRegEstimation, TheFRowKeepsItsLabelsWhileTheLimitsAreTyped) {
+  TempDir dir;
+  dir.write("fix.qta", test::raw_file_bytes(four_measures()));
+  RunResult r = run_program("qta_reg", dir,
+                            "<F1>fix.qta<Enter>v1-4<Enter><Enter><Enter>mf<dump>abc<Enter><dump><BS><BS><BS>4<Enter><dump>"
+                            "2<dump><Enter><dump><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 5u);
+  for (std::size_t k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(r.dumps[k].text(11, 42, 53), "F to remove:") << r.dumps[k].row(11);
+    EXPECT_NE(r.dumps[k].row(11).find("f - F to enter:"), std::string::npos) << r.dumps[k].row(11);
+  }
+  EXPECT_EQ(r.dumps[1].text(11, 64, 75), " CORRECT IT ") << r.dumps[1].row(11);
+  EXPECT_EQ(r.dumps[4].text(11, 55, 62), "   2.000") << r.dumps[4].row(11);
+  if (::testing::Test::HasFailure()) print_dumps(r);
 }
 
 TEST(QtaRegEstimation, DefinitionDialogValues) {
@@ -372,3 +408,11 @@ TEST(QtaRegEstimation, SecondDependentWithoutFPrintsTheMark) {
 
 }  // namespace
 }  // namespace qta
+namespace qta { namespace {
+TEST(QtaRegEstimation, ScratchResults) {
+  TempDir dir;
+  dir.write("LONGLEY.QTA", example_bytes("LONGLEY.QTA"));
+  RunResult r = run_program("qta_reg", dir, "<F1>LONGLEY.QTA<Enter>v1-7<Enter><Enter><Enter>v7<Enter>1-6<Enter><Enter><dump><Esc><Esc><Esc><Esc><Esc>");
+  print_dumps(r);
+}
+}}

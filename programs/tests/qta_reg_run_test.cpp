@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/data_file_fixture.h"
@@ -157,6 +159,25 @@ TEST(QtaRegRun, SavedMatrixIsReadBackAsInput) {
   EXPECT_TRUE(review->contains("5 valid cases accepted"));
 }
 
+// F2 with matrix input: the panel has no weight line, and the key says why.
+TEST(QtaRegRun, WeightingIsRefusedForMatrixInput) {
+  TempDir dir;
+  dir.write("fix.qta", test::raw_file_bytes(measures()));
+  RunResult r = run_program("qta_reg", dir, "<F1>fix.qta<Enter>v1-2<Enter><Enter>sm.qta<Enter>saved<Enter><Enter><Esc>"
+                                            "im.qta<Enter><F2><dump><Enter><dump><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211);
+  const test::ScreenDump* d = find_dump(r, " Weighting not allowed for matrix input.");
+  if (d == nullptr) print_dumps(r);
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(d->contains("i - Input (raw data/matrix):                        matrix"));
+  EXPECT_FALSE(d->contains("F2 - weight:"));
+  // After the key the panel is as it was, without the message.
+  ASSERT_LT(static_cast<std::size_t>(d - r.dumps.data()) + 1, r.dumps.size());
+  const test::ScreenDump& after = *(d + 1);
+  EXPECT_FALSE(after.contains("Weighting not allowed"));
+  EXPECT_TRUE(after.contains("F1 - data file:"));
+}
+
 // The report header of each pass: raw data casewise, pairwise, and fixed
 // non-linear; a saved matrix as input in a directory with no data file; and
 // nothing in the style BRIEF.
@@ -212,7 +233,8 @@ TEST(QtaRegRun, PrintedRunHeader) {
   const std::vector<std::string> matrix_lines = report_lines(matrix_dir.read("report.txt"));
   const std::size_t matrix_line = line_index(matrix_lines, "main input data file is matrix file: m.qta");
   ASSERT_NE(matrix_line, std::string::npos);
-  EXPECT_NE(matrix_lines[matrix_line + 1].find("[ 4 cases with 3 variables ]"), std::string::npos);
+  // Casewise: the cases of -99 and of 2.0E+15 in X3 and of -9 in X2 are left out.
+  EXPECT_NE(matrix_lines[matrix_line + 1].find("[ 3 cases with 3 variables ]"), std::string::npos);
   EXPECT_EQ(matrix_lines[matrix_line + 2], "saved");
   EXPECT_EQ(line_index(matrix_lines, "VARIABLE  LIST"), std::string::npos);
   EXPECT_EQ(line_index(matrix_lines, "missing data"), std::string::npos);
@@ -227,13 +249,53 @@ TEST(QtaRegRun, PrintedRunHeader) {
   brief.write("conf_qta", conf);
   RunResult b = run_program("qta_reg", brief, "<F1>fix.qta<Enter>v1-3<Enter><Enter><dump><Esc><Esc>");
   ASSERT_EQ(b.exit_code, 211) << b.error_output;
-  EXPECT_NE(find_dump(b, "4 valid cases accepted"), nullptr);
+  EXPECT_NE(find_dump(b, "3 valid cases accepted"), nullptr);
   EXPECT_EQ(brief.read("report.txt"), "");
   if (::testing::Test::HasFailure()) {
     for (const std::string& line : lines) std::cout << line << "\n";
     for (const std::string& line : matrix_lines) std::cout << line << "\n";
     print_dumps(m);
   }
+}
+
+// An infinite value and 1E38 are missing in every mode, as a missing code
+// is: casewise keeps the five complete cases, the means mode puts each
+// variable's mean over its valid values in their places.
+TEST(QtaRegRun, InfiniteAndHugeValuesAreMissingForCasewiseAndMeans) {
+  TempDir dir;
+  test::RawFixture f;
+  f.names = {"A", "B", "C"};
+  f.rows = {{1, 2, 3}, {2, 1, 5}, {3, 4, 4}, {4, 3, 7}, {5, std::numeric_limits<double>::infinity(), 1}, {6, 6, 1e38},
+            {7, 5, 8}};
+  dir.write("inf.qta", test::raw_file_bytes(f));
+  RunResult r = run_program("qta_reg", dir, "<F1>inf.qta<Enter>v1-3<Enter><Enter><dump>m<dump><Esc>r<dump><Esc><Esc>"
+                                            "d<Enter><dump>m<dump><Esc>r<dump><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 6u);
+  // Casewise, cases (1,2,3) (2,1,5) (3,4,4) (4,3,7) (7,5,8): Saa = 21.2,
+  // Sbb = 10, Scc = 17.2, Sab = 12, Sac = 17.2, Sbc = 7, so r(A,B) =
+  // 12 / sqrt(212), r(A,C) = 17.2 / sqrt(21.2 * 17.2), r(B,C) = 7 / sqrt(172).
+  // Means: B's 3.5 and C's 28/6 in the places of Inf and 1E38, then over the
+  // seven cases Saa = 28, Sbb = 17.5, Scc = 33 1/3, Sab = 18.5, Sac = 11.3333,
+  // Sbc = 5.1667.
+  const std::vector<std::pair<std::size_t, std::vector<std::string>>> shown{
+      {0, {"missing data were casewise deleted", "5 valid cases accepted"}},
+      {1, {"║ A       ║        3.400000 ║        2.059126 ║               5 ║",
+           "║ B       ║        3.000000 ║        1.414214 ║               5 ║",
+           "║ C       ║        5.400000 ║        1.854724 ║               5 ║"}},
+      {2, {"║ A       ║        1.000000 ║        .8241634 ║        .9007335 ║",
+           "║ B       ║        .8241634 ║        1.000000 ║        .5337450 ║"}},
+      {3, {"missing data were substituted by means", "7 valid cases accepted"}},
+      {4, {"║ A       ║        4.000000 ║        2.000000 ║               7 ║",
+           "║ B       ║        3.500000 ║        1.581139 ║               6 ║",
+           "║ C       ║        4.666667 ║        2.182179 ║               6 ║"}},
+      {5, {"║ A       ║        1.000000 ║        .8357448 ║        .3709704 ║",
+           "║ B       ║        .8357448 ║        1.000000 ║        .2139203 ║"}},
+  };
+  for (const auto& [dump, texts] : shown)
+    for (const std::string& text : texts) EXPECT_TRUE(r.dumps[dump].contains(text)) << dump << ": " << text;
+  EXPECT_EQ(find_dump(r, "no variance"), nullptr);
+  if (::testing::Test::HasFailure()) print_dumps(r);
 }
 
 // g on a correlation: the scatterplot of the row's variable (across) against

@@ -107,12 +107,13 @@ TEST(QtaTabRun, CrosstabulationInEachContentWithItsMargins) {
   EXPECT_TRUE(counts->contains("[1 MD case]"));
   const test::ScreenDump* total = find_dump(r, "Crosstabulation (% total)");
   ASSERT_NE(total, nullptr);
-  // 1 / 8 = 12.5 %, in a field of 3: "12."; the margin 3 / 8 = 37.5 %.
-  EXPECT_NE(total->row(9).find("  1:    37. ║  12.  │  12.  │  0.0  │  12.  ║"), std::string::npos) << total->row(9);
+  // 1 / 8 = 12.5 %, in a field of 3 the shell's writer keeps the whole
+  // part: "13."; the margin 3 / 8 = 37.5 %: "38."; nothing: "0.0".
+  EXPECT_NE(total->row(9).find("  1:    38. ║  13.  │  13.  │  0.0  │  13.  ║"), std::string::npos) << total->row(9);
   const test::ScreenDump* column = find_dump(r, "Crosstabulation (% column)");
   ASSERT_NE(column, nullptr);
   // Column B = 4 holds 1, 0, 2: 33.3 %, 0 %, 66.7 %.
-  EXPECT_NE(column->row(11).find("║  0.0  │  0.0  │  0.0  │  66.  ║"), std::string::npos) << column->row(11);
+  EXPECT_NE(column->row(11).find("║  0.0  │  0.0  │  0.0  │  67.  ║"), std::string::npos) << column->row(11);
   const test::ScreenDump* row = find_dump(r, "Crosstabulation (% row)");
   ASSERT_NE(row, nullptr);
   // A = 3 has both its cases in B = 4: the guard writes "100.0" cut to 3.
@@ -171,12 +172,62 @@ TEST(QtaTabRun, AWideVariableIsRemovedWithItsMessageAndTheReviewSheet) {
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 2u);
   EXPECT_EQ(r.dumps[0].text(24, 1, 16), " Some variables ");
+  // The input panel stays whole while the question waits.
+  EXPECT_EQ(r.dumps[0].text(11, 4, 15), "F8 - select:") << r.dumps[0].row(11);
   EXPECT_TRUE(r.dumps[0].contains(" Some variables with ranges wider than 1250, deleted "));
   EXPECT_TRUE(r.dumps[0].contains("review ranges of variables? (Y/N)"));
   EXPECT_TRUE(r.dumps[1].contains("VARIABLES in TABLES"));
   EXPECT_TRUE(r.dumps[1].contains("min.val."));
   EXPECT_TRUE(r.dumps[1].contains("1250"));
   EXPECT_TRUE(find_dump(r, " select TABLES ") != nullptr);
+}
+
+// 32 cases: A = 1 once, 2 twice, 3 29 times; B = 1 with A = 1 and 2, else
+// 2. Shares on exact halves: 2 / 32 = 6.25 % and 1 / 32 = 3.125 %.
+test::RawFixture halves() {
+  test::RawFixture f;
+  f.names = {"A", "B"};
+  f.rows = {{1, 1}, {2, 1}, {2, 1}};
+  for (int k = 0; k < 29; ++k) f.rows.push_back({3, 2});
+  return f;
+}
+
+TEST(QtaTabRun, PercentagesOnExactHalvesRoundOnceUpInEveryTable) {
+  // The crosstabulation on screen and printed, the banner and the one-way
+  // table: 6.25 shows "6.3" with one decimal, 3.125 "3.13" with two.
+  TempDir dir;
+  dir.write("t.qta", test::raw_file_bytes(halves()));
+  test::send_output_to_disk(dir, test::built_program("qta_tab"));
+  RunResult cross = run_program("qta_tab", dir, "<F1>t.qta<Enter>cl2<Enter>1<Enter><Enter><Enter><Enter><Enter><F2><dump>a"
+                                                "<Esc><Esc><Esc><Esc>");
+  RunResult banner = run_program("qta_tab", dir, "<F1>t.qta<Enter>b2<Enter>1<Enter><Enter><Esc>t<dump><Esc><Esc><Esc><Esc>");
+  RunResult one_way = run_program("qta_tab", dir, "<F1>t.qta<Enter>s1<Enter><dump><Esc><Esc><Esc>");
+  for (const RunResult* r : {&cross, &banner, &one_way}) {
+    EXPECT_EQ(r->exit_code, 211);
+    ASSERT_FALSE(r->dumps.empty());
+  }
+  const test::ScreenDump& grid = cross.dumps.front();
+  EXPECT_TRUE(grid.contains("Crosstabulation (% total)"));
+  EXPECT_NE(grid.row(10).find("  2:    6.3 ║      6.3     │      0.0     ║"), std::string::npos) << grid.row(10);
+  EXPECT_NE(grid.row(9).find("  1:    3.1 ║      3.1     │      0.0     ║"), std::string::npos) << grid.row(9);
+  const std::vector<std::string> printed = report_lines(dir.read("report.txt"));
+  const std::size_t at = line_index(printed, "(% total)");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t row_2 = line_index(printed, " 2:      6.3 ", at);
+  ASSERT_NE(row_2, std::string::npos);
+  EXPECT_NE(printed[row_2].find("      6.3     "), std::string::npos) << printed[row_2];
+  const test::ScreenDump& spread = banner.dumps.front();
+  EXPECT_TRUE(spread.contains("(total %)"));
+  EXPECT_TRUE(spread.contains("A       :       2║        6.3 ║"));
+  EXPECT_TRUE(spread.contains("A       :       1║        3.1 ║"));
+  const test::ScreenDump& sheet = one_way.dumps.front();
+  EXPECT_TRUE(sheet.contains("        1                                  ║        1 ║     3.13 ║     3.13 ║"));
+  EXPECT_TRUE(sheet.contains("        2                                  ║        2 ║     9.38 ║     6.25 ║"));
+  EXPECT_TRUE(sheet.contains("        3                                  ║       29 ║   100.00 ║    90.63 ║"));
+  if (::testing::Test::HasFailure()) {
+    for (const RunResult* r : {&cross, &banner, &one_way}) print_dumps(*r);
+    for (const std::string& line : printed) std::cout << line << "\n";
+  }
 }
 
 TEST(QtaTabRun, BannerInBothFormats) {
@@ -371,9 +422,9 @@ TEST(QtaTabRun, InsDefinesOneTableVariableByVariable) {
   TempDir dir;
   dir.write("t.qta", test::raw_file_bytes(three_by_four()));
   // c s: one table in insert mode; 9 is refused (4 variables), Esc drops
-  // the last variable, 0 ends the definition.
+  // the last variable, 0 is refused too, an empty entry ends the definition.
   RunResult r = run_program("qta_tab", dir, "<F1>t.qta<Enter>cs<dump>2<Enter><dump>9<Enter><dump>3<Enter><Esc>1<Enter><dump>0<Enter>"
-                                            "<dump><Enter><Esc><Esc>");
+                                            "<dump><Enter><dump><Enter><Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 5u);
   EXPECT_TRUE(r.dumps[0].contains("Enter var.numbs. to define table; <cr> end def."));
@@ -383,9 +434,13 @@ TEST(QtaTabRun, InsDefinesOneTableVariableByVariable) {
   EXPECT_EQ(r.dumps[1].text(5, 2, 2), "B");
   EXPECT_TRUE(r.dumps[2].contains("TOO  LARGE")) << r.dumps[2].row(19);
   EXPECT_EQ(r.dumps[3].text(5, 2, 14), "B        by A");
-  EXPECT_TRUE(r.dumps[4].contains("List of Tables"));
-  EXPECT_TRUE(r.dumps[4].contains("B        by A"));
-  EXPECT_FALSE(r.dumps[4].contains("by W"));
+  // The CONTROL field starts blank; 0 is no variable.
+  EXPECT_EQ(r.dumps[3].text(16, 31, 35), "     ") << r.dumps[3].row(16);
+  EXPECT_EQ(r.dumps[4].text(16, 40, 51), " TOO  SMALL ") << r.dumps[4].row(16);
+  ASSERT_GE(r.dumps.size(), 6u);
+  EXPECT_TRUE(r.dumps[5].contains("List of Tables"));
+  EXPECT_TRUE(r.dumps[5].contains("B        by A"));
+  EXPECT_FALSE(r.dumps[5].contains("by W"));
 }
 
 }  // namespace
@@ -599,6 +654,108 @@ TEST(QtaTabRun, PrintedOneWayTableHeadsItsLabelColumn) {
   const std::size_t banner = line_index(lines, "Banner Crosstabulation", title);
   ASSERT_NE(banner, std::string::npos);
   EXPECT_EQ(count_lines(lines, "    code"), 1u);
+}
+
+}  // namespace
+}  // namespace qta
+namespace qta {
+namespace {
+
+// A refused list on the COLUMN, ROW or CONTROL line: the shell's list message
+// in the list box's bottom line, the frame's corner kept, the dimension lines
+// below the box as they were.
+TEST(QtaTabRun, TheDimensionListsAnswerARefusedEntryWithTheListMessage) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    int box_bottom;  // the row two below the list field
+    int first;       // the message's first column
+    std::string message;
+    int line_row;    // the dimension line shown below the box
+    std::string line;
+  };
+  const std::vector<Case> cases{
+      {"letters", "abc", 21, 69, " CHARACTER ", 22, " COLUMN        variable list"},
+      {"a zero", "0", 21, 69, " TOO SMALL ", 22, " COLUMN        variable list"},
+      {"above the file's variables", "99", 21, 69, " TOO LARGE ", 22, " COLUMN        variable list"},
+      {"a falling range", "3-1", 21, 67, " 1\u22643 IN: 3-1 ", 22, " COLUMN        variable list"},
+      {"letters on the ROW line", "2<Enter>abc", 18, 69, " CHARACTER ", 22, " COLUMN        2 "},
+      {"too large on the CONTROL line", "2<Enter>1<Enter>9", 15, 69, " TOO LARGE ", 19, " ROW           1 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("t.qta", test::raw_file_bytes(three_by_four()));
+    RunResult r = run_program("qta_tab", dir, "<F1>t.qta<Enter>cl" + c.keys + "<Enter><dump><Esc><Esc><Esc><Esc><Esc><Esc>");
+    EXPECT_EQ(r.exit_code, 211);
+    ASSERT_FALSE(r.dumps.empty());
+    const test::ScreenDump& d = r.dumps.front();
+    EXPECT_EQ(d.text(c.box_bottom, c.first, 79), c.message) << d.row(c.box_bottom);
+    EXPECT_EQ(d.text(c.box_bottom, 80, 80), "\u255D") << d.row(c.box_bottom);
+    EXPECT_EQ(d.text(c.box_bottom, c.first - 1, c.first - 1), "\u2550") << d.row(c.box_bottom);
+    EXPECT_EQ(d.text(c.line_row, 3, 2 + static_cast<int>(c.line.size())), c.line) << d.row(c.line_row);
+    if (::testing::Test::HasFailure()) print_dumps(r);
+  }
+}
+
+TEST(QtaTabRun, TheMenuCountsTheTablesDefinedInTheSingularForOne) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"cl1<Enter>2<Enter><Enter>", "1 table defined"},
+      {"cl1-2<Enter>3<Enter><Enter>", "2 tables defined"},
+      {"b1<Enter>2<Enter>", "1 banner table defined"},
+      {"b1<Enter>2-4<Enter>", "3 banner tables defined"},
+  };
+  for (const auto& [keys, text] : cases) {
+    SCOPED_TRACE(text);
+    TempDir dir;
+    dir.write("t.qta", test::raw_file_bytes(three_by_four()));
+    RunResult r = run_program("qta_tab", dir, "<F1>t.qta<Enter>" + keys + "<dump><Esc><Esc><Esc><Esc><Esc>");
+    EXPECT_EQ(r.exit_code, 211);
+    ASSERT_FALSE(r.dumps.empty());
+    EXPECT_EQ(r.dumps.front().text(3, 50, 49 + static_cast<int>(text.size())), text) << r.dumps.front().row(3);
+    EXPECT_EQ(r.dumps.front().text(3, 50 + static_cast<int>(text.size()), 79), std::string(30 - text.size(), ' '));
+  }
+}
+
+// X by Y with 60 and 50 categories: 3000 cells, above the 2500 of a
+// two-way table. The message waits with the panel whole above it.
+TEST(QtaTabRun, TheTwoWayCellLimitMessageLeavesThePanelWhole) {
+  TempDir dir;
+  test::RawFixture f;
+  f.names = {"X", "Y"};
+  f.rows = {{1, 1}, {60, 50}};
+  dir.write("t.qta", test::raw_file_bytes(f));
+  RunResult r = run_program("qta_tab", dir, "<F1>t.qta<Enter>cl1<Enter>2<Enter><Enter><Enter><dump>n<Esc><Esc><Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  const test::ScreenDump* d = find_dump(r, " Some 2-dimensional tables have more than 2500 cells; deleted ");
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(d->contains("review ranges of variables? (Y/N)"));
+  EXPECT_EQ(d->text(11, 4, 15), "F8 - select:") << d->row(11);
+  EXPECT_EQ(d->text(8, 4, 18), "F1 - data file:") << d->row(8);
+  if (::testing::Test::HasFailure()) print_dumps(r);
+}
+
+// F9 twice opens the help page of the screen it is pressed on.
+TEST(QtaTabRun, EachScreenOpensItsOwnHelpPage) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"", "HELP 1  TAB  TABLE SPECIFICATION"},
+      {"cl", "HELP 2  TAB  TABLE DEFINITION"},
+      {"cl1<Enter>2<Enter><Enter>cr", "HELP 3  TAB  LIST OF TABLES"},
+      {"b2<Enter>1<Enter><Enter>", "HELP 5  TAB  BANNER TABLE"},
+      {"cl2<Enter>1<Enter><Enter><Enter>", "HELP 7  TAB  LIST OF COMPUTED TABLES"},
+      {"cl2<Enter>1<Enter><Enter><Enter><Enter><Enter>", "HELP 6  TAB  CROSSTABULATION"},
+      {"s<Enter>", "HELP 9  TAB  ONE-WAY TABLE"},
+  };
+  for (const auto& [keys, page] : cases) {
+    SCOPED_TRACE(page);
+    TempDir dir;
+    dir.write("t.qta", test::raw_file_bytes(three_by_four()));
+    RunResult r = run_program("qta_tab", dir, "<F1>t.qta<Enter>" + keys + "<F9><F9><dump><Esc><Esc><Esc><Esc><Esc><Esc><Esc><Esc><Esc>");
+    EXPECT_EQ(r.exit_code, 211);
+    ASSERT_FALSE(r.dumps.empty());
+    EXPECT_EQ(r.dumps.front().text(1, 1, static_cast<int>(page.size())), page) << r.dumps.front().row(1);
+    if (::testing::Test::HasFailure()) print_dumps(r);
+  }
 }
 
 }  // namespace

@@ -114,7 +114,8 @@ TEST(UtilityPanelRun, BrowserShowsNamesWithoutExtensionAsTheyAre) {
   dir.write("aaa", test::example_bytes("LONGLEY.QTA"));
   ASSERT_EQ(test::run_program("qta_reg", dir, "<Esc>").exit_code, 211);  // leaves conf_qta
   ASSERT_TRUE(dir.exists("conf_qta"));
-  RunResult r = test::run_program("qta_reg", dir, "<F1><Ctrl-y><F1><dump><Enter><dump><Esc><Esc>");
+  // A name without an extension ("x") makes the browser list every name.
+  RunResult r = test::run_program("qta_reg", dir, "<F1>x<F1><dump><Enter><dump><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
   ASSERT_GE(r.dumps.size(), 2u);
   const test::ScreenDump* list = nullptr;

@@ -14,6 +14,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace qta {
@@ -24,14 +25,28 @@ inline std::uint16_t get_u16le(std::span<const std::byte> b, std::size_t at) {
 inline std::int16_t get_i16le(std::span<const std::byte> b, std::size_t at) {
   return static_cast<std::int16_t>(get_u16le(b, at));
 }
+// On a little-endian host the four or eight bytes are the value as they
+// stand: one load, which the per-case loops need.
 inline std::uint32_t get_u32le(std::span<const std::byte> b, std::size_t at) {
-  return static_cast<std::uint32_t>(get_u16le(b, at)) | static_cast<std::uint32_t>(get_u16le(b, at + 2)) << 16;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, b.subspan(at, 4).data(), 4);
+    return v;
+  } else {
+    return static_cast<std::uint32_t>(get_u16le(b, at)) | static_cast<std::uint32_t>(get_u16le(b, at + 2)) << 16;
+  }
 }
 inline std::int32_t get_i32le(std::span<const std::byte> b, std::size_t at) {
   return static_cast<std::int32_t>(get_u32le(b, at));
 }
 inline std::uint64_t get_u64le(std::span<const std::byte> b, std::size_t at) {
-  return static_cast<std::uint64_t>(get_u32le(b, at)) | static_cast<std::uint64_t>(get_u32le(b, at + 4)) << 32;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, b.subspan(at, 8).data(), 8);
+    return v;
+  } else {
+    return static_cast<std::uint64_t>(get_u32le(b, at)) | static_cast<std::uint64_t>(get_u32le(b, at + 4)) << 32;
+  }
 }
 inline float get_f32le(std::span<const std::byte> b, std::size_t at) { return std::bit_cast<float>(get_u32le(b, at)); }
 inline double get_f64le(std::span<const std::byte> b, std::size_t at) { return std::bit_cast<double>(get_u64le(b, at)); }

@@ -319,6 +319,11 @@ int run_input_file_panel(int first_row, std::uint16_t flags, bool up_leaves, int
         last_key() = 0;
         break;
       }
+      if (key == scan_key::kF2 && (flags & (kPanelWeight | kPanelWeightRefused)) == kPanelWeightRefused) {
+        ending_key = key_code::kF2;
+        last_key() = 0;
+        break;
+      }
       const int before = row;
       run_option_panel(first_row, flags, true, key, row, item, outcome);
       if (key == scan_key::kUp && up_leaves && outcome != kMenuKeyUsed) {

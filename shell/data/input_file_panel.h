@@ -15,6 +15,9 @@ namespace qta {
 // Option flags: bit 0 F1, bit 1 F2, bit 7 F8 (F4 always).
 constexpr std::uint16_t kPanelDataFile = 0x01;
 constexpr std::uint16_t kPanelWeight = 0x02;
+// Without the weight item: F2 ends the panel (ending key F2), so that the
+// caller can say why weighting is not offered.
+constexpr std::uint16_t kPanelWeightRefused = 0x04;
 constexpr std::uint16_t kPanelSelect = 0x80;
 
 // Called while the panel runs, right after a data file was opened or dropped

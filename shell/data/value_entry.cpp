@@ -41,6 +41,11 @@ void show_value_message(const ValueFieldSpec& f, std::string_view text) {
   set_normal_colour();
 }
 
+void clear_value_message(const ValueFieldSpec& f) {
+  if (f.whole_error_row) clear_rows(f.error_row, 1);
+  else clear_span_at(f.error_row, f.error_column, 12);
+}
+
 std::int32_t screen_save_free_bytes() {
   const ScreenSaveStack& s = screen_save_stack();
   if (s.depth < 1 || s.depth > kScreenSaveEntries + 1) return 0;
@@ -103,7 +108,8 @@ int edit_value_field(const ValueFieldSpec& f, int& cursor, float& value, std::in
   if (f.variable > 0) show_hint_line(3);
   else if (names_in_use) show_hint_line(2);
   const OutputField saved_field = output_field();
-  std::string text = value_field_text(f, value, code);
+  std::string text = f.empty_entry_ends ? std::string(static_cast<std::size_t>(std::max(1, f.length)), ' ')
+                                         : value_field_text(f, value, code);
   int result = 1;
   cursor = 1;  // the first key typed replaces the value shown
   for (;;) {
@@ -127,9 +133,13 @@ int edit_value_field(const ValueFieldSpec& f, int& cursor, float& value, std::in
     } else if (key != key_code::kEnter) {
       continue;
     }
-    clear_span_at(f.error_row, f.error_column, 12);
+    clear_value_message(f);
     const std::string_view typed(text.data(), text.size());
     const std::size_t first = typed.find_first_not_of(' ');
+    if (first == std::string_view::npos && f.empty_entry_ends) {
+      result = 2;
+      break;
+    }
     if (first != std::string_view::npos && (typed[first] == '\'' || typed[first] == '"') && f.variable > 0) {
       float found = 0.0f;
       const int r = label_code(f, typed, found);
@@ -176,7 +186,7 @@ int edit_value_field(const ValueFieldSpec& f, int& cursor, float& value, std::in
   }
   output_field() = saved_field;
   if (f.variable > 0 || names_in_use) clear_bottom_line();
-  clear_span_at(f.error_row, f.error_column, 12);
+  clear_value_message(f);
   return result;
 }
 

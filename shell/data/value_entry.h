@@ -17,13 +17,19 @@ struct ValueFieldSpec {
   int variable = 0;                    // known variable: labels and F1 review
   int error_row = 1, error_column = 1;  // the 12-character message place
   int decimals = 2;
+  // The message place is a row the caller shares with messages of its own:
+  // the whole row is blanked before each check and when the edit returns.
+  bool whole_error_row = false;
+  // The field starts blank, and Enter on a blank field ends the entry with 2.
+  bool empty_entry_ends = false;
 };
 
 // The field's text as the editor shows it: the value (real) or the code,
 // left-aligned in `length` characters. A screen that shows the field the
 // same way keeps it in place when editing starts.
 std::string value_field_text(const ValueFieldSpec& field, float value, std::int32_t code);
-// 0 entered (value or code set), 1 Escape (both unchanged).
+// 0 entered (value or code set), 1 Escape (both unchanged), 2 an empty
+// entry where the field allows one.
 int edit_value_field(const ValueFieldSpec& field, int& cursor, float& value, std::int32_t& code);
 // An int16 through the value field; values outside -32767..32767 are refused.
 int enter_value(const ValueFieldSpec& field, int& cursor, std::int16_t& value);

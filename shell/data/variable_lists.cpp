@@ -99,6 +99,8 @@ int parse_variable_list(int& cursor, int text_length, int row, int column, int w
   const std::span<std::int16_t> room = list.first(static_cast<std::size_t>(std::clamp(capacity, 0, static_cast<int>(list.size()))));
   const int message_row = row + 2;
   constexpr int kMessageColumn = 69;
+  constexpr int kMessageEnd = 79;  // the frame's corner stays
+  int message_start = kMessageColumn;
   for (;;) {
     int key = 0, used = 1;
     edit_line(0, key, row, column, text.first(static_cast<std::size_t>(L)), L, width, cursor, used);
@@ -109,6 +111,14 @@ int parse_variable_list(int& cursor, int text_length, int row, int column, int w
     }
     if (key != key_code::kEnter) continue;
     clear_span_at(message_row, kMessageColumn, 11);
+    if (message_start < kMessageColumn) {
+      // A longer message covered the frame's line left of the usual place.
+      set_box_colour();
+      put_text_at(message_row, message_start, kMessageColumn - message_start,
+                  std::string(static_cast<std::size_t>(kMessageColumn - message_start), '\xCD'));
+      set_normal_colour();
+      message_start = kMessageColumn;
+    }
     const VariableListScan r = scan_variable_list(std::string_view(text.data(), static_cast<std::size_t>(L)), room,
                                                   count, highest);
     if (r.star) {
@@ -120,9 +130,13 @@ int parse_variable_list(int& cursor, int text_length, int row, int column, int w
     }
     if (r.message == 0) return kListParsed;
     sound_beep();
+    // The range message grows with its numbers: set apart from the frame's
+    // line by blanks and shown whole, ending before the corner.
+    const std::string text = r.message == 7 ? " " + r.message_text + " " : r.message_text;
+    const int length = std::min<int>(static_cast<int>(text.size()), kMessageEnd - 1);
+    message_start = std::min(kMessageColumn, kMessageEnd + 1 - length);
     set_input_field_colour();
-    put_text_at(message_row, kMessageColumn, static_cast<int>(std::min<std::size_t>(r.message_text.size(), 12)),
-                r.message_text);
+    put_text_at(message_row, message_start, length, text);
     set_normal_colour();
     cursor = r.cursor;
   }

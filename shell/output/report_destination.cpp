@@ -59,7 +59,13 @@ int open_disk_output() {
   if (unit_table().handle_of(kReportFileUnit) != kClosedHandle) return 0;
   close_unit(kPrinterUnit);
   SharedSettings& s = shared_settings();
-  if (s.job_header.is_blank()) std::copy_n(s.input_file_header.bytes.begin(), 78, s.job_header.bytes.begin());
+  // The data file whose report the job header was last made for: another
+  // open data file gets its own header proposed, not the earlier text.
+  static FixedText<40> header_file;
+  if (s.job_header.is_blank() || (!header_file.is_blank() && !(header_file == s.input_file_name))) {
+    s.job_header.clear();
+    std::copy_n(s.input_file_header.bytes.begin(), 78, s.job_header.bytes.begin());
+  }
   const FixedText<79> kept_header = s.job_header;
   for (;;) {
     FixedText<40> name;
@@ -69,6 +75,7 @@ int open_disk_output() {
     }
     create_unit(kReportFileUnit, name);
     if (unit_table().handle_of(kReportFileUnit) != kClosedHandle) {
+      header_file = s.input_file_name;
       report_file_name().clear();
       std::copy_n(name.bytes.begin(), 40, report_file_name().bytes.begin());
       opened_for_output();

@@ -173,19 +173,22 @@ void print_report_header() {
   const SharedSettings& s = shared_settings();
   start_report_page();
   skip_report_lines(1);
-  clear_report_line();
-  put_text_in_line(1, 11, "data file: ");
-  put_text_in_line(12, 40, s.input_file_name.view());
-  int end = 1;
-  find_text_end(std::span<const char>(text_work_buffer().line).first(55), 55, end);
-  int position = end + 3;
-  if (position + 36 > report_page_state().line_width) {
-    end_report_line();
+  // Without a data file (the 2 x 2 tables need none) there is no file to name.
+  if (!s.input_file_name.is_blank()) {
     clear_report_line();
-    position = 12;
+    put_text_in_line(1, 11, "data file: ");
+    put_text_in_line(12, 40, s.input_file_name.view());
+    int end = 1;
+    find_text_end(std::span<const char>(text_work_buffer().line).first(55), 55, end);
+    int position = end + 3;
+    if (position + 36 > report_page_state().line_width) {
+      end_report_line();
+      clear_report_line();
+      position = 12;
+    }
+    output_field().position = static_cast<std::int16_t>(position);
+    print_case_count_line(s.case_count, s.variable_count);
   }
-  output_field().position = static_cast<std::int16_t>(position);
-  print_case_count_line(s.case_count, s.variable_count);
   clear_report_line();
   put_text_in_line(1, 79, s.input_file_header.view());
   end_report_line();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "shell/core/module_hooks.h"
 #include "shell/core/shared_settings.h"
 
 namespace qta {
@@ -26,6 +27,8 @@ int view_result_table(const ResultTableSheet& sheet, std::int16_t& ending_key) {
   const auto label_length = static_cast<std::size_t>(sheet.row_label_length);
   std::vector<char> heading_1 = pack_sheet_texts(sheet.heading_1, columns, kHeadingLength);
   std::vector<char> heading_2 = pack_sheet_texts(sheet.heading_2, columns, kHeadingLength);
+  std::vector<char> graph_names = pack_sheet_texts(sheet.graph_names, columns, kHeadingLength);
+  const std::vector<char> no_heading(columns * kHeadingLength, ' ');
   std::vector<char> labels =
       pack_sheet_texts(sheet.row_labels, static_cast<std::size_t>(sheet.label_rows), label_length);
   std::vector<char> title = pack_sheet_texts(sheet.title, 3, kSheetTitleLineBytes);
@@ -59,6 +62,14 @@ int view_result_table(const ResultTableSheet& sheet, std::int16_t& ending_key) {
   p.flags = sheet.flags;
   p.graph_mode = sheet.graph_mode;
   p.graph_hook = sheet.graph_hook;
+  if (!sheet.graph_names.empty()) {
+    p.block_graph = [&p, &graph_names, &no_heading](std::int16_t orientation, std::int16_t graph_type) {
+      const auto flags = static_cast<std::int16_t>(p.flags & ~(sheet_flag::kDoubleHeadings | sheet_flag::kNoHeadingLine1));
+      return shell_hooks().graph_from_sheet(orientation, graph_type, p.title, graph_names, no_heading, p.row_labels,
+                                            p.rows, p.columns, p.row_label_length, p.heading_length, p.ld,
+                                            p.second_dimension, p.values, p.cell_texts, flags);
+    };
+  }
   p.current_row = 1;
   p.current_column = 1;
   const int result = view_scrollsheet(p);

@@ -19,6 +19,9 @@ struct ResultTableSheet {
   std::span<const std::int8_t> column_formats;
   std::span<const std::string> heading_1;       // one per column, cut or padded to 8
   std::span<const std::string> heading_2;
+  // Short names of the columns in graphs, one per column, in place of the
+  // two heading lines; empty: the graphs take the headings.
+  std::span<const std::string> graph_names;
   std::span<const std::string> row_labels;      // one per row, to row_label_length
   std::span<const std::string> title;           // up to three lines
   std::string_view label_heading_first;         // the first label-heading text

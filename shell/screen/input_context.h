@@ -41,4 +41,19 @@ struct OptionKeyFlags {
 };
 OptionKeyFlags& option_key_flags();
 
+// A screen's help topic for as long as the screen runs; the caller's comes
+// back when it returns.
+class HelpTopicScope {
+ public:
+  explicit HelpTopicScope(std::int16_t topic) : saved_(option_key_flags().help_topic) {
+    option_key_flags().help_topic = topic;
+  }
+  ~HelpTopicScope() { option_key_flags().help_topic = saved_; }
+  HelpTopicScope(const HelpTopicScope&) = delete;
+  HelpTopicScope& operator=(const HelpTopicScope&) = delete;
+
+ private:
+  std::int16_t saved_;
+};
+
 }  // namespace qta

@@ -16,6 +16,7 @@
 #include "shell/screen/cursor_shapes.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
+#include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_save_stack.h"
 #include "shell/screen/screen_text.h"
@@ -30,7 +31,10 @@ namespace {
 using key_code::kEnter;
 using key_code::kEscape;
 
-bool is_printable(int c) { return (c >= 1 && c <= 6) || (c >= 14 && c <= 25) || c >= 32; }
+bool is_printable(int c) { return c >= 32; }
+// Ctrl+A..F and Ctrl+N..Y: in a terminal these are editing habits, not
+// characters; a field does not take them (nor do they end it).
+bool is_refused_control(int c) { return (c >= 1 && c <= 6) || (c >= 14 && c <= 25); }
 
 void place_cursor(int row, int column, int width, int cursor) {
   set_cursor_position(column + (cursor - 1) % width, row + (cursor - 1) / width);
@@ -194,6 +198,10 @@ void edit_line(int mode, int& ending_key, int row, int column, std::span<char> t
       }
       ending_key = kEnter;
       break;
+    }
+    if (is_refused_control(k)) {
+      sound_beep();
+      continue;
     }
     if (is_printable(k)) {
       if (replace_pending && cursor == 1) {

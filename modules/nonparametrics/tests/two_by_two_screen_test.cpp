@@ -101,7 +101,7 @@ TEST_F(TwoByTwoScreenTest, PrintedReportUsesTheLineCharacters) {
   EXPECT_NE(bytes.find(count_line), std::string::npos);
   EXPECT_NE(bytes.find("Chi-Square (N =      2) =  2.0000000 p < .1573"), std::string::npos);
   EXPECT_NE(bytes.find("Fisher Exact Probability:    .5000000"), std::string::npos);
-  EXPECT_NE(bytes.find("McNemar Chi-Square (A/D) =   .5000000p <"), std::string::npos);
+  EXPECT_NE(bytes.find("McNemar Chi-Square (A/D) =  .5000000 p <"), std::string::npos);
   EXPECT_NE(bytes.find("Chi-Square (B/C) =  ----  ----"), std::string::npos);
 }
 

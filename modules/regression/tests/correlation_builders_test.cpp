@@ -76,7 +76,7 @@ class CorrelationBuildersTest : public test::DataFileTest {
   }
 };
 
-TEST_F(CorrelationBuildersTest, CasewiseKeepsLargeValuesAndLeavesTheConstantAsCovariance) {
+TEST_F(CorrelationBuildersTest, CasewiseDropsLargeValuesAndLeavesTheConstantAsCovariance) {
   open(4);
   DataFileCaseSource source;
   int status = 0;
@@ -85,15 +85,17 @@ TEST_F(CorrelationBuildersTest, CasewiseKeepsLargeValuesAndLeavesTheConstantAsCo
   const RegressionSettings& s = regression_settings();
   EXPECT_EQ(s.cases_processed, 8);
   EXPECT_EQ(s.cases_before_weighting, 6.0);
-  EXPECT_EQ(s.valid_cases, 6);
-  EXPECT_EQ(s.valid_before_weighting, 4.0);
-  expect_variable(1, 6, 2.6666666666666665, 1.3743685418725535);
-  expect_variable(2, 6, 2.3333333333333335, 1.7950549357115013);
-  expect_variable(3, 6, 333333328997037.3, 745355982803670.1);
-  expect_variable(4, 6, 7.0, 0.0);
-  expect_r(2, 1, 0.8557169633109855);
-  expect_r(3, 1, 0.7592566023652959);
-  expect_r(3, 2, 0.9135002783911397);
+  // The case of 2.0E+15 goes with the cases of a missing code: rows 1, 2
+  // (three times) and 4 remain.
+  EXPECT_EQ(s.valid_cases, 5);
+  EXPECT_EQ(s.valid_before_weighting, 3.0);
+  expect_variable(1, 5, 2.2, 0.9797958971132712);
+  expect_variable(2, 5, 1.6, 0.8);
+  expect_variable(3, 5, 3.2, 0.9797958971132712);
+  expect_variable(4, 5, 7.0, 0.0);
+  expect_r(2, 1, 0.6123724356957945);
+  expect_r(3, 1, -0.875);
+  expect_r(3, 2, -0.15309310892394865);
   const RegressionMatrixBlock& b = regression_matrix_block();
   for (int j = 1; j <= 3; ++j) {
     expect_r(4, j, 0.0);
@@ -115,10 +117,11 @@ TEST_F(CorrelationBuildersTest, MeansModeSubstitutesTheMeansOfTheMeansPass) {
   // Valid N stays the means pass's; mean and SD come from the substituted data.
   expect_variable(1, 8, 3.125, 1.6153559979150107);
   expect_variable(2, 7, 2.5714285714285716, 1.647508942095828);
-  expect_variable(3, 6, 249999996747778.47, 661437819161570.8);
+  // 2.0E+15 is replaced by X3's mean like its missing code.
+  expect_variable(3, 6, 2.833333333333333, 1.0507933510765408);
   expect_r(2, 1, 0.6173106524133529);
-  expect_r(3, 1, 0.43871653543059136);
-  expect_r(3, 2, 0.7865682304133544);
+  expect_r(3, 1, -0.822333533779828);
+  expect_r(3, 2, -0.17191573408077873);
 }
 
 TEST_F(CorrelationBuildersTest, PairwiseNormalisesEveryValidPairAndTakesTheSmallestPairCount) {
@@ -178,7 +181,8 @@ class TableSource : public CorrelationCaseSource {
 };
 
 // Each pair of a pairwise run must hold, bit for bit, what the same builder
-// gives on the pair's two columns over the cases where both are present
+// gives on the pair's two columns over the cases where both are present, and
+// each variable what casewise deletion gives on its own column
 // (and, with 8-byte sums, what casewise deletion gives there): the cases
 // before the first incomplete one, the complete cases after it and the
 // incomplete ones are summed by different loops.
@@ -210,6 +214,21 @@ TEST(PairwiseBuilders, EachPairHoldsWhatItsOwnCompleteCasesGive) {
     };
     RegressionMatrixBlock all;
     run(6, rows, all);
+    // Each variable's mean and standard deviation: what casewise deletion
+    // gives on its own present values.
+    for (int i = 1; i <= 6 && !compact; ++i) {
+      std::vector<TableSource::Row> column;
+      for (const TableSource::Row& row : rows)
+        if (!std::isnan(row.x[static_cast<std::size_t>(i - 1)])) column.push_back({{row.x[static_cast<std::size_t>(i - 1)]}, row.uses});
+      reset_regression_records();
+      regression_settings().variable_count = 1;
+      clear_matrix_statistics(1);
+      TableSource source(column);
+      int status = 0;
+      correlations_casewise(status, source, false);
+      EXPECT_EQ(all.means[static_cast<std::size_t>(i - 1)], regression_matrix_block().means[0]) << i;
+      EXPECT_EQ(all.standard_deviations[static_cast<std::size_t>(i - 1)], regression_matrix_block().standard_deviations[0]) << i;
+    }
     for (int i = 2; i <= 6; ++i) {
       for (int j = 1; j < i; ++j) {
         std::vector<TableSource::Row> pair_rows;

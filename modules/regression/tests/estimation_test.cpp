@@ -13,6 +13,12 @@
 #include "modules/regression/regression_utilities.h"
 #include "modules/regression/result_tables.h"
 #include "shell/stats/f_distribution.h"
+#include "platform/memory_arena.h"
+#include "platform/video_memory.h"
+#include "shell/core/shared_settings.h"
+#include "shell/data/data_file_format.h"
+#include "shell/screen/screen_save_stack.h"
+#include "tests/headless.h"
 
 namespace qta {
 namespace {
@@ -24,6 +30,11 @@ const std::vector<std::vector<double>> kData{{1, 2, 3, 4, 5, 6, 7, 8},
 // Means, SDs (divisor N) and correlations into the matrix block; three
 // variables, file numbers 1..3.
 void load_fixture(std::int16_t method, std::int16_t intercept, const std::vector<int>& xs) {
+  // The tables show their busy notice and progress bar on a screen of their own.
+  static test::TempDir screen;
+  test::use_script_console(screen, "");
+  static const LinearAddress save_area = allocate_dos_block(kScreenSaveAreaBytes / 16);
+  set_screen_save_area(save_area, kScreenSaveAreaBytes);
   reset_regression_records();
   RegressionMatrixBlock& b = regression_matrix_block();
   RegressionSettings& s = regression_settings();
@@ -149,6 +160,33 @@ TEST(Estimation, RidgeOnTheCorrelationScale) {
   results_tables(kTableWeights, stop.step, 3);
   EXPECT_EQ(std::string(result_sheet_texts().title.data(), 24), "Ridge Regression Weights");
   EXPECT_EQ(std::string(result_sheet_texts().title.data() + 62, 25), "Ridge regression, lambda=");
+}
+
+// Every table is computed under the busy notice, with the progress bar on
+// row 19, and leaves the screen-save stack at its base level and the 8-byte
+// switch as the data file's value width says.
+TEST(Estimation, TheTablesCommonFrame) {
+  load_fixture(kMethodStandard, kWithIntercept, {1, 2});
+  const EstimationStop stop = enter_all_independents({});
+  ASSERT_FALSE(stop.error);
+  const auto text_at = [](int row, int column, int length) {
+    std::string t;
+    for (int c = column; c < column + length; ++c) t += static_cast<char>(cell_char(row, c));
+    return t;
+  };
+  for (const int code : {kTableWeightCovariances, kTableAnova}) {
+    SCOPED_TRACE(code);
+    push_screen_area(2, 2, 10, 2);
+    data_description().value_width = 4;
+    data_description().eight_byte_values = true;
+    results_tables(code, stop.step, 3);
+    EXPECT_EQ(screen_save_stack().depth, 1);
+    EXPECT_FALSE(data_description().eight_byte_values);
+    EXPECT_EQ(shared_settings().progress_row, 19);
+  }
+  // The box for the tables asked for from a sheet, the hint line otherwise.
+  EXPECT_EQ(text_at(19, 30, 28), " COMPUTING - Please wait ...");
+  EXPECT_EQ(text_at(22, 37, 28), " COMPUTING - Please wait ...");
 }
 
 TEST(Estimation, ForwardRunAndItsTables) {

@@ -24,11 +24,17 @@ TEST(CrosstabLayout, LabelColumnAndCellWidths) {
 TEST(CrosstabTexts, PercentGuardAndNarrowFields) {
   EXPECT_EQ(format_percent_text(100.0, 3, true), "100");
   EXPECT_EQ(format_percent_text(99.6, 3, false), "100");   // above 99.5 in a narrow field
-  EXPECT_EQ(format_percent_text(99.6, 3, true), "99.");    // % row waits for 99.9
   EXPECT_EQ(format_percent_text(99.96, 4, false), "100.");
   EXPECT_EQ(format_percent_text(52.3, 4, false), "52.3");
-  EXPECT_EQ(format_percent_text(52.3, 3, false), "52.");   // what fits
-  EXPECT_EQ(format_percent_text(5.25, 4, false), " 5.2");  // 5.25 as a 4-byte real is below 5.25
+  // A narrow field keeps the whole part: 52.3 and 99.6 round to 52 and 100.
+  EXPECT_EQ(format_percent_text(52.3, 3, false), "52.");
+  EXPECT_EQ(format_percent_text(99.6, 3, true), "100");
+  // Exact halves (1 of 16, 3 of 16, 1 of 8 of a hundred, 1 of 400) round up once.
+  EXPECT_EQ(format_percent_text(100.0 / 16, 4, false), " 6.3");
+  EXPECT_EQ(format_percent_text(100.0 / 16, 3, false), "6.3");
+  EXPECT_EQ(format_percent_text(300.0 / 16, 4, false), "18.8");
+  EXPECT_EQ(format_percent_text(5.25, 4, false), " 5.3");
+  EXPECT_EQ(format_percent_text(0.25, 4, false), "  .3");
   EXPECT_EQ(format_count_text(7, 3), "  7");
   EXPECT_EQ(format_count_text(1000000, 6), "******");  // never a cut number
 }

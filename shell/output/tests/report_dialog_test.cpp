@@ -46,6 +46,28 @@ TEST_F(ReportDialogTest, EmptyJobHeaderProposesTheDataFileHeader) {
   EXPECT_EQ(report_page_state().current_line, 1);
 }
 
+// A header typed for the report of one data file is not proposed for the
+// report of another: that file's own header is.
+TEST_F(ReportDialogTest, ANewDataFileProposesItsOwnHeaderNotTheOneTypedBefore) {
+  SharedSettings& s = shared_settings();
+  s.input_file_name.assign("first.qta");
+  keys("first.d<Enter><Ctrl-BS>typed for the first<Enter>");
+  open_report_output();
+  ASSERT_NE(unit_table().handle_of(6), kClosedHandle);
+  EXPECT_EQ(s.job_header.trimmed(), "typed for the first");
+  close_unit(6);
+  // The same file again keeps the typed header.
+  keys("again.d<Enter><Enter>");
+  open_report_output();
+  EXPECT_EQ(s.job_header.trimmed(), "typed for the first");
+  close_unit(6);
+  s.input_file_name.assign("second.qta");
+  s.input_file_header.assign("Weights of the autumn sample");
+  keys("second.d<Enter><Enter>");
+  open_report_output();
+  EXPECT_EQ(s.job_header.trimmed(), "Weights of the autumn sample");
+}
+
 TEST_F(ReportDialogTest, AFullDataFileHeaderKeepsItsLastCharacter) {
   const std::string header = std::string(77, 'h') + "Z";
   shared_settings().input_file_header.assign(header);

@@ -56,7 +56,8 @@ TEST_F(LineEditorTest, KeysTable) {
       {"ab", 8, 0, 1, "<PgDn>", "ab", 1, 3, 0x5100},
       {"ab", 8, 0, 1, "<Ctrl-Enter>", "ab", 1, 3, 0x0A00},
       {"ab", 8, 0, 1, "<Tab>", "ab", 1, 3, 9},
-      {"ab", 8, 0, 1, "<Ctrl-A><Enter>", "\x01" "ab", 2, 4, 13},  // Ctrl+A types its glyph
+      {"ab", 8, 0, 1, "<Ctrl-A><Enter>", "ab", 1, 3, 13},  // Ctrl+A is refused: nothing typed
+      {"ab", 8, 0, 2, "<Ctrl-U>x<Enter>", "axb", 3, 4, 13},  // and Ctrl+U, the editing goes on
   };
   for (const EditCase& c : cases) {
     insert_flag() = 1;
