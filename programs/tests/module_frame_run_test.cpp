@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "tests/headless.h"
@@ -48,6 +49,26 @@ TEST(ModuleFrameRun, StartsInAnEmptyDirectoryAndLeavesWith211) {
   EXPECT_EQ(again.exit_code, 211);
   conf.replace(4 * 81 + 15, 5, "    1");
   EXPECT_EQ(dir.read("conf_qta"), conf);
+}
+
+// Settings shared through a link stay shared: after the program ends the
+// link still names the file, which holds the program's settings.
+TEST(ModuleFrameRun, ALinkedConfQtaStaysALinkToTheUpdatedFile) {
+  TempDir dir;
+  ASSERT_EQ(run_probe(dir, "<Esc>").exit_code, 211);
+  std::filesystem::create_directory(dir.file("shared"));
+  std::string first = dir.read("conf_qta");
+  first.replace(4 * 81 + 60, 5, "    0");  // next action 0, for the run to change
+  dir.write("shared/conf_qta", first);
+  std::filesystem::remove(dir.file("conf_qta"));
+  std::filesystem::create_symlink("shared/conf_qta", dir.file("conf_qta"));
+  RunResult r = run_probe(dir, "<Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("conf_qta")));
+  const std::string conf = dir.read("shared/conf_qta");
+  ASSERT_EQ(conf.size(), 6u * 81);
+  EXPECT_EQ(conf_field(conf, 5, 61, 65), "8");  // the probe's next action
+  EXPECT_FALSE(dir.exists("shared/conf_qta.$$$"));
 }
 
 TEST(ModuleFrameRun, KeepScreenLeavesTheLastScreenAndWritesZero) {
