@@ -366,13 +366,21 @@ std::int32_t read_direct(OpenFile& f, std::uint64_t position, std::span<std::byt
 // each one meets its own error as it would without a block).
 bool fill_block(OpenFile& f, std::uint64_t position) {
   ReadBlock& b = f.block;
-  b.bytes.resize(b.size);
   b.start = position / b.size * b.size;
   b.held = 0;
   b.filled = false;
   b.failed = false;
-  while (b.held < b.size) {
-    ssize_t n = ::pread(f.fd, b.bytes.data() + b.held, b.size - b.held, static_cast<off_t>(b.start + b.held));
+  // A block past the file's end holds nothing: a small file (a header, a
+  // settings file) takes no more memory than its bytes.
+  std::uint64_t room = b.size;
+  struct stat st;
+  if (::fstat(f.fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    room = std::min<std::uint64_t>(room, size > b.start ? size - b.start : 0);
+  }
+  if (b.bytes.size() < room) b.bytes.resize(room);
+  while (b.held < room) {
+    ssize_t n = ::pread(f.fd, b.bytes.data() + b.held, room - b.held, static_cast<off_t>(b.start + b.held));
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
