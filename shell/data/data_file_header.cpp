@@ -17,7 +17,7 @@
 namespace qta {
 namespace {
 
-enum class Refusal { kNotFound, kNotStandard, kWrongKind, kTooManyVariables };
+enum class Refusal { kNotFound, kNotStandard, kWrongKind, kTooManyVariables, kCutShort };
 
 void clear_from_row(int row) {
   const int rows = screen_rows();
@@ -57,6 +57,7 @@ int report_refusal(Refusal why, int row, int column, int unit, const UnitName& n
       }
       line += "  file.";
       break;
+    case Refusal::kCutShort: line = "is cut short: the file ends inside its header."; break;
     case Refusal::kTooManyVariables: {
       char count[16];
       std::snprintf(count, sizeof count, "%7d", variables);
@@ -95,12 +96,11 @@ std::int64_t raw_labels_end(const DataFileInfo& info, int variables, int width) 
 }
 
 // Whether a raw file's label blocks and case names are of a size the layout
-// and the case reader can take, and lie inside the file.
-bool raw_sizes_fit(const DataFileInfo& info, int variables, int width, std::int64_t file_bytes) {
+// and the case reader can take.
+bool raw_sizes_fit(const DataFileInfo& info) {
   if (info.variable_label_bytes < 0 || info.variable_label_bytes > kMaxVariableLabelBlock) return false;
   if (info.value_label_bytes < 0 || info.long_label_bytes < 0) return false;
-  if (info.case_name_length < 0 || info.case_name_length > kMaxCaseNameLength) return false;
-  return raw_labels_end(info, variables, width) <= file_bytes;
+  return info.case_name_length >= 0 && info.case_name_length <= kMaxCaseNameLength;
 }
 
 // The whole case records that a raw file's data area holds.
@@ -115,7 +115,8 @@ std::int64_t raw_cases_present(const DataFileInfo& info, int variables, int widt
 // that are there stay usable, and the user is told how many they are.
 void report_short_data_area(std::int64_t present, std::int32_t claimed) {
   char text[96];
-  std::snprintf(text, sizeof text, " File shorter than its header: %lld of %ld cases present ",
+  // At most 51 characters: the key prompt stays on the line.
+  std::snprintf(text, sizeof text, " File cut short: %lld of %ld cases present ",
                 static_cast<long long>(present), static_cast<long>(claimed));
   sound_beep();
   show_message_text(static_cast<int>(std::strlen(text)), text);
@@ -136,15 +137,22 @@ int open_data_file_header(bool header_only, int row, int column, int unit, std::
     return report_refusal(Refusal::kNotFound, row, column, unit, file_name, expected_kind, 0, 0);
   }
   const std::int64_t file_bytes = file_size(t.handle_of(unit));
+  // A header cut short is told as such, not as a read error.
+  auto cut_short = [&] {
+    return report_refusal(Refusal::kCutShort, row, column, unit, file_name, expected_kind, 0, 0);
+  };
+  auto inside = [&](std::int64_t end) { return file_bytes < 0 || end <= file_bytes; };
 
   std::array<std::byte, kHeaderBytes> head{};
-  if (read_unit_at(unit, 0, head) != 0) {
+  const auto have = static_cast<std::size_t>(inside(kHeaderBytes) ? kHeaderBytes : file_bytes);
+  if (have > 0 && read_unit_at(unit, 0, std::span(head).first(have)) != 0) {
     close_unit(unit);
     return kHeaderRefused;
   }
   const DataFileHeader h = decode_data_file_header(head);
-  if (h.magic.view() != "QTA ")
+  if (have < 4 || h.magic.view() != "QTA ")
     return report_refusal(Refusal::kNotStandard, row, column, unit, file_name, expected_kind, h.kind, 0);
+  if (have < kHeaderBytes) return cut_short();
   if (h.kind != expected_kind)
     return report_refusal(Refusal::kWrongKind, row, column, unit, file_name, expected_kind, h.kind, 0);
 
@@ -167,6 +175,7 @@ int open_data_file_header(bool header_only, int row, int column, int unit, std::
   if (width != 4 && width != 8) return not_standard();
 
   std::array<std::byte, 2 * kSectionBuffers> length_bytes{};
+  if (!inside(kHeaderBytes + 2 * n)) return cut_short();
   if (read_unit_at(unit, kHeaderBytes, std::span(length_bytes).first(static_cast<std::size_t>(2 * n))) != 0) {
     close_unit(unit);
     return kHeaderRefused;
@@ -184,6 +193,7 @@ int open_data_file_header(bool header_only, int row, int column, int unit, std::
     if (k <= to_read) {
       std::span<std::byte> buffer = buffers[static_cast<std::size_t>(k - 1)];
       if (static_cast<std::size_t>(length) > buffer.size()) return not_standard();
+      if (!inside(std::int64_t{offset} + length)) return cut_short();
       if (read_unit_at(unit, offset, buffer.first(static_cast<std::size_t>(length))) != 0) {
         close_unit(unit);
         return kHeaderRefused;
@@ -204,7 +214,8 @@ int open_data_file_header(bool header_only, int row, int column, int unit, std::
     // Raw data is positioned from the standard sizes, so a file whose table
     // says otherwise would be read in the wrong places.
     if (!raw_section_lengths_are_standard(variables, width, info, n, stored)) return not_standard();
-    if (!raw_sizes_fit(info, variables, width, file_bytes)) return not_standard();
+    if (!raw_sizes_fit(info)) return not_standard();
+    if (!inside(raw_labels_end(info, variables, width))) return cut_short();
   }
   // The case count is the records the file holds, never more: a data pass
   // then ends at the last case instead of failing there with a read error.
