@@ -50,8 +50,6 @@ bool same_name_blind(std::string_view a, std::string_view b) {
 }
 
 // Registers the field for F1 (the directory browser) while it is edited.
-constexpr std::string_view kNameTooLong = " File name longer than the 40 characters of its field";
-
 class FileNameFieldScope {
  public:
   explicit FileNameFieldScope(std::span<char> field) {
@@ -99,12 +97,6 @@ int enter_file_name(std::string_view prompt, int prompt_length, const FileName& 
       edit_line(-1, key, row + 1, column + 2, field.span(), 40, 40, cursor, used);
       if (key == kEscape) break;
       if (key != kEnter) continue;
-      if (input_context().file_name_too_long) {
-        input_context().file_name_too_long = false;
-        sound_beep();
-        show_message_text(static_cast<int>(kNameTooLong.size()), kNameTooLong);
-        continue;
-      }
       FileName checked = field;
       if (check_file_name(checked) == 0) {
         name = checked;
