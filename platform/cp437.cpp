@@ -82,4 +82,42 @@ std::string cp437_to_utf8(std::string_view text) {
   return out;
 }
 
+bool utf8_to_cp437(std::string_view text, std::string& out) {
+  out.clear();
+  out.reserve(text.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = p + text.size();
+  while (p < end) {
+    if (*p < 0x80) {
+      if (*p < 0x20 || *p == 0x7F) return false;
+      out += static_cast<char>(*p++);
+      continue;
+    }
+    int more = 0;
+    char32_t c = 0;
+    if ((*p & 0xE0) == 0xC0) {
+      more = 1;
+      c = *p & 0x1F;
+    } else if ((*p & 0xF0) == 0xE0) {
+      more = 2;
+      c = *p & 0x0F;
+    } else if ((*p & 0xF8) == 0xF0) {
+      more = 3;
+      c = *p & 0x07;
+    } else {
+      return false;
+    }
+    if (end - p <= more) return false;
+    for (int k = 1; k <= more; ++k) {
+      if ((p[k] & 0xC0) != 0x80) return false;
+      c = (c << 6) | (p[k] & 0x3F);
+    }
+    p += more + 1;
+    const int byte = unicode_to_cp437(c);
+    if (byte < 1) return false;
+    out += static_cast<char>(byte);
+  }
+  return true;
+}
+
 }  // namespace qta

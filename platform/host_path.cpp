@@ -79,6 +79,10 @@ std::string current_directory() {
   return ::getcwd(buffer.data(), buffer.size()) != nullptr ? std::string(buffer.data()) : std::string();
 }
 
+bool change_directory(const std::string& host_directory) {
+  return ::chdir(host_directory.c_str()) == 0;
+}
+
 std::string drive_root(char drive) {
   drive = upper(drive);
   const char* env = std::getenv("QTA_DRIVES");

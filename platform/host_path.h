@@ -32,6 +32,10 @@ int logical_drive_count();
 // The current directory as a host path ("" when it cannot be read).
 std::string current_directory();
 
+// Makes a host directory the current one (command-line tools, whose file
+// names would not fit the 40-character units otherwise); false on failure.
+bool change_directory(const std::string& host_directory);
+
 // Case-blind equality of two names (ASCII letters only, as DOS folds them).
 bool same_name_case_blind(std::string_view a, std::string_view b);
 

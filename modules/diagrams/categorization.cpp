@@ -100,6 +100,11 @@ int scan_category_bounds(std::string_view text, int max_count, std::span<float> 
   return kBoundsOk;
 }
 
+bool bounds_cover_range(std::span<const float> bounds, int count, float data_minimum, float data_maximum) {
+  if (count < 1 || static_cast<std::size_t>(count) > bounds.size()) return false;
+  return !(bounds[0] > data_minimum) && !(bounds[static_cast<std::size_t>(count - 1)] < data_maximum);
+}
+
 void count_equal_capacity(DiagramJob& job, std::int32_t records, const CaseValueFetch& fetch) {
   const int n = job.categories;
   const float minimum = job.minimum[0];

@@ -43,6 +43,10 @@ std::string_view bounds_error_text(int error);
 // the count, or one of the errors.
 int scan_category_bounds(std::string_view text, int max_count, std::span<float> bounds, int& count);
 
+// Whether typed bounds b(1) .. b(count) take in every value from the data
+// minimum to the data maximum.
+bool bounds_cover_range(std::span<const float> bounds, int count, float data_minimum, float data_maximum);
+
 // One case of the data set: its value of the categorized variable and its weight.
 using CaseValueFetch = std::function<void(std::int32_t record, float& value, float& weight)>;
 

@@ -28,18 +28,20 @@ std::string fit(std::string s, std::size_t n) {
   return s;
 }
 
-int find_last_used_column(const std::string& lines) {
+}  // namespace
+
+int find_last_used_column(std::string_view lines) {
   int last = 0;
   for (int line = 0; line < 3; ++line)
-    for (int c = 62; c >= 1; --c)
-      if (lines[static_cast<std::size_t>(line * 62 + c - 1)] != ' ') {
+    for (int c = 62; c >= 1; --c) {
+      const auto at = static_cast<std::size_t>(line * 62 + c - 1);
+      if (at < lines.size() && lines[at] != ' ') {
         last = std::max(last, c);
         break;
       }
+    }
   return last;
 }
-
-}  // namespace
 
 std::string put_boundary_pair(const DiagramJob& job, int k, bool numbered) {
   if (numbered) {

@@ -90,7 +90,8 @@ std::string category_value_text(const DiagramJob& job, int k, int j) {
   return real_text(job.stat(k, j - 1), 8, 3);
 }
 
-void show_case_count_box(int row, int column, const DiagramJob& job, std::span<const std::string> extra) {
+void show_case_count_box(int row, int column, const DiagramJob& job, std::span<const std::string> extra,
+                         int right_column) {
   int width = 39;
   const auto count = [](long long n) { return integer_text(n, n < 100000 ? 5 : 7); };
   std::vector<std::string> lines;
@@ -105,7 +106,7 @@ void show_case_count_box(int row, int column, const DiagramJob& job, std::span<c
     lines.push_back(line);
     width = std::max(width, static_cast<int>(line.size()) + 4);
   }
-  width = std::min(width, kCanvasColumns - column + 1);
+  width = std::min(width, std::min(right_column, kCanvasColumns) - column + 1);
   // Drawn, not saved: closing shows the canvas under it again.
   draw_box(row, column, width, static_cast<int>(lines.size()) + 2, 1);
   set_box_colour();

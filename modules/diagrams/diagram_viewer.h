@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
+#include "modules/diagrams/diagram_canvas.h"
 #include "modules/diagrams/histogram_picture.h"
 
 namespace qta {
@@ -32,8 +34,10 @@ constexpr int kViewerTable = 2;
 // statistics: 3 for a histogram; kind: 1 histogram.
 int view_category_diagram(const DiagramJob& job, const HistogramLayout& layout, int statistics, int kind);
 
-// extra: the scatterplot's legend and equation lines.
-void show_case_count_box(int row, int column, const DiagramJob& job, std::span<const std::string> extra = {});
+// extra: the scatterplot's legend and equation lines, which widen the box
+// up to right_column at most.
+void show_case_count_box(int row, int column, const DiagramJob& job, std::span<const std::string> extra = {},
+                         int right_column = kCanvasColumns);
 
 // The 10-character name of statistic j.
 std::string statistic_name(int j);
@@ -44,6 +48,9 @@ std::string category_value_text(const DiagramJob& job, int k, int j);
 std::string put_boundary_pair(const DiagramJob& job, int k, bool numbered);
 
 void show_category_table(const DiagramJob& job, int kind);
+
+// The last column (1..62) that is not blank in any of three 62-character title lines.
+int find_last_used_column(std::string_view lines);
 
 // The values under the printed picture, then for the INTEGER scale the categorization list.
 void print_category_values(const DiagramJob& job, const HistogramLayout& layout);

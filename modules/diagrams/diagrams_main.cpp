@@ -29,7 +29,7 @@ const ModuleDescription& diagrams_module() {
       .messages = kDiagramMessages,
       // No file bodies of its own: input or saves of other kinds are refused.
       .hooks = {.write_module_file_body = [](int) { return 1; }, .read_module_file_body = [](int) { return 1; }},
-      .option_keys = 1911,
+      .option_keys = kDiagramOptionKeys,
       .help_topic = 1,
       .screen_save_paragraphs = kDiagramsScreenSaveParagraphs,
       .set_up =

@@ -41,7 +41,9 @@ namespace {
 constexpr int kPanelRow = 2;
 constexpr int kPanelRows = 8;
 constexpr std::uint16_t kPanelFlags = 0x83;
-constexpr int kStatusRow = 11;
+// The status above the rule: the rule then meets no divider of the F9 panel.
+constexpr int kStatusRow = 10;
+constexpr int kRuleRow = 11;
 constexpr int kItemRow = 12;
 constexpr int kBatchRow = 18;
 constexpr int kDialogRow = 12;
@@ -115,14 +117,17 @@ std::string job_variables_text() {
   return s;
 }
 
+// The status stands right of the F8 selection box (columns 30 to 55), which
+// opens over this row; only the long batch notice starts further left.
 void draw_status(std::string_view text) {
-  clear_span_at(kStatusRow, 50, 30);
+  clear_span_at(kStatusRow, 50, 31);
   set_input_field_colour();
-  put_at(kStatusRow, 50, text);
+  put_at(kStatusRow, std::min(57, 81 - static_cast<int>(text.size())), text);
   set_normal_colour();
 }
 
 void show_job_menu_screen(bool keep_panel) {
+  set_option_keys(kDiagramOptionKeys);
   option_key_flags().help_topic = 1;
   if (keep_panel) clear_rows(kPanelRow + kPanelRows, module_screen_rows() - kPanelRow - kPanelRows);
   else clear_rows(1, module_screen_rows());
@@ -132,7 +137,7 @@ void show_job_menu_screen(bool keep_panel) {
   put_text_at(1, 3, settings.module_title_length, settings.module_title.view());
   set_normal_colour();
   draw_horizontal_line(frame_style(1)[kLeftJunction], frame_style(1)[kHorizontal], frame_style(1)[kRightJunction],
-                       kPanelRow + kPanelRows, 1, 80);
+                       kRuleRow, 1, 80);
   const DiagramJob& job = diagram_job();
   for (int k = 0; k < 5; ++k) {
     if (job.job == k + 1) set_highlight_colour();
@@ -233,7 +238,8 @@ void print_job_header() {
   print_selection_condition();
 }
 
-// The checks before a diagram and the categorization: 0 ready, 1 back to the menu.
+// The checks before a diagram and the categorization: 0 ready, 1 back to
+// the menu, kDialogEscape when the categorization was left with Esc.
 int prepare_diagram() {
   DiagramJob& job = diagram_job();
   if (job.job == kJobSequencePlot && weight_state().on) {
@@ -273,9 +279,12 @@ int prepare_diagram() {
       break;
     }
   }
-  if ((job.job == kJobHistogram || job.job == kJobBoxPlot) && run_categorization_dialog() != 0) {
-    stop_batch();
-    return 1;
+  if (job.job == kJobHistogram || job.job == kJobBoxPlot) {
+    const int dialog = run_categorization_dialog();
+    if (dialog != 0) {
+      stop_batch();
+      return dialog;
+    }
   }
   BatchList& b = batch_list();
   if (b.print_on && require_printed_output() != 1) b.print_on = 0;
@@ -308,18 +317,25 @@ int run_categorization_dialog() {
   DiagramJob& job = diagram_job();
   DiagramSettings& settings = diagram_settings();
   const bool batch = batch_list().batch_on && batch_list().count > 0;
+  // The range as loaded: typed bounds must cover it, and the free scales show it.
+  const float data_minimum = job.minimum[0];
+  const float data_maximum = job.maximum[0];
   float lo = 0, hi = 0;
   std::int32_t default_count = 0;
-  bool usable = false;
+  compute_default_range(data_minimum, data_maximum, lo, hi, default_count);
+  const bool usable = default_count >= 2 && default_count <= kMaxCategories;
+  // Unit-width categories narrower than 0.9 would collide once rounded.
+  const bool default_serves = usable && (hi - lo) / static_cast<float>(default_count) >= 0.9f;
+  const auto take_default_range = [&] {
+    job.minimum[0] = lo;
+    job.maximum[0] = hi;
+    job.categories = static_cast<std::int16_t>(default_count);
+    job.categorization = kEqualWidth;
+  };
   if (!settings.free_bounds) {
-    compute_default_range(job.minimum[0], job.maximum[0], lo, hi, default_count);
-    usable = default_count >= 2 && default_count <= kMaxCategories;
     if (usable) {
-      job.minimum[0] = lo;
-      job.maximum[0] = hi;
-      job.categories = static_cast<std::int16_t>(default_count);
-      job.categorization = kEqualWidth;
-      if ((hi - lo) / job.categories < 0.9f) return show_values_too_large();
+      take_default_range();
+      if (!default_serves) return show_values_too_large();
     } else {
       set_histogram_scale(kScaleRelative);
       job.categories = kMaxCategories;
@@ -364,18 +380,20 @@ int run_categorization_dialog() {
       continue;
     }
     const char c = static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte | 0x20 : byte);
-    if (byte == key_code::kEscape) return 1;
+    if (byte == key_code::kEscape) return kDialogEscape;
     if (byte == key_code::kEnter) {
       if (job.categorization != 0) return 0;
       continue;
     }
     if (c == 'm') {
       std::int16_t next = static_cast<std::int16_t>(settings.scale % 3 + 1);
-      if (next == kScaleCategorized && !usable) next = kScaleRelative;
+      if (next == kScaleCategorized && !default_serves) next = kScaleRelative;
       set_histogram_scale(next);
       if (next == kScaleCategorized) {
-        compute_default_range(job.minimum[0], job.maximum[0], lo, hi, default_count);
-        job.categories = static_cast<std::int16_t>(std::clamp<std::int32_t>(default_count, 1, kMaxCategories));
+        take_default_range();
+      } else {
+        job.minimum[0] = data_minimum;
+        job.maximum[0] = data_maximum;
       }
     } else if (c == 'c' || c == 'w') {
       const int row = kDialogRow + (c == 'c' ? 3 : 4);
@@ -425,7 +443,7 @@ int run_categorization_dialog() {
           wait_key();
           continue;
         }
-        if (b[0] > job.minimum[0] || b[static_cast<std::size_t>(count - 1)] < job.maximum[0]) {
+        if (!bounds_cover_range(b, count, data_minimum, data_maximum)) {
           constexpr std::string_view kNarrow =
               " Ranges too narrow; make sure that ranges include min and max.  Press any key...";
           set_inverse_prompt_colour();
@@ -433,6 +451,7 @@ int run_categorization_dialog() {
           set_normal_colour();
           sound_beep();
           wait_key();
+          clear_rows(module_screen_rows() - 1, 1);
           continue;
         }
         job.bounds = b;
@@ -492,8 +511,8 @@ int run_job_menu() {
         continue;
       }
       stop_batch();
-      const bool selection = shared_settings().word(kSelectionState) == 3;
-      if (selection) offer_to_save_selection();
+      // A condition just loaded from its file, or saved since, is not offered again.
+      if (shared_settings().word(kSelectionState) == 3 && check_selection_unsaved() != 0) offer_to_save_selection();
       show_wait_notice(module_screen_rows(), 1, 10, " Wait ... ");
       return 1;
     }
@@ -536,8 +555,13 @@ int run_job_menu() {
       b.more = 1;
       take_batch_entry();
     }
-    if (prepare_diagram() != 0) {
+    if (const int prepared = prepare_diagram(); prepared != 0) {
       reset_after_escape();
+      // Esc drops the job with its variables; a refusal keeps it for another try.
+      if (prepared == kDialogEscape) {
+        job.job = 0;
+        job.var_count = 0;
+      }
       show_job_menu_screen(true);
       continue;
     }

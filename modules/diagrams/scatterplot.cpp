@@ -219,12 +219,16 @@ void draw_scattergram(ScatterGrid& g, const Geometry& geo) {
   const std::string lo = scale_text(job.minimum[0] + 0.5 * g.sx, 3);
   const std::string mid = scale_text((static_cast<double>(job.minimum[0]) + job.maximum[0]) / 2.0, 3);
   const std::string hi = scale_text(job.maximum[0] - 0.5 * g.sx, 3);
+  const std::string x_name(job.first_name.trimmed());
+  // The name right of the box, moved left as far as a long name needs to
+  // stay on the face, and on paper within the report line; the largest
+  // value then moves left too, one blank before the name.
+  const int last_column = screen ? kCanvasColumns : std::clamp<int>(report_page_state().line_width, 1, kCanvasColumns);
+  const int name_column = std::min(right + 2, last_column + 1 - static_cast<int>(x_name.size()));
+  const int hi_end = screen ? right - 1 : std::min(right - 1, name_column - 2);
   put_canvas_text(x_row, geo.left + 1, static_cast<int>(lo.size()), lo);
   put_canvas_text(x_row, middle - static_cast<int>(mid.size()) / 2, static_cast<int>(mid.size()), mid);
-  put_canvas_text(x_row, right - static_cast<int>(hi.size()), static_cast<int>(hi.size()), hi);
-  const std::string x_name(job.first_name.trimmed());
-  // The name right of the box, moved left as far as a long name needs to stay on the face.
-  const int name_column = std::min(right + 2, kCanvasColumns + 1 - static_cast<int>(x_name.size()));
+  put_canvas_text(x_row, hi_end + 1 - static_cast<int>(hi.size()), static_cast<int>(hi.size()), hi);
   put_canvas_text(x_row, name_column, static_cast<int>(x_name.size()), x_name);
   if (screen) {
     const std::string y_name(job.second_name.trimmed());
@@ -246,31 +250,47 @@ void show_plot_points(const Geometry& geo, bool screen) {
       }
 }
 
-std::vector<std::string> legend_lines(const ScatterGrid& g) {
-  const DiagramJob& job = diagram_job();
+// The legend's classes, one text each: the symbol, "=" and the case counts.
+std::vector<std::string> class_texts(const ScatterGrid& g) {
   const std::string_view symbols = symbol_set();
-  std::string classes;
+  std::vector<std::string> texts;
   for (int j = 1; j <= g.classes.n; ++j) {
-    if (j > 1) classes += "  ";
-    classes += symbols[static_cast<std::size_t>(j - 1)];
+    std::string t(1, symbols[static_cast<std::size_t>(j - 1)]);
     if (j == 1) {
-      classes += "= one case";
+      texts.push_back(t + "= one case");
       continue;
     }
     const std::int32_t from = g.classes.t[static_cast<std::size_t>(j - 2)] + 1;
     const std::int32_t to = g.classes.t[static_cast<std::size_t>(j - 1)];
-    classes += "=" + std::to_string(from);
-    if (to != from) classes += "-" + std::to_string(to);
-    classes += " cases";
+    t += "=" + std::to_string(from);
+    if (to != from) t += "-" + std::to_string(to);
+    texts.push_back(t + " cases");
   }
+  return texts;
+}
+
+std::string equation_text() {
+  const DiagramJob& job = diagram_job();
   std::string b1 = real_text(job.slope, 8, 3);
   b1.erase(0, std::min(b1.size(), b1.find_first_not_of(' ')));
   if (job.slope >= 0) b1.insert(0, "+");
   std::string b0 = real_text(job.intercept, 8, 3);
   b0.erase(0, std::min(b0.size(), b0.find_first_not_of(' ')));
-  const std::string equation = std::string(job.second_name.trimmed()) + " = " + b0 + " " + b1 + " * " +
-                               std::string(job.first_name.trimmed());
-  return {classes, equation};
+  return std::string(job.second_name.trimmed()) + " = " + b0 + " " + b1 + " * " + std::string(job.first_name.trimmed());
+}
+
+// The classes side by side, two blanks apart, on as many lines of at most
+// `width` characters as they need (a class is never split), then the equation.
+std::vector<std::string> legend_lines(const ScatterGrid& g, int width) {
+  std::vector<std::string> lines(1);
+  for (const std::string& t : class_texts(g)) {
+    std::string& line = lines.back();
+    if (line.empty()) line = t;
+    else if (static_cast<int>(line.size() + 2 + t.size()) <= width) line += "  " + t;
+    else lines.push_back(t);
+  }
+  lines.push_back(equation_text());
+  return lines;
 }
 
 void show_option_state(int row, bool on) {
@@ -278,8 +298,11 @@ void show_option_state(int row, bool on) {
 }
 
 void show_option_menu(const ScatterGrid& g) {
-  const std::vector<std::string> extra = legend_lines(g);
-  show_case_count_box(5, 19, diagram_job(), extra);
+  // The box grows with the legend as far as the picture's right frame.
+  constexpr int kBoxColumn = 19;
+  constexpr int kRightColumn = kScreen.left + kScreen.width - 1;
+  const std::vector<std::string> extra = legend_lines(g, kRightColumn - kBoxColumn + 1 - 4);
+  show_case_count_box(5, kBoxColumn, diagram_job(), extra, kRightColumn);
   // The next key redraws the whole picture, so nothing is saved under it.
   draw_box(15, 30, 38, 7, 1);
   set_box_colour();
@@ -319,13 +342,13 @@ void print_scatterplot() {
   end_report_line();
   print_canvas(kPrintCanvasRows, kCanvasColumns);
   if (options().symbols) {
-    for (const std::string& line : legend_lines(paper)) {
+    for (const std::string& line : legend_lines(paper, report_page_state().line_width)) {
       clear_report_line();
       put_text_in_line(1, static_cast<int>(line.size()), line);
       end_report_line();
     }
   } else {
-    const std::string equation = legend_lines(paper)[1];
+    const std::string equation = equation_text();
     clear_report_line();
     put_text_in_line(1, static_cast<int>(equation.size()), equation);
     end_report_line();

@@ -9,6 +9,7 @@
 #include "modules/diagrams/diagram_data_set.h"
 #include "modules/diagrams/diagram_job.h"
 #include "modules/diagrams/diagram_texts.h"
+#include "modules/diagrams/job_menu.h"
 #include "platform/dos_keyboard.h"
 #include "platform/video_memory.h"
 #include "shell/core/key_codes.h"
@@ -352,6 +353,7 @@ int show_sequence_plot() {
   if (p.two)
     p.y = Series{job.minimum[1], (job.maximum[1] - job.minimum[1]) / 19.0f * kStepFactor, st.y_slot,
                  std::string(job.second_name.trimmed())};
+  set_option_keys(kDiagramOptionKeys);
   option_key_flags().help_topic = 7;
   bool frame = true;
   for (;;) {

@@ -9,6 +9,7 @@
 #include "modules/diagrams/diagram_data_set.h"
 #include "modules/diagrams/diagram_job.h"
 #include "modules/diagrams/diagram_texts.h"
+#include "modules/diagrams/diagram_viewer.h"
 #include "shell/core/key_codes.h"
 #include "shell/core/report_state.h"
 #include "shell/core/shared_settings.h"
@@ -187,8 +188,10 @@ int show_listing(const StemLeafListing& listing, std::string_view name, float mi
   std::string heads = "       " "percen-" "class n" " tiles ";
   SharedSettings& s = shared_settings();
   s.label_heading_texts[0].assign("");
-  s.label_heading_texts[2].assign(std::string("stem\xF9leaf   (leaf unit=") + exponent_text(listing.leaf_unit, 9, 2) +
-                                  ",   e.g. 6\xF9" "5 = " + exponent_text(65.0 * listing.leaf_unit, 9, 2) + ")");
+  // The units are powers of ten, so one decimal says all, and the note fits
+  // the 55 columns of the label whole.
+  s.label_heading_texts[2].assign(std::string("stem\xF9leaf   (leaf unit=") + exponent_text(listing.leaf_unit, 8, 1) +
+                                  ",   e.g. 6\xF9" "5 = " + exponent_text(65.0 * listing.leaf_unit, 8, 1) + ")");
   std::vector<std::byte> matrix(static_cast<std::size_t>(n * 2) * 4);
   FramedSheetParams p;
   p.matrix = matrix;
@@ -204,7 +207,7 @@ int show_listing(const StemLeafListing& listing, std::string_view name, float mi
   p.visible_columns = 2;
   p.label_width = 57;
   p.column_width = 9;
-  p.title_width = 21;
+  p.title_width = static_cast<std::int16_t>(find_last_used_column(title));
   p.note_line_mode = 1;
   const std::int16_t destination = s.word(kOutputDestination);
   p.output_destination = &destination;

@@ -36,11 +36,6 @@ void connect_data_pass_to_estimation() {
 
 }  // namespace
 
-void hand_block_to_histogram(std::span<std::byte>, std::int16_t&, std::int16_t&, std::int16_t&,
-                             std::int16_t& column, std::int16_t&, std::int16_t&) {
-  plot_stored_column(column);
-}
-
 int run_nonlinear_analysis_once() {
   close_case_store();
   if (define_nonlinear_model() == 1) return 1;

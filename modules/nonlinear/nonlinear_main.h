@@ -20,10 +20,4 @@ const ModuleDescription& nonlinear_module();
 // screen, else 0.
 int run_nonlinear_analysis_once();
 
-// The module's scrollsheet graph hook (graph mode 32000): the histogram of
-// the sheet's current column.
-void hand_block_to_histogram(std::span<std::byte> values, std::int16_t& ld, std::int16_t& second_dimension,
-                             std::int16_t& row, std::int16_t& column, std::int16_t& orientation,
-                             std::int16_t& graph_type);
-
 }  // namespace qta

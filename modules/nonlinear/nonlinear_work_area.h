@@ -5,10 +5,9 @@
 // parameter 1), sized for 50 parameters. Packed symmetric matrices hold
 // n(n+1)/2 elements (1275 for 50 parameters).
 //
-// The original program let several work areas share storage (the simplex with
-// the Hessian factors, the Hooke-Jeeves and Rosenbrock vectors with the
-// gradient); that sharing carried no meaning, so each area has its own here and
-// the quasi-Newton factors are never overwritten by another minimiser.
+// Each minimiser has a work area of its own (none shares storage with the
+// Hessian factors or the gradient), so the quasi-Newton factors that the
+// standard errors read are never overwritten by another minimiser.
 #pragma once
 
 #include <array>

@@ -10,6 +10,7 @@
 #include "modules/nonparametrics/fit_table_view.h"
 #include "modules/nonparametrics/fitting_data_pass.h"
 #include "modules/nonparametrics/nonparametrics_records.h"
+#include "shell/core/key_codes.h"
 #include "shell/core/number_special.h"
 #include "shell/core/report_state.h"
 #include "shell/core/shared_settings.h"
@@ -482,8 +483,8 @@ int run_distribution_fitting(DistributionFittingInput& input) {
     int item = -1;
     if (kind_of_key == 1) {
       int step = 0;
-      if (key == 0x48) step = -1;  // Up
-      if (key == 0x50) step = 1;   // Down
+      if (key == scan_key::kUp) step = -1;
+      if (key == scan_key::kDown) step = 1;
       if (step != 0) {
         do {
           st.current = (st.current + step + kItems) % kItems;

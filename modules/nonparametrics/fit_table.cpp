@@ -147,14 +147,15 @@ int label_decimals(float width) {
   return -1;
 }
 
+std::string fit_boundary_text(const DistributionFitSettings& s, float boundary) {
+  const int d = label_decimals(s.width);
+  return d >= 0 ? number_text(boundary, 8, d) : format_real_auto_text(boundary, 8);
+}
+
 std::vector<FixedText<8>> fit_row_labels(const DistributionFitSettings& s, FitDistribution kind, int k) {
   std::vector<FixedText<8>> labels(static_cast<std::size_t>(std::max(k, 0)));
-  const int d = label_decimals(s.width);
-  for (int i = 1; i <= k; ++i) {
-    const float b = class_boundary(s, kind, i);
-    const std::string text = d >= 0 ? number_text(b, 8, d) : format_real_auto_text(b, 8);
-    labels[static_cast<std::size_t>(i - 1)] = FixedText<8>(text);
-  }
+  for (int i = 1; i <= k; ++i)
+    labels[static_cast<std::size_t>(i - 1)] = FixedText<8>(fit_boundary_text(s, class_boundary(s, kind, i)));
   if (kind != FitDistribution::bernoulli && k >= 1) {
     // The first class takes everything below: "<=" and the number, its
     // leading blanks dropped so the digits survive the cut to 7.

@@ -70,6 +70,8 @@ struct FitProgress {
 float class_boundary(const DistributionFitSettings& s, FitDistribution kind, int i);
 // The fewest decimals 0..6 that make w 10^d whole at 4-byte precision; -1 when none do.
 int label_decimals(float width);
+// A class boundary in 8 characters, as the row labels show it.
+std::string fit_boundary_text(const DistributionFitSettings& s, float boundary);
 // The row labels of k classes.
 std::vector<FixedText<8>> fit_row_labels(const DistributionFitSettings& s, FitDistribution kind, int k);
 

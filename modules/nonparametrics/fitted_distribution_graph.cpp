@@ -50,14 +50,15 @@ FitGraphRequest prepare_fitted_distribution_graph(const FitTables& t, const Dist
   };
   if (k > kMostLabelledClasses) {
     // Eleven labels: the first class and the classes int(j k / 10); the outer
-    // ones get their boundary written anew in place of the "<=" and "+inf" texts.
+    // ones get their boundary written anew in place of the "<=" and "+inf"
+    // texts, in the form of the others.
     ClassLabel first = label_of(1);
-    first.text = FixedText<8>(format_real_auto_text(first.value, 8));
+    first.text = FixedText<8>(fit_boundary_text(s, first.value));
     r.labels.push_back(first);
     for (int j = 1; j <= 10; ++j) {
       const int i = j * k / 10;
       ClassLabel l = label_of(i);
-      if (i == k) l.text = FixedText<8>(format_real_auto_text(l.value, 8));
+      if (i == k) l.text = FixedText<8>(fit_boundary_text(s, l.value));
       r.labels.push_back(l);
     }
   } else {

@@ -37,15 +37,15 @@ int run_nonparametric_test(std::int16_t code) {
     case kKolmogorovSmirnov:
     case kKruskalWallis:
     case kWilcoxon:
-      return run_rank_tests(hand_block_to_scatterplot, hand_block_to_means_plot);
+      return run_rank_tests(nonparametrics::hand_block_to_scatterplot, nonparametrics::hand_block_to_means_plot);
     case kFriedman:
     case kCochranQ:
-      return run_friedman_cochran(hand_block_to_means_plot);
+      return run_friedman_cochran(nonparametrics::hand_block_to_means_plot);
     case kSignTest:
-      return run_sign_test(hand_block_to_means_plot);
+      return run_sign_test(nonparametrics::hand_block_to_means_plot);
     case kDescriptive:
     case kObservedExpected:
-      return run_descriptive_obs_exp(hand_block_to_histogram);
+      return run_descriptive_obs_exp(nonparametrics::hand_block_to_histogram);
     default:
       return 1;
   }
@@ -61,7 +61,7 @@ int nonpar_main_pass() {
   }
   if (code >= 10 && code != analysis_code::kObservedExpected && code != analysis_code::kCochranQ &&
       code != analysis_code::kSignTest)
-    return fit_distribution(hand_block_to_fit_graph) == 1 ? 0 : 1;
+    return fit_distribution(nonparametrics::hand_block_to_fit_graph) == 1 ? 0 : 1;
   for (;;) {
     if (test_setup_screen() == 1) return 0;
     if (run_nonparametric_test(s.analysis_code) != 1) return 1;

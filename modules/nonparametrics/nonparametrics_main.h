@@ -25,7 +25,9 @@ int nonpar_main_pass();
 // with execute: 1 back to the setup screen, anything else leaves the module.
 int run_nonparametric_test(std::int16_t analysis_code);
 
-// The result sheets' graph hooks (matrix, ld, columns, row, column, mode, work word).
+// The result sheets' graph hooks (matrix, ld, columns, row, column, mode, work word), in a
+// namespace of the module's own: other modules have hooks of these names.
+namespace nonparametrics {
 void hand_block_to_fit_graph(std::span<std::byte> values, std::int16_t& ld, std::int16_t& columns,
                              std::int16_t& row, std::int16_t& column, std::int16_t& mode, std::int16_t& work);
 void hand_block_to_scatterplot(std::span<std::byte> values, std::int16_t& ld, std::int16_t& columns,
@@ -34,6 +36,8 @@ void hand_block_to_histogram(std::span<std::byte> values, std::int16_t& ld, std:
                              std::int16_t& row, std::int16_t& column, std::int16_t& mode, std::int16_t& work);
 void hand_block_to_means_plot(std::span<std::byte> values, std::int16_t& ld, std::int16_t& columns,
                               std::int16_t& row, std::int16_t& column, std::int16_t& mode, std::int16_t& work);
+}  // namespace nonparametrics
+
 // The number of groups the means plot draws: first x second list count for
 // the group and pair tests, else 1.
 int plotted_group_count(std::int16_t analysis_code);

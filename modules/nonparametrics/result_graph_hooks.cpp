@@ -38,6 +38,8 @@ std::span<const double> list_missing_codes() {
 
 }  // namespace
 
+namespace nonparametrics {
+
 void hand_block_to_fit_graph(std::span<std::byte>, std::int16_t&, std::int16_t&, std::int16_t&, std::int16_t&,
                              std::int16_t&, std::int16_t&) {
   fitted_distribution_graph();
@@ -57,5 +59,7 @@ void hand_block_to_means_plot(std::span<std::byte>, std::int16_t&, std::int16_t&
                               std::int16_t&, std::int16_t&) {
   means_sd_plot(row, result_work_array(), result_graph_setup());
 }
+
+}  // namespace nonparametrics
 
 }  // namespace qta

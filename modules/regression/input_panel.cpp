@@ -304,8 +304,12 @@ int define_input_panel() {
     }
     reopening = false;
     if (key == key_code::kEscape) {
-      if (selection_active() != 0 && check_selection_unsaved() != 0) offer_to_save_selection();
-      if (settings.word(kSelectionState) == 3) settings.word(kSelectionState) = 2;
+      // Only a changed condition is offered for saving, and only it is set back: a
+      // condition loaded from its file goes on to the next program.
+      if (selection_active() != 0 && check_selection_unsaved() != 0) {
+        offer_to_save_selection();
+        if (settings.word(kSelectionState) == 3) settings.word(kSelectionState) = 2;
+      }
       set_highlight_colour();
       put_text_at(15, 6, 10, " Wait ... ");
       set_normal_colour();

@@ -17,6 +17,10 @@
 
 namespace qta {
 
+namespace {
+
+// The module's two sheet graph hooks: the 4th, 5th and 7th arguments go to
+// the review's scatterplot and histogram.
 void hand_block_to_scatterplot(std::span<std::byte>, std::int16_t&, std::int16_t&, std::int16_t& row,
                                std::int16_t& column, std::int16_t&, std::int16_t& graph_type) {
   review_scatterplot(row, column, graph_type);
@@ -26,6 +30,8 @@ void hand_block_to_histogram(std::span<std::byte>, std::int16_t&, std::int16_t&,
                              std::int16_t& column, std::int16_t&, std::int16_t& graph_type) {
   review_histogram(row, column, graph_type);
 }
+
+}  // namespace
 
 int run_regression_pass() {
   RegressionSettings& s = regression_settings();

@@ -409,7 +409,7 @@ int regression_results(int step, int dependent_position, int stop_reason, const 
       return kind == 2 ? 2 : 0;
     }
     if (kind == 1) {
-      if (key == 0x41) enter_alpha(r);  // F7
+      if (key == scan_key::kF7) enter_alpha(r);
       else if (key == scan_key::kDown || key == scan_key::kRight) move_highlight(r, 1);
       else if (key == scan_key::kUp || key == scan_key::kLeft) move_highlight(r, -1);
       draw_screen(r);

@@ -18,6 +18,8 @@ namespace qta {
 constexpr int kArimaRoom = 1080;
 constexpr int kMostArimaParameters = 10;
 constexpr int kMostForecasts = 50;
+// The page of TIM.HLP that F9 F9 opens on the model, estimation and results screens.
+constexpr int kArimaHelpPage = 7;
 
 struct ArimaModel {
   int first_case = 0;

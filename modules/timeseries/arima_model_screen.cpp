@@ -36,8 +36,12 @@ namespace {
 constexpr int kMessageRow = 20;
 constexpr int kKeyRow = 22;
 constexpr int kLogFirstRow = 13;
-constexpr int kParameterColumn = 14;
+// Ten parameter columns of 7 fill the row from here to column 80.
+constexpr int kParameterColumn = 12;
+constexpr int kParameterStride = 7;
 constexpr int kLogLastRow = 22;
+// The orders' fields, one blank after their labels' colons.
+constexpr int kOrderColumn = 26;
 
 std::string format(const char* pattern, auto... values) {
   char text[160];
@@ -82,6 +86,11 @@ bool model_ready(const ArimaModel& m) {
   return m.orders.parameter_count() > 0 && !check_case_count(m) && check_total_length(m).empty();
 }
 
+// Inside the frame: its borders stay.
+void clear_message_rows() {
+  for (int row = kMessageRow; row <= kMessageRow + 1; ++row) clear_span_at(row, 2, 78);
+}
+
 void show_case_count_failure(const ArimaModel& m) {
   put(kMessageRow, 3, "  number of cases must be greater than  " + std::to_string(largest_lag(m.orders)) +
                           "[MAX(P+s*Ps,Q+s*Qs)]");
@@ -90,6 +99,7 @@ void show_case_count_failure(const ArimaModel& m) {
 
 void draw_model_screen(const ArimaModel& m, const std::string& message) {
   const SeriesView v = chosen_series(m.series);
+  offer_arima_help();
   clear_rows(1, module_screen_rows());
   draw_frame(1, 1, 80, 23, 1);
   set_highlight_colour();
@@ -114,13 +124,13 @@ void draw_model_screen(const ArimaModel& m, const std::string& message) {
   put(11, 17, "process");
   put(11, 53, "process");
   put_hot_key_text_at(13, 7, 1, 18, "P - P  (regular) :");
-  put(13, 25, format("%2d", m.orders.p));
+  put(13, kOrderColumn, integer_field_text(2, m.orders.p));
   put_hot_key_text_at(13, 44, 1, 18, "Q - q  (regular) :");
-  put(13, 62, format("%2d", m.orders.q));
+  put(13, kOrderColumn + 37, integer_field_text(2, m.orders.q));
   put_hot_key_text_at(14, 7, 1, 18, "p - Ps (seasonal):");
-  put(14, 25, format("%2d", m.orders.ps));
+  put(14, kOrderColumn, integer_field_text(2, m.orders.ps));
   put_hot_key_text_at(14, 44, 1, 18, "q - Qs (seasonal):");
-  put(14, 62, format("%2d", m.orders.qs));
+  put(14, kOrderColumn + 37, integer_field_text(2, m.orders.qs));
   put(15, 26, "Number of parameters: " + std::to_string(m.orders.parameter_count()));
   put_hot_key_text_at(17, 8, 1, 19, "s - seasonal lag S:");
   put(17, 27, format("%4d", m.orders.season));
@@ -135,20 +145,32 @@ void draw_model_screen(const ArimaModel& m, const std::string& message) {
   set_normal_colour();
 }
 
-bool enter_real(int row, int column, int width, float& value) {
-  ValueFieldSpec field{.row = row, .column = column, .width = width, .length = width, .real = true, .variable = 0,
-                       .error_row = row, .error_column = column + width + 1, .decimals = 4};
+// Lambda's and m's refusals stand after m's field, so that "m =" stays.
+constexpr int kLambdaRow = 6;
+constexpr int kLambdaErrorColumn = 47;
+
+bool enter_real(int column, int width, float& value) {
+  ValueFieldSpec field{.row = kLambdaRow, .column = column, .width = width, .length = width, .real = true,
+                       .variable = 0, .error_row = kLambdaRow, .error_column = kLambdaErrorColumn, .decimals = 4};
   int cursor = 1;
   std::int32_t code = 0;
   return edit_value_field(field, cursor, value, code) == 0;
 }
 
+void show_too_small() {
+  sound_beep();
+  set_input_field_colour();
+  put(kLambdaRow, kLambdaErrorColumn, " TOO  SMALL ");
+  set_normal_colour();
+}
+
 void enter_lambda(ArimaModel& m) {
   float lambda = m.lambda;
   for (;;) {
-    if (!enter_real(6, 20, 9, lambda)) return;
+    if (!enter_real(20, 9, lambda)) return;
     if (lambda >= 0.0f) break;
-    sound_beep();
+    show_too_small();
+    lambda = m.lambda;
   }
   m.lambda = lambda;
   if (lambda == 1.0f) {
@@ -160,9 +182,10 @@ void enter_lambda(ArimaModel& m) {
   draw_model_screen(m, "");
   float shift = m.shift;
   for (;;) {
-    if (!enter_real(6, 34, 12, shift)) return;
+    if (!enter_real(34, 12, shift)) return;
     if (lambda != 0.0f || shift >= -low) break;
-    sound_beep();
+    show_too_small();
+    shift = m.shift;
   }
   m.shift = shift;
 }
@@ -187,7 +210,7 @@ void enter_order(ArimaModel& m, int row, int column, int ArimaOrders::* order) {
   trial.orders.*order = value;
   if (trial.orders.parameter_count() > kMostArimaParameters) {
     draw_model_screen(m, "");
-    clear_rows(kMessageRow, 2);
+    clear_message_rows();
     put(kMessageRow + 1, 3, "number of parameters (P+Q+Ps+Qs) =" + std::to_string(trial.orders.parameter_count()));
     sound_beep();
     wait_key();
@@ -195,7 +218,7 @@ void enter_order(ArimaModel& m, int row, int column, int ArimaOrders::* order) {
   }
   if (check_case_count(trial)) {
     draw_model_screen(m, "");
-    clear_rows(kMessageRow, 2);
+    clear_message_rows();
     show_case_count_failure(trial);
     sound_beep();
     wait_key();
@@ -224,11 +247,20 @@ std::string status_message(int status) {
   return text;
 }
 
-// The estimation screen.
-std::string parameter_name(const ArimaOrders& o, int k) { return parameter_labels(o)[static_cast<std::size_t>(k)]; }
+// The estimation screen. Its reals are fields of three decimals, shown as
+// their editor shows them.
+ValueFieldSpec thousandths_field(int row, int column) {
+  return {.row = row, .column = column, .width = 6, .length = 6, .real = true, .variable = 0, .error_row = 11,
+          .error_column = 60, .decimals = 3};
+}
+
+std::string thousandths_text(double value) {
+  return value_field_text(thousandths_field(1, 1), static_cast<float>(value), 0);
+}
 
 void draw_estimation_screen(const ArimaModel& m, const EstimationSettings& s, bool uss_offered) {
   const ArimaOrders& o = m.orders;
+  offer_arima_help();
   clear_rows(1, module_screen_rows());
   set_highlight_colour();
   put(1, 5, format("fitting   the S-ARIMA (P,Q,Ps,Qs,S) model  (%d,%d,%d,%d,%d)", o.p, o.q, o.ps, o.qs, o.season));
@@ -236,23 +268,26 @@ void draw_estimation_screen(const ArimaModel& m, const EstimationSettings& s, bo
   if (uss_offered) {
     put_hot_key_text_at(3, 3, 1, 29, "u - max. number of iterations");
     put(3, 33, "in the unconditional sums of squares estimation:");
-    put(4, 33, format("%3d", m.backcast_iterations));
+    put(4, 33, integer_field_text(3, m.backcast_iterations));
   }
   put_hot_key_text_at(5, 3, 1, 29, "i - max. number of iterations");
   put(5, 33, "in the parmtr. estimation procedure:");
-  put(5, 70, format("%3d", s.max_evaluations));
+  put(5, 70, integer_field_text(3, s.max_evaluations));
   put_hot_key_text_at(6, 3, 1, 55, "a - required Accuracy limit in parameter approximation:");
-  put(6, 60, format("%6.3f", s.step_limit));
+  put(6, 60, thousandths_text(s.step_limit));
   put_hot_key_text_at(7, 3, 1, 23, "v - starting values and");
   put_hot_key_text_at(7, 28, 1, 38, "c - convergence limits for parameters:");
-  put(8, 3, "parameter:");
-  put(9, 3, "st. value: ");
-  put(10, 3, "cv. limit: ");
+  put(8, 1, "parameter:");
+  put(9, 1, "st. value: ");
+  put(10, 1, "cv. limit: ");
+  const std::vector<std::string> labels = parameter_labels(o);
   for (int k = 0; k < o.parameter_count(); ++k) {
-    const int column = kParameterColumn + 7 * k;
-    put(8, column, parameter_name(o, k).substr(1, 7));
-    put(9, column, format("%6.3f", s.start[static_cast<std::size_t>(k)]));
-    put(10, column, format("%6.3f", s.limit[static_cast<std::size_t>(k)]));
+    const int column = kParameterColumn + kParameterStride * k;
+    std::string label = labels[static_cast<std::size_t>(k)];
+    label.erase(0, label.find_first_not_of(' '));
+    put(8, column, label);
+    put(9, column, thousandths_text(s.start[static_cast<std::size_t>(k)]));
+    put(10, column, thousandths_text(s.limit[static_cast<std::size_t>(k)]));
   }
   show_help_escape_hint(24, 4);
   set_input_field_colour();
@@ -264,8 +299,7 @@ void draw_estimation_screen(const ArimaModel& m, const EstimationSettings& s, bo
 bool enter_thousandths(int row, int column, int low, int high, double& value) {
   for (;;) {
     float v = static_cast<float>(value);
-    ValueFieldSpec field{.row = row, .column = column, .width = 6, .length = 6, .real = true, .variable = 0,
-                         .error_row = 11, .error_column = 60, .decimals = 3};
+    const ValueFieldSpec field = thousandths_field(row, column);
     int cursor = 1;
     std::int32_t code = 0;
     if (edit_value_field(field, cursor, v, code) != 0) return false;
@@ -303,7 +337,7 @@ class IterationLog {
     const int row = std::min(row_, kLogLastRow) + 1;
     clear_span_at(row, 2, 78);
     put(row, 2, "  *");
-    put(row, 5, iteration_line_text(0, f, x).substr(0, 75));
+    put(row, 5, iteration_line_text(0, f, x));  // whole fields, to column 80 at most
   }
 
  private:
@@ -412,10 +446,10 @@ int run_estimation(ArimaModel& m, const PreparedSeries& prepared) {
       enter_thousandths(6, 60, 1, 999, s.step_limit);
     } else if (c == 'v') {
       for (int k = 0; k < o.parameter_count(); ++k)
-        if (!enter_thousandths(9, kParameterColumn + 7 * k, -1999, 1999, s.start[static_cast<std::size_t>(k)])) break;
+        if (!enter_thousandths(9, kParameterColumn + kParameterStride * k, -1999, 1999, s.start[static_cast<std::size_t>(k)])) break;
     } else if (c == 'c') {
       for (int k = 0; k < o.parameter_count(); ++k)
-        if (!enter_thousandths(10, kParameterColumn + 7 * k, 1, 999, s.limit[static_cast<std::size_t>(k)])) break;
+        if (!enter_thousandths(10, kParameterColumn + kParameterStride * k, 1, 999, s.limit[static_cast<std::size_t>(k)])) break;
     } else if (key == key_code::kEnter) {
       print_model_block(m, s, chosen_series(m.series).name);
       put(12, 2, "  eval.   sum of squares   parameters");
@@ -526,10 +560,10 @@ int run_arima() {
       default: break;
     }
     // The orders: P and Q for the regular, p and q for the seasonal terms.
-    if (c == 'P') enter_order(m, 13, 25, &ArimaOrders::p);
-    else if (c == 'Q') enter_order(m, 13, 62, &ArimaOrders::q);
-    else if (c == 'p') enter_order(m, 14, 25, &ArimaOrders::ps);
-    else if (c == 'q') enter_order(m, 14, 62, &ArimaOrders::qs);
+    if (c == 'P') enter_order(m, 13, kOrderColumn, &ArimaOrders::p);
+    else if (c == 'Q') enter_order(m, 13, kOrderColumn + 37, &ArimaOrders::q);
+    else if (c == 'p') enter_order(m, 14, kOrderColumn, &ArimaOrders::ps);
+    else if (c == 'q') enter_order(m, 14, kOrderColumn + 37, &ArimaOrders::qs);
     if (key == key_code::kEnter && model_ready(m)) start_run(m);
   }
 }

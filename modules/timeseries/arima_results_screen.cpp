@@ -12,6 +12,7 @@
 #include "modules/timeseries/integer_entry.h"
 #include "modules/timeseries/save_series.h"
 #include "modules/timeseries/series_store.h"
+#include "modules/timeseries/timeseries_main.h"
 #include "platform/dos_files.h"
 #include "platform/io_error.h"
 #include "shell/core/byte_codec.h"
@@ -40,6 +41,7 @@ namespace {
 constexpr float kFileMissing = -99999.0f;
 constexpr float kNotComputed = -8.88e-36f;
 constexpr int kKeyRow = 22;
+constexpr int kOriginErrorColumn = 67;
 constexpr std::string_view kFilePrompt = " FORECAST DATA FILE";
 
 std::string format(const char* pattern, auto... values) {
@@ -66,8 +68,9 @@ Output& output_choice() {
 
 bool transformed(const ArimaModel& m) { return m.lambda != 1.0f; }
 
-// The lines of the "model [fitted]" block.
-std::vector<std::string> model_block(const ArimaFit& fit, double residual_variance) {
+// The lines of the "model [fitted]" block, at most `width` characters: the
+// parameters run on under their first one, never splitting one.
+std::vector<std::string> model_block(const ArimaFit& fit, double residual_variance, std::size_t width) {
   const ArimaModel& m = fit.model;
   const ArimaOrders& o = m.orders;
   std::vector<std::string> lines;
@@ -80,15 +83,20 @@ std::vector<std::string> model_block(const ArimaFit& fit, double residual_varian
   if (m.diff.d + m.diff.big_d == 0) lines.push_back("Not differenced.");
   else lines.push_back("differenced and modified (" + differencing_text(m) + ")");
   lines.push_back("Seasonal lag: " + std::to_string(o.season));
-  std::string parameters = "Parameters: ";
+  const std::string head = "Parameters: ";
+  lines.push_back(head);
   const std::vector<std::string> labels = parameter_labels(o);
   for (std::size_t k = 0; k < fit.estimates.size(); ++k) {
     std::string label = labels[k];
     label.erase(0, label.find_first_not_of(' '));
     while (!label.empty() && label.back() == ' ') label.pop_back();
-    parameters += label + "=" + format("%.5f", fit.estimates[k]) + " ";
+    const std::string item = label + "=" + format("%.5f", fit.estimates[k]) + " ";
+    if (lines.back().size() > head.size() && lines.back().size() + item.size() - 1 > width)
+      lines.push_back(std::string(head.size(), ' '));
+    lines.back() += item;
   }
-  lines.push_back(parameters);
+  for (std::string& line : lines)
+    while (!line.empty() && line.back() == ' ') line.pop_back();
   lines.push_back("Least square estimate of residual variance: " + format("%.6g", residual_variance));
   return lines;
 }
@@ -227,18 +235,20 @@ void save_forecasts(const ArimaFit& fit, const ForecastSettings& fs, const Forec
 }
 
 void draw_results_screen(const ArimaFit& fit, const ForecastSettings& fs, double residual_variance) {
+  offer_arima_help();
   clear_rows(1, module_screen_rows());
   draw_frame(1, 1, 80, 23, 1);
-  const std::vector<std::string> block = model_block(fit, residual_variance);
+  // Rows 4 .. 12 hold the block; ten parameters take three rows.
+  const std::vector<std::string> block = model_block(fit, residual_variance, 76);
   set_highlight_colour();
   put(2, 4, block[0]);
   set_normal_colour();
-  for (std::size_t i = 1; i < block.size(); ++i) put(3 + static_cast<int>(i), 4, block[i].substr(0, 74));
+  for (std::size_t i = 1; i < block.size() && i <= 9; ++i) put(3 + static_cast<int>(i), 4, block[i]);
   const int row = 13;
   put_hot_key_text_at(row, 4, 1, 24, "m - forecast Mode; data:");
   put(row, 30, fs.mode == 2 ? "RAW     " : "MODIFIED");
   put_hot_key_text_at(row + 1, 4, 1, 19, "f - Forecast cases:");
-  put(row + 1, 30, format("%3d", fs.count));
+  put(row + 1, 30, integer_field_text(3, fs.count));
   put(row + 1, 40, "End of origin = case " + std::to_string(fs.origin));
   put_hot_key_text_at(row + 2, 4, 1, 21, "c - Confidence level:");
   put(row + 2, 30, std::string(confidence_level(fs.level).text));
@@ -276,6 +286,12 @@ void leave_results(const ArimaFit& fit) {
 }
 
 }  // namespace
+
+void offer_arima_help() {
+  // The panel turns its own F9 off until the option keys are set again.
+  option_key_flags().help_topic = kArimaHelpPage;
+  set_option_keys(kTimeSeriesOptionKeys);
+}
 
 ForecastSettings& forecast_settings() {
   static ForecastSettings s;
@@ -400,7 +416,7 @@ int show_arima_results() {
   if (m.series == 'X') d.y_name = FixedText<8>("RESIDUAL");
   else d.x_name = FixedText<8>("RESIDUAL");
   const double variance = residual_variance(fit);
-  print_report_lines(model_block(fit, variance));
+  print_report_lines(model_block(fit, variance, 79));
   const int lowest_origin = fit.series.first_w_case + largest_lag(m.orders);
   for (;;) {
     draw_results_screen(fit, fs, variance);
@@ -416,11 +432,12 @@ int show_arima_results() {
       fs.mode = fs.mode == 1 ? 2 : 1;
     } else if (c == 'f') {
       int count = fs.count;
-      if (!enter_integer(14, 30, 3, 0, most_forecasts(fs.origin), count)) continue;
+      // The range message stands after the origin's field: "End of" stays.
+      if (!enter_integer(14, 30, 3, 0, most_forecasts(fs.origin), count, kOriginErrorColumn)) continue;
       fs.count = count;
       int origin = fs.origin;
       put(14, 40, "End of origin = case ");
-      if (enter_integer(14, 61, 5, lowest_origin, m.last_case, origin)) fs.origin = origin;
+      if (enter_integer(14, 61, 5, lowest_origin, m.last_case, origin, kOriginErrorColumn)) fs.origin = origin;
       fs.count = std::min(fs.count, most_forecasts(fs.origin));
       arima_model().forecasts = fs.count;
     } else if (c == 'c') {

@@ -13,6 +13,10 @@ namespace qta {
 // 1 when left with Escape.
 int show_arima_results();
 
+// The model, estimation and results screens, on each drawing: F9 F9 opens
+// the S-ARIMA help page, however often the panel was used before.
+void offer_arima_help();
+
 ForecastSettings& forecast_settings();
 
 // Writes the forecast file: 0 saved, 1 a write error (nothing left behind).

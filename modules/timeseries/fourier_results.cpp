@@ -36,7 +36,8 @@ constexpr int kItemRow = 7;
 constexpr int kNamesRow = 18;
 constexpr int kKeyRow = 21;
 constexpr std::array<int, 3> kColumnStart{5, 30, 55};
-constexpr std::array<std::string_view, 3> kHotKeys{"abcdefg", "hijklmn", "oprstuw"};
+// The X/Y column's REAL takes q: o cycles the output mode.
+constexpr std::array<std::string_view, 3> kHotKeys{"abcdefg", "hijklmn", "qprstuw"};
 constexpr std::array<std::string_view, 3> kModeTexts{"plot/transform (max: 2 series)", "display (max: 6 series)  ",
                                                     "save                          "};
 constexpr std::string_view kSavePrompt = " New file name: ";

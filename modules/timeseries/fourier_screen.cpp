@@ -82,12 +82,19 @@ void show_smoothing_caption(int row, std::string_view first_line) {
   put(row + 3, kStepColumn, "smoothing parameters:");
 }
 
+// A pass not yet given its half-length offers 1.
+int offered_half_length(const SmoothingSpec& smoothing, int pass) {
+  const int m = smoothing.half_lengths[static_cast<std::size_t>(pass)];
+  return m >= 1 && m <= kLongestHalfLength ? m : 1;
+}
+
 void show_smoothing_parameters(int row, const SmoothingSpec& smoothing) {
   clear_span_at(row + 2, kStepColumn + 28, 4);
-  put(row + 2, kStepColumn + 28, format_int_field(smoothing.passes, 2));
+  // As the fields show them while edited, so that none moves.
+  put(row + 2, kStepColumn + 28, integer_field_text(2, smoothing.passes));
   clear_span_at(row + 3, kStepColumn + 22, 48);
   for (int p = 0; p < smoothing.passes; ++p)
-    put(row + 3, kStepColumn + 22 + 3 * p, format_int_field(smoothing.half_lengths[static_cast<std::size_t>(p)], 2));
+    put(row + 3, kStepColumn + 22 + 3 * p, integer_field_text(2, offered_half_length(smoothing, p)));
 }
 
 struct StepScreen {
@@ -354,7 +361,7 @@ int enter_smoothing_parameters(SmoothingSpec& smoothing, int row) {
     bool escaped = false;
     for (int p = 0; p < passes && !escaped; ++p) {
       auto& m = smoothing.half_lengths[static_cast<std::size_t>(p)];
-      int value = m >= 1 && m <= kLongestHalfLength ? m : 1;
+      int value = offered_half_length(smoothing, p);
       if (!enter_integer(row + 3, kStepColumn + 22 + 3 * p, 2, 1, kLongestHalfLength, value)) escaped = true;
       else m = static_cast<std::int16_t>(value);
       // The range message stands beside the field; the next field takes its place.

@@ -16,6 +16,7 @@
 #include "modules/timeseries/series_store.h"
 #include "modules/timeseries/transformation_math.h"
 #include "platform/dos_files.h"
+#include "platform/dos_keyboard.h"
 #include "platform/io_error.h"
 #include "platform/video_memory.h"
 #include "shell/core/key_codes.h"
@@ -29,6 +30,7 @@
 #include "shell/output/plot_lines.h"
 #include "shell/output/report_line.h"
 #include "shell/output/report_pages.h"
+#include "shell/screen/flush_keyboard.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
@@ -45,9 +47,15 @@ constexpr int kMostDisplayCases = 720;
 constexpr int kMostPrintedWithoutAsking = 120;
 constexpr int kMostCaseLabels = 36;
 
+// Eight columns with three decimals; a value too wide for them gives up
+// decimals, then takes the exponent form, rounded and never cut.
 void put_value(float v, int column) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%8.3f", static_cast<double>(v));
+  char text[64];
+  bool fits = false;
+  for (int decimals = 3; decimals >= 0 && !fits; --decimals)
+    fits = std::snprintf(text, sizeof text, "%8.*f", decimals, static_cast<double>(v)) <= 8;
+  for (int digits = 2; digits >= 0 && !fits; --digits)
+    fits = std::snprintf(text, sizeof text, "%8.*e", digits, static_cast<double>(v)) <= 8;
   put_text_in_line(column, 8, text);
 }
 
@@ -207,6 +215,19 @@ int read_series_key(bool y_present, bool none_allowed, char offered) {
   }
 }
 
+// The refusal carries its own "press any key": the shell's prompt would say it twice.
+void show_display_limit() {
+  constexpr std::string_view kText = " Max is 2*360 cases; press any key ...";
+  sound_beep();
+  open_message_line();
+  set_inverse_prompt_colour();
+  put_text_at(module_screen_rows(), 1, static_cast<int>(kText.size()), kText);
+  flush_keyboard();
+  wait_keyboard_key();
+  restore_message_line();
+  set_normal_colour();
+}
+
 }  // namespace
 
 SequencePlotLayout sequence_plot_layout(int line_width, int case_name_length) {
@@ -292,8 +313,7 @@ int choose_plot_series_and_range(bool print, PlotChoice& c) {
     int to = print ? high : std::min(high, from + most - 1);
     if (enter_place(kRow + 5, 41, from, high, to) != 0) return pop_screen_area(), 1;
     if (!print && to - from + 1 > most) {
-      sound_beep();
-      show_message_and_wait(40, " Max is 2*360 cases; press any key ...", false);
+      show_display_limit();
       continue;
     }
     if (print && to - from + 1 > kMostPrintedWithoutAsking) {

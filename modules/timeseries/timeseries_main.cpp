@@ -31,7 +31,6 @@ namespace qta {
 
 namespace {
 
-constexpr std::uint16_t kTimeSeriesOptionKeys = 0x37F;
 constexpr int kMenuFrameRow = 3;
 constexpr int kMenuFirstRow = 7;
 constexpr int kMenuColumn = 10;

@@ -9,6 +9,8 @@ namespace qta {
 
 constexpr std::uint32_t kTimeSeriesScreenSaveParagraphs = 1300;
 constexpr int kLongestFourierOrArimaSeries = 1024;
+// Help and the utility panel's entries 1 to 6, 8 and 9.
+constexpr std::uint16_t kTimeSeriesOptionKeys = 0x37F;
 
 const ModuleDescription& timeseries_module();
 

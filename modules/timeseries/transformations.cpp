@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "modules/timeseries/integer_entry.h"
 #include "modules/timeseries/series_input.h"
 #include "modules/timeseries/series_routines.h"
 #include "modules/timeseries/series_store.h"
@@ -85,7 +86,10 @@ bool read_real(std::string_view label, int column, int width, float& value) {
   return edit_value_field(field, cursor, value, code) == 0;
 }
 
-bool read_integer(std::string_view label, int column, int minimum, int maximum, int& value) {
+// `zero_refused`: 0 lies inside the range but is no lag; it is answered
+// " TOO  SMALL " beside the field like a number below the range.
+bool read_integer(std::string_view label, int column, int minimum, int maximum, int& value,
+                  bool zero_refused = false) {
   // Once: clearing the row again would wipe the range message before it is read.
   prompt(label);
   for (;;) {
@@ -94,6 +98,10 @@ bool read_integer(std::string_view label, int column, int minimum, int maximum, 
     int cursor = 1;
     std::int16_t entered = static_cast<std::int16_t>(value);
     if (enter_value(field, cursor, entered) == 1) return false;
+    if (zero_refused && entered == 0) {
+      check_value_range(kPromptRow, column + 5, entered, 1, maximum);
+      continue;
+    }
     if (check_value_range(kPromptRow, column + 5, entered, minimum, maximum) == 0) {
       value = entered;
       return true;
@@ -201,11 +209,9 @@ void print_window_weights(const std::vector<int>& weights) {
 // prompt row, 1 .. most. False on Escape.
 bool enter_half_lengths(std::vector<int>& lengths, int most) {
   prompt("passes; window's half-lengths:");
-  for (std::size_t i = 0; i < lengths.size(); ++i) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%3d", std::min(lengths[i], most));
-    put_text_at(kPromptRow, 32 + 4 * static_cast<int>(i), 3, number);
-  }
+  // As the fields show them while edited, so that none moves.
+  for (std::size_t i = 0; i < lengths.size(); ++i)
+    put_text_at(kPromptRow, 32 + 4 * static_cast<int>(i), 3, integer_field_text(3, std::min(lengths[i], most)));
   for (std::size_t i = 0; i < lengths.size(); ++i) {
     const int column = 32 + 4 * static_cast<int>(i);
     for (;;) {
@@ -223,11 +229,17 @@ bool enter_half_lengths(std::vector<int>& lengths, int most) {
   return true;
 }
 
-std::string with_value(std::string text, double v, int decimals = 3) {
-  char number[32];
-  std::snprintf(number, sizeof number, "%.*f", decimals, v);
-  return text + number;
+// A value of a formula line: fixed decimals, or seven significant digits
+// where the fixed form of a large value would carry the line past the
+// report's 79 columns.
+std::string number_text(double v, int decimals, int width = 0) {
+  char number[64];
+  if (std::snprintf(number, sizeof number, "%*.*f", width, decimals, v) > 16)
+    std::snprintf(number, sizeof number, "%.7g", v);
+  return number;
 }
+
+std::string with_value(std::string text, double v, int decimals = 3) { return text + number_text(v, decimals); }
 
 int transform(int code, Target t) {
   const SeriesMoments m = series_statistics(t.series, t.first, t.last);
@@ -353,11 +365,7 @@ int transform(int code, Target t) {
       int lag = 1;
       const int low = code == 14 ? -(n - 2) : t.last - series_descriptor().count;
       const int high = code == 14 ? n - 2 : t.first - 1;
-      for (;;) {
-        if (!read_integer("lag=", 5, low, high, lag)) return 1;
-        if (lag != 0) break;
-        refuse(" TOO  SMALL ");
-      }
+      if (!read_integer("lag=", 5, low, high, lag, true)) return 1;
       char text[64];
       std::snprintf(text, sizeof text, "  lag=%d", lag);
       const std::string line = code == 14 ? formula(" (t):= (t)- (t-lag)", t.letter) : formula(" (t):= (t)+ (t-lag)", t.letter);
@@ -378,7 +386,8 @@ int transform(int code, Target t) {
       if (!residual_line(t.series, t.other_series, range, lag, a, b))
         return refuse_and_stop(" Invalid transformation (Std.Dv. = 0)   ");
       char text[96];
-      std::snprintf(text, sizeof text, "%c(t):=%c(t)-[%8.6f+%8.6f*%c(t-%d)]", t.letter, t.letter, a, b, t.other, lag);
+      std::snprintf(text, sizeof text, "%c(t):=%c(t)-[%s+%s*%c(t-%d)]", t.letter, t.letter, number_text(a, 6, 8).c_str(),
+                    number_text(b, 6, 8).c_str(), t.other, lag);
       // Escape or "no" leaves first and last as they were.
       if (confirm_transformation(text)) return 1;
       subtract_regression(t.series, t.other_series, range, lag, a, b);

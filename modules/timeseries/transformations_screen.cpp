@@ -102,15 +102,43 @@ void draw_series(const View& v, std::span<const float> series, int first, int la
   }
 }
 
-std::string statistics_text(char letter, const FixedText<8>& name, int first, int last, float mean, float sd) {
-  char text[96];
-  std::snprintf(text, sizeof text, "%c: %-8s;  N. of cases = %4d (%d-%d) mean =%11.4g; std.dev.=%11.4g", letter,
-                name.str().c_str(), last - first + 1, first, last, static_cast<double>(mean), static_cast<double>(sd));
+std::string value_text(float v, int precision, int width) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%*.*g", width, precision, static_cast<double>(v));
   return text;
 }
 
+}  // namespace
+
+// The values' fields are 11 wide where the line leaves room and shrink with
+// a long range; only when even their bare digits would pass the report's
+// 79 columns do they lose a significant digit, rounded, never cut.
+std::string series_statistics_text(char letter, std::string_view name, int first, int last, float mean, float sd) {
+  constexpr int kLineWidth = 79;
+  char head[96];
+  std::snprintf(head, sizeof head, "%c: %-8.8s;  N. of cases = %4d (%d-%d) ", letter, std::string(name).c_str(),
+                last - first + 1, first, last);
+  const std::string prefix = std::string(head) + "mean =";
+  const std::string middle = "; std.dev.=";
+  const int room = kLineWidth - static_cast<int>(prefix.size() + middle.size());
+  for (int precision = 4;; --precision) {
+    const int mean_length = static_cast<int>(value_text(mean, precision, 0).size());
+    const int sd_length = static_cast<int>(value_text(sd, precision, 0).size());
+    if (mean_length + sd_length > room && precision > 1) continue;
+    const int field = std::min(11, room / 2);
+    int mean_width = std::max(field, mean_length), sd_width = std::max(field, sd_length);
+    if (mean_width + sd_width > room) {
+      mean_width = mean_length;
+      sd_width = std::max(sd_length, room - mean_length);
+    }
+    return prefix + value_text(mean, precision, mean_width) + middle + value_text(sd, precision, sd_width);
+  }
+}
+
+namespace {
+
 void show_statistics_line(int row, char letter, const FixedText<8>& name, int first, int last, float mean, float sd) {
-  const std::string text = statistics_text(letter, name, first, last, mean, sd);
+  const std::string text = series_statistics_text(letter, name.trimmed(), first, last, mean, sd);
   clear_rows(row, 1);
   put_text_at(row, 1, std::min(80, static_cast<int>(text.size())), text);
 }
@@ -121,8 +149,8 @@ void report_statistics() {
   const SeriesDescriptor& d = series_descriptor();
   for (const bool y : {false, true}) {
     if (y && !d.y_present) break;
-    const std::string text = y ? statistics_text('Y', d.y_name, d.y_first, d.y_last, d.y_mean, d.y_sd)
-                               : statistics_text('X', d.x_name, d.x_first, d.x_last, d.x_mean, d.x_sd);
+    const std::string text = y ? series_statistics_text('Y', d.y_name.trimmed(), d.y_first, d.y_last, d.y_mean, d.y_sd)
+                               : series_statistics_text('X', d.x_name.trimmed(), d.x_first, d.x_last, d.x_mean, d.x_sd);
     clear_report_line();
     put_text_in_line(1, static_cast<int>(text.size()), text);
     end_report_line();

@@ -166,7 +166,7 @@ TEST(QtaAnlRun, StemAndLeafListingAndSegments) {
   ASSERT_GE(r.dumps.size(), 5u);
   const test::ScreenDump& d = r.dumps[0];
   EXPECT_TRUE(d.contains("one leaf=      1"));
-  EXPECT_TRUE(d.contains("stem∙leaf   (leaf unit= 1.00E-02"));
+  EXPECT_TRUE(d.contains("stem∙leaf   (leaf unit= 1.0E-02,   e.g. 6∙5 =  6.5E-01)║"));
   EXPECT_TRUE(d.contains("║   30∙000      ·         ·"));
   EXPECT_TRUE(d.contains("║  3      ║  60.0   ║"));
   EXPECT_TRUE(d.contains("║  4      ║  100.0  ║"));

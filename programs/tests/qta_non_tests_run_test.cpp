@@ -203,14 +203,16 @@ TEST(QtaNonTestsRun, TheListEntryShowsNoWaitNoticeWhileTyping) {
 }
 
 // Letters in a cell with a data file open: the refusal stands on its own
-// beside the cells, not over the hint line's text.
+// beside the cells, and the bottom line names no F10, which chooses no
+// variable in a cell.
 TEST(QtaNonTestsRun, TwoByTwoRefusalOfLettersLeavesTheHintLineWhole) {
   TempDir dir;
   dir.write("fix.qta", test::raw_file_bytes(rank_fixture()));
   RunResult r = run_program("qta_non", dir, "<F1>fix.qta<Enter>tabc<Enter><dump><Esc>n<Esc><Esc>");
   ASSERT_EQ(r.exit_code, 211) << r.error_output;
-  expect_texts(r, 0, {" CORRECT IT ", " Use F10 key to select variable by its name"});
+  expect_texts(r, 0, {" CORRECT IT "});
   EXPECT_NE(r.dumps[0].row(4).find(" CORRECT IT "), std::string::npos) << r.dumps[0].row(4);
+  EXPECT_FALSE(r.dumps[0].contains("F10")) << r.dumps[0].row(25);
 }
 
 }  // namespace

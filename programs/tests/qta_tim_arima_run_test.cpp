@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -238,6 +240,119 @@ TEST(QtaTimArimaRun, ReadmeWorkedExampleToTheForecasts) {
   const test::ScreenDump& back = r.dumps[rows.size()];
   EXPECT_NE(back.row(4).find("v - SERIES: X - TrORIGIN"), std::string::npos) << all;
   EXPECT_NE(back.row(5).find("from case No   14 to case no   144"), std::string::npos) << all;
+  EXPECT_EQ(r.exit_code, 211);
+}
+
+// Ten parameters, the most a model has, with backcasts and iteration limits
+// of two and three digits: the estimation screen shows every column
+// whole (and a field being edited where it stood), the results every
+// estimate, and no printed line passes 79 characters or loses a parameter.
+TEST(QtaTimArimaRun, TenParametersWholeOnTheScreensAndInTheReport) {
+  TempDir dir;
+  dir.write("t.qta", example_bytes("AIRPASS.QTA"));
+  test::send_output_to_disk(dir, test::built_program("qta_tim"));
+  const std::string model = "<F1><Ctrl-BS>t.qta<Enter>x<BS>3<Enter><Enter>a" "l" + typed("0") + typed("0") + "d" +
+                            typed("1") + typed("1") + typed("12") + typed("1") + "P" + typed("5") + "Q" + typed("5") +
+                            "b" + typed("13");
+  const std::string keys = model + "<Enter><dump>i" + typed("999") + "v<dump><Esc><dump><F9><F9><dump>" +
+                           "<Esc><Esc><Enter><dump><F9><F9><dump><Esc><Esc>f" + typed("51") + "<dump><Esc>" +
+                           "<Esc><Enter><Esc><Esc><Esc><Esc>";
+  const RunResult r = run_program("qta_tim", dir, keys);
+  const std::string all = rows_of(r);
+  ASSERT_GE(r.dumps.size(), 6u) << all;
+  const test::ScreenDump& estimation = r.dumps[0];
+  const std::string names = estimation.row(8);
+  std::size_t at = 0;
+  for (const char* name : {"P(1)", "P(2)", "P(3)", "P(4)", "P(5)", "Q(1)", "Q(2)", "Q(3)", "Q(4)", "Q(5)"}) {
+    at = names.find(name, at);
+    EXPECT_NE(at, std::string::npos) << name << "\n" << all;
+  }
+  for (int row : {9, 10}) {
+    std::istringstream cells(estimation.row(row).substr(11));
+    std::vector<std::string> values{std::istream_iterator<std::string>(cells), {}};
+    EXPECT_EQ(values, std::vector<std::string>(10, row == 9 ? ".050" : ".005")) << estimation.row(row);
+  }
+  EXPECT_EQ(estimation.row(11).find_first_not_of(' '), std::string::npos) << estimation.row(11);
+  // The first start value being edited stands where it was shown.
+  EXPECT_EQ(r.dumps[1].row(9), estimation.row(9)) << all;
+  EXPECT_EQ(r.dumps[2].text(4, 33, 35), "10 ") << all;
+  EXPECT_NE(r.dumps[2].row(5).find("procedure: 999"), std::string::npos) << all;
+  // F9 F9 on the estimation screen and on the results: the S-ARIMA page.
+  EXPECT_EQ(r.dumps[3].text(1, 1, 52), "HELP 7  TIM  S-ARIMA MODEL, ESTIMATION AND FORECASTS") << all;
+  EXPECT_EQ(r.dumps[5].text(1, 1, 52), "HELP 7  TIM  S-ARIMA MODEL, ESTIMATION AND FORECASTS") << all;
+  // The results: every estimate on rows 8 .. 10, then the residual variance.
+  const test::ScreenDump& results = r.dumps[4];
+  std::string estimates;
+  for (int row = 8; row <= 10; ++row) estimates += results.row(row) + "\n";
+  const std::regex estimate(R"(([PQ]\(\d\))=(-?\d\.\d{5})(?=[ \n]))");
+  std::vector<std::string> found;
+  for (std::sregex_iterator it(estimates.begin(), estimates.end(), estimate), end; it != end; ++it) found.push_back((*it)[1]);
+  EXPECT_EQ(found, (std::vector<std::string>{"P(1)", "P(2)", "P(3)", "P(4)", "P(5)", "Q(1)", "Q(2)", "Q(3)", "Q(4)", "Q(5)"}))
+      << estimates;
+  EXPECT_NE(results.row(11).find("Least square estimate of residual variance: "), std::string::npos) << all;
+  // 51 forecasts are too many: the range message stands after the origin's
+  // field, "End of origin" whole, the count field back at its value.
+  ASSERT_GE(r.dumps.size(), 7u) << all;
+  EXPECT_EQ(r.dumps[6].text(14, 30, 32), "0  ") << r.dumps[6].row(14);
+  EXPECT_EQ(r.dumps[6].text(14, 40, 64), "End of origin = case 144 ") << r.dumps[6].row(14);
+  EXPECT_EQ(r.dumps[6].text(14, 67, 78), " TOO  LARGE ") << r.dumps[6].row(14);
+  // The report.
+  const std::vector<std::string> lines = test::report_lines(dir.read("report.txt"));
+  for (const std::string& line : lines) EXPECT_LE(line.size(), 79u) << line;
+  const std::size_t limit = test::line_index(lines, " - max. number of iterations");
+  ASSERT_NE(limit, std::string::npos);
+  EXPECT_EQ(lines[limit + 1], "   in the unconditional sums of squares estimation: 10");
+  EXPECT_EQ(lines[limit + 2], " - max. number of iterations in the parmtr. estimation procedure: 999");
+  EXPECT_EQ(lines[limit + 4],
+            "parameter:    P(1)    P(2)    P(3)    P(4)    P(5)    Q(1)    Q(2)    Q(3)");
+  EXPECT_EQ(lines[limit + 5], "st. value:    0.050   0.050   0.050   0.050   0.050   0.050   0.050   0.050");
+  EXPECT_EQ(lines[limit + 7], "parameter:    Q(4)    Q(5)");
+  EXPECT_EQ(lines[limit + 9], "cv. limit:    0.005   0.005");
+  // Each iteration: the count, the sum of squares and six parameters, then
+  // the other four under them.
+  const std::size_t first = test::line_index(lines, "2.", limit + 10);
+  ASSERT_NE(first, std::string::npos);
+  std::istringstream head(lines[first]), rest(lines[first + 1]);
+  const std::vector<std::string> head_fields{std::istream_iterator<std::string>(head), {}};
+  const std::vector<std::string> rest_fields{std::istream_iterator<std::string>(rest), {}};
+  EXPECT_EQ(head_fields.size(), 8u) << lines[first];
+  EXPECT_EQ(rest_fields.size(), 4u) << lines[first + 1];
+  EXPECT_EQ(lines[first + 1].find_first_not_of(' '), lines[first].find_first_not_of(' ', 21)) << lines[first + 1];
+  const std::size_t fitted = test::line_index(lines, "Parameters: P(1)=");
+  ASSERT_NE(fitted, std::string::npos);
+  std::string block;
+  for (std::size_t k = fitted; k < fitted + 3; ++k) block += lines[k] + "\n";
+  found.clear();
+  for (std::sregex_iterator it(block.begin(), block.end(), estimate), end; it != end; ++it) found.push_back((*it)[1]);
+  EXPECT_EQ(found.size(), 10u) << block;
+  EXPECT_EQ(r.exit_code, 211);
+}
+
+// Refusals on the model screen leave the screen around them whole: the
+// frame's borders beside the orders' message, the P field in its column
+// while it is asked again, and "m = 0" beside a refused negative lambda.
+// F9 F9 then opens the S-ARIMA help page.
+TEST(QtaTimArimaRun, ModelScreenRefusalsKeepTheScreenAround) {
+  TempDir dir;
+  write_series(dir, 60, [](int i) { return std::sin(0.5 * i) + 0.01 * i; });
+  const RunResult r = run_program("qta_tim", dir, kLoadX + "aP" + typed("5") + "Q" + typed("5") + "p" + typed("1") +
+                                                      "<dump><Enter>P" + typed("12") + "<dump><Esc><dump>l" + typed("-2") +
+                                                      "<dump><Esc><F9><F9><dump><Esc><Esc><Esc><Esc><Esc><Esc>");
+  const std::string all = rows_of(r);
+  ASSERT_GE(r.dumps.size(), 5u) << all;
+  EXPECT_NE(r.dumps[0].row(21).find("number of parameters (P+Q+Ps+Qs) =11"), std::string::npos) << all;
+  for (int row : {20, 21}) {
+    EXPECT_EQ(r.dumps[0].text(row, 1, 1), "│") << r.dumps[0].row(row);
+    EXPECT_EQ(r.dumps[0].text(row, 80, 80), "│") << r.dumps[0].row(row);
+  }
+  // Asked again after " TOO  LARGE ", and shown after Escape: the same place.
+  EXPECT_EQ(r.dumps[1].text(13, 7, 27), "P - P  (regular) : 5 ") << r.dumps[1].row(13);
+  EXPECT_EQ(r.dumps[1].text(13, 29, 40), " TOO  LARGE ") << r.dumps[1].row(13);
+  EXPECT_EQ(r.dumps[2].text(13, 7, 27), "P - P  (regular) : 5 ") << r.dumps[2].row(13);
+  EXPECT_EQ(r.dumps[3].text(6, 30, 34), "m = 0") << r.dumps[3].row(6);
+  EXPECT_EQ(r.dumps[3].text(6, 47, 58), " TOO  SMALL ") << r.dumps[3].row(6);
+  EXPECT_EQ(r.dumps[3].text(6, 20, 21), "1 ") << r.dumps[3].row(6);
+  EXPECT_EQ(r.dumps[4].text(1, 1, 52), "HELP 7  TIM  S-ARIMA MODEL, ESTIMATION AND FORECASTS") << all;
   EXPECT_EQ(r.exit_code, 211);
 }
 

@@ -92,6 +92,21 @@ TEST(QtaTimFourier, ThreeSeriesRefusedForPlotAcceptedForDisplay) {
   EXPECT_EQ(r.exit_code, 211);
 }
 
+// The X/Y column's REAL (the co-spectrum) has a key of its own, q; o
+// stays the output mode's key.
+TEST(QtaTimFourier, CrossSpectrumRealHasItsOwnKey) {
+  TempDir dir;
+  write_columns(dir, {wave(30, 0), wave(30, 1)});
+  const RunResult r = run_program("qta_tim", dir, load(1, 2) + "ft<Enter><Enter><dump>q<dump>o<Enter><dump><Esc><Esc><Esc><Esc><Esc><Esc>");
+  ASSERT_GE(r.dumps.size(), 3u);
+  EXPECT_EQ(r.dumps[0].text(7, 55, 62), "q - REAL") << r.dumps[0].row(7);
+  EXPECT_EQ(r.dumps[1].text(7, 64, 64), "\xE2\x96\xA0") << r.dumps[1].row(7);  // chosen
+  EXPECT_EQ(r.dumps[1].text(16, 17, 30), "plot/transform") << r.dumps[1].row(16);
+  EXPECT_TRUE(r.dumps[2].contains("Fourier Analysis, selected series"));
+  EXPECT_TRUE(r.dumps[2].contains("R  1V  2"));
+  EXPECT_EQ(r.exit_code, 211);
+}
+
 // SMAG goes to the transformations screen squared and is not copied back:
 // the stored magnitudes stay, and the menu says so.
 TEST(QtaTimFourier, TransformedSquaredMagnitudeLeavesTheMagnitudes) {
@@ -235,15 +250,29 @@ TEST(QtaTimSequencePlot, PrintedWithCaseNamesInBlocks) {
   EXPECT_EQ(row.substr(20, 1), "\xB3");  // the left axis at A + 11
 }
 
-TEST(QtaTimSequencePlot, DisplayOf361CasesOfTwoSeriesIsRefused) {
-  TempDir dir;
-  write_columns(dir, {wave(400, 0), wave(400, 1)});
-  const RunResult r = run_program("qta_tim", dir, load(1, 2) + "t<F7>xy<Enter><dump><Ctrl-BS>361<Enter><dump><Enter><Enter>" +
-                                                         "<Enter><dump><Esc><Esc><Esc><Esc><Esc>");
-  ASSERT_GE(r.dumps.size(), 3u);
-  EXPECT_NE(r.dumps[0].row(14).find("360"), std::string::npos) << r.dumps[0].row(14);
-  EXPECT_TRUE(shown(r, " Max is 2*360 cases; press any key ...", 25));
-  EXPECT_TRUE(r.dumps[2].contains("TIME SERIES"));
+// More than 720 cases (360 a series with two) are refused with one
+// "press any key": the text's own, not the shell's beside it.
+TEST(QtaTimSequencePlot, DisplayOfTooManyCasesIsRefusedWithOnePrompt) {
+  struct Case {
+    bool two;
+    const char* offered;
+    const char* to;
+  };
+  for (const Case& c : {Case{true, "360", "361"}, Case{false, "720", "721"}}) {
+    SCOPED_TRACE(c.to);
+    TempDir dir;
+    if (c.two) write_columns(dir, {wave(800, 0), wave(800, 1)});
+    else write_columns(dir, {wave(800, 0)});
+    const std::string choose = c.two ? "xy" : "x";
+    const RunResult r = run_program("qta_tim", dir, load(1, c.two ? 2 : 0) + "t<F7>" + choose + "<Enter><dump><Ctrl-BS>" +
+                                                         c.to + "<Enter><dump><Enter><Enter><Enter><dump><Esc><Esc><Esc><Esc><Esc>");
+    ASSERT_GE(r.dumps.size(), 3u);
+    EXPECT_NE(r.dumps[0].row(14).find(c.offered), std::string::npos) << r.dumps[0].row(14);
+    const std::string refusal = r.dumps[1].row(25);
+    EXPECT_EQ(refusal.rfind(" Max is 2*360 cases; press any key ...", 0), 0u) << refusal;
+    EXPECT_EQ(refusal.find("Press any key"), std::string::npos) << refusal;
+    EXPECT_TRUE(r.dumps[2].contains("TIME SERIES"));
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // chart and statistics, and Save Series read back from disk.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,40 @@ TEST(QtaTimRun, LagOutOfRangeIsShownBesideTheField) {
   EXPECT_NE(r.dumps[1].row(24).find(" TOO  LARGE "), std::string::npos) << r.dumps[1].row(24);
 }
 
+// A lag of 0 lies inside the range but is no lag: " TOO  SMALL " beside the
+// field, which stands through the next keys until Enter; the lag offered
+// again then runs.
+TEST(QtaTimRun, LagZeroIsAnsweredTooSmallBesideTheField) {
+  for (const char* item : {"c", "i"}) {
+    SCOPED_TRACE(item);
+    TempDir dir;
+    write_series(dir, 10, [](int i) { return static_cast<double>(i * i); });
+    // Integration needs a differenced series: first a difference at lag 1.
+    const std::string before = std::string(item) == "i" ? "tc<Enter>y" : "t";
+    const RunResult r = run_program("qta_tim", dir, load_keys(false) + before + item + "<Ctrl-BS>0<Enter><dump>2<dump>" +
+                                                        "<Ctrl-BS>1<Enter><dump><Esc><Esc><Esc><Esc><Esc>");
+    ASSERT_GE(r.dumps.size(), 3u);
+    EXPECT_EQ(r.dumps[0].text(24, 1, 21), "lag=1     TOO  SMALL ") << r.dumps[0].row(24);
+    EXPECT_EQ(r.dumps[1].text(24, 1, 21), "lag=2     TOO  SMALL ") << r.dumps[1].row(24);
+    EXPECT_NE(r.dumps[2].row(2).find(std::string(item) == "c" ? "X(t):=X(t)-X(t-lag)  lag=1" : "X(t):=X(t)+X(t-lag)  lag=1"),
+              std::string::npos)
+        << r.dumps[2].row(2);
+    EXPECT_EQ(r.dumps[2].row(24).find("TOO"), std::string::npos) << r.dumps[2].row(24);
+  }
+}
+
+// The Daniell half-lengths (1, 2, 1 for three passes) stand where their
+// fields edit them: nothing moves while the first and then the second is
+// asked.
+TEST(QtaTimRun, DaniellHalfLengthsStayInTheirColumns) {
+  TempDir dir;
+  write_series(dir, 30, [](int i) { return static_cast<double>(i % 5); });
+  const RunResult r = run_program("qta_tim", dir, load_keys(false) + "td3<Enter><dump><Enter><dump><Esc><Esc><Esc><Esc><Esc>");
+  ASSERT_GE(r.dumps.size(), 2u);
+  for (const test::ScreenDump& d : {r.dumps[0], r.dumps[1]})
+    EXPECT_EQ(d.text(24, 1, 43), "passes; window's half-lengths: 1   2   1   ") << d.row(24);
+}
+
 // With a disk report, a transformation logs its formula line and then the
 // statistics line of the series after it.
 TEST(QtaTimRun, TransformationLogsTheStatisticsAfterItsFormula) {
@@ -224,6 +259,105 @@ TEST(QtaTimRun, TransformationLogsTheStatisticsAfterItsFormula) {
   const std::size_t stats = report.find("X: X       ;  N. of cases =   29 (2-30) mean =         31; std.dev.=      16.73");
   ASSERT_NE(stats, std::string::npos) << report;
   EXPECT_GT(stats, formula);
+}
+
+// The number after a label in a statistics line, read as it stands.
+double number_after(const std::string& line, const std::string& label) {
+  const std::size_t at = line.find(label);
+  if (at == std::string::npos) return std::nan("");
+  return std::stod(line.substr(at + label.size()));
+}
+
+// The statistics line at its longest: an 8-character name, the range
+// (1000-4320) and both values in exponent form, the mean negative. The
+// line fits the report's 79 columns with every digit whole, on the screen
+// and in the report alike. X(t) = -t*t differenced at lag 999 is
+// -1998 t + 999^2 over t = 1000..4320: mean -1998 * 2660 + 998001 =
+// -4316679, SD 1998 sqrt((3321^2 - 1) / 12) = 1915462.8.
+TEST(QtaTimRun, LongestStatisticsLineKeepsEveryDigit) {
+  TempDir dir;
+  test::RawFixture fx;
+  fx.names = {"NEGSQUAR"};
+  for (int i = 1; i <= 4320; ++i) fx.rows.push_back({-static_cast<double>(i) * i});
+  dir.write("t.qta", test::raw_file_bytes(fx));
+  test::send_output_to_disk(dir, test::built_program("qta_tim"));
+  const RunResult r = run_program("qta_tim", dir, load_keys(false) + "tc<Ctrl-BS>999<Enter>y<dump><Esc><Esc><Esc><Esc>y");
+  ASSERT_FALSE(r.dumps.empty());
+  const std::string screen = r.dumps[0].row(24);
+  const std::string head = "X: NEGSQUAR;  N. of cases = 3321 (1000-4320) mean =";
+  ASSERT_EQ(screen.rfind(head, 0), 0u) << screen;
+  const std::vector<std::string> report = test::report_lines(dir.read("report.txt"));
+  const std::size_t at = test::line_index(report, head);
+  ASSERT_NE(at, std::string::npos);
+  const std::string line = report[at];
+  EXPECT_LE(line.size(), 79u) << line;
+  EXPECT_EQ(screen.substr(0, screen.find_last_not_of(' ') + 1), line);
+  // Rounded to the digits shown (three here), not cut.
+  EXPECT_NEAR(number_after(line, "mean ="), -4316679.0, 5.0e3) << line;
+  EXPECT_NEAR(number_after(line, "std.dev.="), 1915462.8, 5.0e3) << line;
+  EXPECT_EQ(line.back(), '6') << line;  // the exponent's last digit
+}
+
+// Values of 1E30 print whole: the sequence plot's value margin takes the
+// exponent form in its eight columns, and the trend's formula line gives
+// a and b in seven significant digits. X(t) = 1E30 + 1E28 t is its own
+// trend line: a = 1E30, b = 1E28.
+TEST(QtaTimRun, WideValuesStayWholeInThePrintedLines) {
+  TempDir dir;
+  write_series(dir, 30, [](int i) { return 1.0e30 + 1.0e28 * i; });
+  test::send_output_to_disk(dir, test::built_program("qta_tim"));
+  const RunResult r = run_program("qta_tim", dir, load_keys(false) + "t<F5>x<Enter><Enter>t<dump>y<Esc><Esc><Esc><Esc>y");
+  EXPECT_EQ(r.exit_code, 211) << r.error_output;
+  const std::vector<std::string> report = test::report_lines(dir.read("report.txt"));
+  for (const std::string& line : report) EXPECT_LE(line.size(), 79u) << line;
+  // The first plotted case: 1.01E30 in the value margin.
+  const std::size_t head = test::line_index(report, "SEQUENCE PLOT OF SERIES");
+  ASSERT_NE(head, std::string::npos);
+  const std::size_t first = test::line_index(report, "1.01e+30", head);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(report[first].find("   1 "), std::string::npos) << report[first];
+  const std::size_t formula = test::line_index(report, "X(t):=X(t)-[a+b*t]  a=");
+  ASSERT_NE(formula, std::string::npos);
+  const std::string& line = report[formula];
+  EXPECT_NEAR(number_after(line, "a=") / 1.0e30, 1.0, 1e-5) << line;
+  EXPECT_NEAR(number_after(line, " b=") / 1.0e28, 1.0, 1e-4) << line;
+  ASSERT_FALSE(r.dumps.empty());
+  EXPECT_NE(r.dumps[0].row(2).find(line), std::string::npos) << r.dumps[0].row(2);
+}
+
+// The bundled passengers as the README walks them: ln, then differences at
+// lags 1 and 12. A reference package's mean and SD (divisor n) of the
+// result over cases 14-144: 0.000290880 and 0.0456730.
+TEST(QtaTimRun, PassengersStatisticsLineWholeOnScreenAndInTheReport) {
+  TempDir dir;
+  dir.write("t.qta", test::example_bytes("AIRPASS.QTA"));
+  test::send_output_to_disk(dir, test::built_program("qta_tim"));
+  const RunResult r = run_program("qta_tim", dir, "<F1><Ctrl-BS>t.qta<Enter>x<BS>3<Enter><Enter>tly<dump>c<Enter>yc"
+                                                  "<Ctrl-BS>12<Enter>y<dump><Esc><Esc><Esc><Esc>y");
+  ASSERT_GE(r.dumps.size(), 2u);
+  const std::vector<std::string> report = test::report_lines(dir.read("report.txt"));
+  struct Step {
+    std::string range;
+    double mean, sd;
+  };
+  const std::vector<Step> steps{{"144 (1-144)", 5.542176, 0.4399209}, {"131 (14-144)", 0.000290880, 0.0456730}};
+  std::size_t from = 0;
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    SCOPED_TRACE(steps[k].range);
+    const std::string screen = r.dumps[k].row(24);
+    const std::string head = "X: PASSENG ;  N. of cases =  " + steps[k].range;
+    ASSERT_EQ(screen.rfind(head, 0), 0u) << screen;
+    from = test::line_index(report, head, from);
+    ASSERT_NE(from, std::string::npos);
+    EXPECT_EQ(screen.substr(0, screen.find_last_not_of(' ') + 1), report[from]);
+    EXPECT_LE(report[from].size(), 79u);
+    // Four significant digits, rounded.
+    EXPECT_NEAR(number_after(report[from], "mean ="), steps[k].mean, steps[k].mean * 5.0e-4) << report[from];
+    EXPECT_NEAR(number_after(report[from], "std.dev.="), steps[k].sd, steps[k].sd * 5.0e-4) << report[from];
+    const std::size_t sd_at = report[from].find("std.dev.=");
+    EXPECT_EQ(report[from].size() - report[from].find_first_not_of(' ', sd_at + 9), k == 0 ? 6u : 7u) << report[from];
+    ++from;
+  }
 }
 
 // Ten values offer lags up to 7: 8 leaves fewer than three pairs and 0 is

@@ -16,6 +16,7 @@ constexpr int kSpace = 32;
 // Extended keys.
 constexpr int kShiftTab = 0x0F00;
 constexpr int kF1 = 0x3B00;  // F1..F10 = 3B00h..4400h
+constexpr int kF7 = 0x4100;
 constexpr int kF8 = 0x4200;
 constexpr int kF9 = 0x4300;
 constexpr int kF10 = 0x4400;
@@ -50,6 +51,7 @@ constexpr int scan_code(int key) { return key >> 8; }
 namespace qta::scan_key {
 
 constexpr int kF1 = key_code::scan_code(key_code::kF1);
+constexpr int kF7 = key_code::scan_code(key_code::kF7);
 constexpr int kF8 = key_code::scan_code(key_code::kF8);
 constexpr int kF9 = key_code::scan_code(key_code::kF9);
 constexpr int kF10 = key_code::scan_code(key_code::kF10);

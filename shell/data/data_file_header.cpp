@@ -19,6 +19,14 @@ namespace {
 
 enum class Refusal { kNotFound, kNotStandard, kWrongKind, kTooManyVariables, kCutShort };
 
+// Keeps the report line and the cause of a refusal for callers without a screen.
+int note_refusal(std::string report, std::string cause) {
+  HeaderRefusal& r = last_header_refusal();
+  r.report = std::move(report);
+  r.cause = std::move(cause);
+  return kHeaderRefused;
+}
+
 void clear_from_row(int row) {
   const int rows = screen_rows();
   if (row > rows) return;
@@ -33,7 +41,7 @@ void put_coloured(std::string_view text, std::uint8_t attribute) {
 
 // The two report lines, the key wait and the cleared rows; closes the unit.
 int report_refusal(Refusal why, int row, int column, int unit, const UnitName& name, std::int32_t expected_kind,
-                   std::int32_t file_kind, int variables) {
+                   std::int32_t file_kind, int variables, std::string cause) {
   const ColourSettings& c = colour_settings();
   clear_from_row(row);
   set_output_position(row, column);
@@ -67,6 +75,7 @@ int report_refusal(Refusal why, int row, int column, int unit, const UnitName& n
     }
   }
   put_coloured(line, c.colour(1));
+  note_refusal(line, std::move(cause));
   close_unit(unit);
   sound_beep();
   if (row <= 23) prompt_any_key_bottom();
@@ -95,12 +104,17 @@ std::int64_t raw_labels_end(const DataFileInfo& info, int variables, int width) 
   return header_end + info.variable_label_bytes + info.value_label_bytes + info.long_label_bytes;
 }
 
-// Whether a raw file's label blocks and case names are of a size the layout
-// and the case reader can take.
-bool raw_sizes_fit(const DataFileInfo& info) {
-  if (info.variable_label_bytes < 0 || info.variable_label_bytes > kMaxVariableLabelBlock) return false;
-  if (info.value_label_bytes < 0 || info.long_label_bytes < 0) return false;
-  return info.case_name_length >= 0 && info.case_name_length <= kMaxCaseNameLength;
+// Why a raw file's label blocks or case names are not of a size the layout
+// and the case reader can take; empty when they fit.
+std::string raw_sizes_misfit(const DataFileInfo& info) {
+  if (info.variable_label_bytes < 0 || info.variable_label_bytes > kMaxVariableLabelBlock)
+    return "variable-label block of " + std::to_string(info.variable_label_bytes) + " bytes (0 to 32767)";
+  if (info.value_label_bytes < 0 || info.long_label_bytes < 0)
+    return "label block of negative size (" + std::to_string(info.value_label_bytes) + ", " +
+           std::to_string(info.long_label_bytes) + " bytes)";
+  if (info.case_name_length < 0 || info.case_name_length > kMaxCaseNameLength)
+    return "case names of " + std::to_string(info.case_name_length) + " characters (0 to 80)";
+  return {};
 }
 
 // The whole case records that a raw file's data area holds.
@@ -124,61 +138,74 @@ void report_short_data_area(std::int64_t present, std::int32_t claimed) {
 
 }  // namespace
 
+HeaderRefusal& last_header_refusal() {
+  static HeaderRefusal refusal;
+  return refusal;
+}
+
 int open_data_file_header(bool header_only, int row, int column, int unit, std::int32_t expected_kind,
                           std::int32_t& cases, std::int16_t& variables, const UnitName& file_name,
                           int& name_length, int& sections, SectionLengths& lengths, const SectionBuffers& buffers) {
   if (is_invalid_unit(unit)) return kHeaderRefused;
+  note_refusal({}, {});
   name_length = static_cast<int>(file_name.used_length());
   UnitTable& t = unit_table();
   const std::int32_t position_before = t.position_of(unit);
   open_unit(unit, file_name);
   if (t.handle_of(unit) == kClosedHandle) {
     io_error_word() = 0;
-    return report_refusal(Refusal::kNotFound, row, column, unit, file_name, expected_kind, 0, 0);
+    return report_refusal(Refusal::kNotFound, row, column, unit, file_name, expected_kind, 0, 0,
+                          "it cannot be opened");
   }
   const std::int64_t file_bytes = file_size(t.handle_of(unit));
   // A header cut short is told as such, not as a read error.
-  auto cut_short = [&] {
-    return report_refusal(Refusal::kCutShort, row, column, unit, file_name, expected_kind, 0, 0);
-  };
   auto inside = [&](std::int64_t end) { return file_bytes < 0 || end <= file_bytes; };
+  auto cut_short = [&](std::int64_t end, std::string_view part) {
+    return report_refusal(Refusal::kCutShort, row, column, unit, file_name, expected_kind, 0, 0,
+                          std::string(part) + " end at byte " + std::to_string(end) + ", past the end of the file (" +
+                              std::to_string(file_bytes) + " bytes)");
+  };
 
   std::array<std::byte, kHeaderBytes> head{};
   const auto have = static_cast<std::size_t>(inside(kHeaderBytes) ? kHeaderBytes : file_bytes);
   if (have > 0 && read_unit_at(unit, 0, std::span(head).first(have)) != 0) {
     close_unit(unit);
-    return kHeaderRefused;
+    return note_refusal("Internal read error", "its 24 header bytes cannot be read");
   }
   const DataFileHeader h = decode_data_file_header(head);
   if (have < 4 || h.magic.view() != "QTA ")
-    return report_refusal(Refusal::kNotStandard, row, column, unit, file_name, expected_kind, h.kind, 0);
-  if (have < kHeaderBytes) return cut_short();
+    return report_refusal(Refusal::kNotStandard, row, column, unit, file_name, expected_kind, h.kind, 0,
+                          "its first four bytes are not \"QTA \"");
+  if (have < kHeaderBytes) return cut_short(kHeaderBytes, "its 24 header bytes");
   if (h.kind != expected_kind)
-    return report_refusal(Refusal::kWrongKind, row, column, unit, file_name, expected_kind, h.kind, 0);
+    return report_refusal(Refusal::kWrongKind, row, column, unit, file_name, expected_kind, h.kind, 0,
+                          "its kind code is " + std::to_string(h.kind) + ", not " + std::to_string(expected_kind));
 
   cases = h.cases;
   variables = static_cast<std::int16_t>(h.variables & 0xFFFF);
   if (variables > kMaxVariables)
     return report_refusal(Refusal::kTooManyVariables, row, column, unit, file_name, expected_kind, h.kind,
-                          variables);
+                          variables, std::to_string(variables) + " variables; at most 300");
 
-  auto not_standard = [&] {
-    return report_refusal(Refusal::kNotStandard, row, column, unit, file_name, expected_kind, h.kind, 0);
+  auto not_standard = [&](std::string cause) {
+    return report_refusal(Refusal::kNotStandard, row, column, unit, file_name, expected_kind, h.kind, 0,
+                          std::move(cause));
   };
   // A section table that our buffers cannot hold, or a width the case
   // buffers are not made for, would be misread: refuse it.
   const int n = h.sections;
-  if (n < 1 || n > kSectionBuffers) return not_standard();
+  if (n < 1 || n > kSectionBuffers) return not_standard(std::to_string(n) + " sections (1 to 9)");
   // Stored widths 0..4 mean 4-byte reals; a negative one is damage.
-  if (h.value_width < 0) return not_standard();
+  const std::string width_cause = "value width " + std::to_string(h.value_width) + " (4 or 8)";
+  if (h.value_width < 0) return not_standard(width_cause);
   const int width = h.value_width < 5 ? 4 : h.value_width;
-  if (width != 4 && width != 8) return not_standard();
+  if (width != 4 && width != 8) return not_standard(width_cause);
 
   std::array<std::byte, 2 * kSectionBuffers> length_bytes{};
-  if (!inside(kHeaderBytes + 2 * n)) return cut_short();
+  if (!inside(kHeaderBytes + 2 * n)) return cut_short(kHeaderBytes + 2 * n, "its section lengths");
   if (read_unit_at(unit, kHeaderBytes, std::span(length_bytes).first(static_cast<std::size_t>(2 * n))) != 0) {
     close_unit(unit);
-    return kHeaderRefused;
+    return note_refusal("Internal read error", "its section lengths cannot be read");
   }
   SectionLengths stored{};
   for (int k = 0; k < n; ++k) stored[static_cast<std::size_t>(k)] = get_i16le(length_bytes, static_cast<std::size_t>(2 * k));
@@ -192,11 +219,14 @@ int open_data_file_header(bool header_only, int row, int column, int unit, std::
     if (length <= 0) continue;
     if (k <= to_read) {
       std::span<std::byte> buffer = buffers[static_cast<std::size_t>(k - 1)];
-      if (static_cast<std::size_t>(length) > buffer.size()) return not_standard();
-      if (!inside(std::int64_t{offset} + length)) return cut_short();
+      if (static_cast<std::size_t>(length) > buffer.size())
+        return not_standard("section " + std::to_string(k) + " of " + std::to_string(length) +
+                            " bytes, more than it can hold");
+      if (!inside(std::int64_t{offset} + length))
+        return cut_short(std::int64_t{offset} + length, "section " + std::to_string(k) + " would");
       if (read_unit_at(unit, offset, buffer.first(static_cast<std::size_t>(length))) != 0) {
         close_unit(unit);
-        return kHeaderRefused;
+        return note_refusal("Internal read error", "section " + std::to_string(k) + " cannot be read");
       }
       if (k == 1) std::copy_n(buffer.begin(), std::min<std::size_t>(kInfoBytes, static_cast<std::size_t>(length)), info_bytes.begin());
     }
@@ -208,14 +238,17 @@ int open_data_file_header(bool header_only, int row, int column, int unit, std::
     show_message(4);
     close_unit(unit);
     sound_beep();
-    return kHeaderRefused;
+    return note_refusal("Empty file", variables < 1 ? "no variables" : "no cases");
   }
   if (h.kind == kRawDataKind) {
     // Raw data is positioned from the standard sizes, so a file whose table
     // says otherwise would be read in the wrong places.
-    if (!raw_section_lengths_are_standard(variables, width, info, n, stored)) return not_standard();
-    if (!raw_sizes_fit(info)) return not_standard();
-    if (!inside(raw_labels_end(info, variables, width))) return cut_short();
+    if (!raw_section_lengths_are_standard(variables, width, info, n, stored))
+      return not_standard("section lengths other than those of " + std::to_string(variables) +
+                          " variables of width " + std::to_string(width) + " with these label blocks");
+    if (std::string misfit = raw_sizes_misfit(info); !misfit.empty()) return not_standard(std::move(misfit));
+    if (const std::int64_t end = raw_labels_end(info, variables, width); !inside(end))
+      return cut_short(end, "the header and label blocks");
   }
   // The case count is the records the file holds, never more: a data pass
   // then ends at the last case instead of failing there with a read error.
@@ -228,7 +261,7 @@ int open_data_file_header(bool header_only, int row, int column, int unit, std::
         show_message(4);
         close_unit(unit);
         sound_beep();
-        return kHeaderRefused;
+        return note_refusal("Empty file", "no whole case record in the data area");
       }
     }
   }

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "shell/data/data_file_format.h"
@@ -32,6 +33,15 @@ constexpr int kWriteAnyway = 999;   // in: skip the existence test
 constexpr int kStatusWritten = 0;
 constexpr int kStatusExists = 1;
 constexpr int kStatusWriteError = 3;
+
+// The last refusal of open_data_file_header: its report line as shown
+// ("is not a RAW data file; ...", "Empty file") and what in the file caused
+// it; both empty after an accepted file. For callers without a screen.
+struct HeaderRefusal {
+  std::string report;
+  std::string cause;
+};
+HeaderRefusal& last_header_refusal();
 
 // 0 = open and valid, 2 = refused (unit closed, DataDescription unchanged).
 // sections: in the most sections wanted (0 = all), out the file's n.

@@ -41,20 +41,6 @@ void show_value_message(const ValueFieldSpec& f, std::string_view text) {
   set_normal_colour();
 }
 
-std::string formatted(const ValueFieldSpec& f, float value, std::int32_t code) {
-  std::string text(static_cast<std::size_t>(std::max(1, f.length)), ' ');
-  TextFormatParams& p = text_format_params();
-  const TextFormatParams saved = p;
-  p = TextFormatParams{1, static_cast<std::int16_t>(f.length), static_cast<std::int16_t>(f.decimals)};
-  if (f.real) format_real4_to_text(value, text);
-  else format_int4_to_text(code, text);
-  p = saved;
-  // Left-aligned in the field, so that typing starts at its first column.
-  const auto first = text.find_first_not_of(' ');
-  if (first != std::string::npos && first > 0) text = text.substr(first) + std::string(first, ' ');
-  return text;
-}
-
 std::int32_t screen_save_free_bytes() {
   const ScreenSaveStack& s = screen_save_stack();
   if (s.depth < 1 || s.depth > kScreenSaveEntries + 1) return 0;
@@ -96,12 +82,28 @@ int label_code(const ValueFieldSpec& f, std::string_view text, float& code) {
 
 }  // namespace
 
+std::string value_field_text(const ValueFieldSpec& f, float value, std::int32_t code) {
+  std::string text(static_cast<std::size_t>(std::max(1, f.length)), ' ');
+  TextFormatParams& p = text_format_params();
+  const TextFormatParams saved = p;
+  p = TextFormatParams{1, static_cast<std::int16_t>(f.length), static_cast<std::int16_t>(f.decimals)};
+  if (f.real) format_real4_to_text(value, text);
+  else format_int4_to_text(code, text);
+  p = saved;
+  // Left-aligned in the field, so that typing starts at its first column.
+  const auto first = text.find_first_not_of(' ');
+  if (first != std::string::npos && first > 0) text = text.substr(first) + std::string(first, ' ');
+  return text;
+}
+
 int edit_value_field(const ValueFieldSpec& f, int& cursor, float& value, std::int32_t& code) {
-  const bool names_in_use = !input_context().variable_names.empty();
+  // The F10 hint only where the key reader's F10 chooses a variable: a field
+  // for a variable number, with the names at hand.
+  const bool names_in_use = !input_context().variable_names.empty() && input_context().variable_control_word != nullptr;
   if (f.variable > 0) show_hint_line(3);
   else if (names_in_use) show_hint_line(2);
   const OutputField saved_field = output_field();
-  std::string text = formatted(f, value, code);
+  std::string text = value_field_text(f, value, code);
   int result = 1;
   cursor = 1;  // the first key typed replaces the value shown
   for (;;) {
@@ -117,7 +119,7 @@ int edit_value_field(const ValueFieldSpec& f, int& cursor, float& value, std::in
           show_value_message(f, kCorrectIt);
           continue;
         }
-        const std::string shown = formatted(f, picked, static_cast<std::int32_t>(picked));
+        const std::string shown = value_field_text(f, picked, static_cast<std::int32_t>(picked));
         std::copy(shown.begin(), shown.end(), text.begin());
       } else {
         continue;
@@ -167,7 +169,7 @@ int edit_value_field(const ValueFieldSpec& f, int& cursor, float& value, std::in
     break;
   }
   if (result == 0) {
-    const std::string shown = formatted(f, value, code);
+    const std::string shown = value_field_text(f, value, code);
     set_highlight_colour();
     put_text_at(f.row, f.column, std::min<int>(f.width, static_cast<int>(shown.size())), shown);
     set_normal_colour();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace qta {
 
@@ -18,6 +19,10 @@ struct ValueFieldSpec {
   int decimals = 2;
 };
 
+// The field's text as the editor shows it: the value (real) or the code,
+// left-aligned in `length` characters. A screen that shows the field the
+// same way keeps it in place when editing starts.
+std::string value_field_text(const ValueFieldSpec& field, float value, std::int32_t code);
 // 0 entered (value or code set), 1 Escape (both unchanged).
 int edit_value_field(const ValueFieldSpec& field, int& cursor, float& value, std::int32_t& code);
 // An int16 through the value field; values outside -32767..32767 are refused.

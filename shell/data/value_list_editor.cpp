@@ -144,8 +144,9 @@ std::int16_t edit_value_list(int top, std::span<const std::int16_t> numbers, std
                              std::int16_t count, std::int16_t first, std::span<const FixedText<8>> names,
                              std::int16_t& common_used, float& common_value, std::int16_t& decimals,
                              std::string_view title, int title_length, std::int16_t input_file_line_switch) {
-  // The case-value accessors of the original read the list as 4-byte slots
-  // while the editor runs; the description's width is switched and restored.
+  // The list holds 4-byte values whatever the data file's width, and the
+  // case-value accessors follow the description's width: it is switched to
+  // 4 bytes while the editor runs and restored after.
   DataDescription& description = data_description();
   const std::int16_t saved_width = description.value_width;
   const bool saved_eight = description.eight_byte_values;

@@ -101,6 +101,37 @@ float bar_start(const PictureSeries& s, const GraphPoint& pt) {
   return s.kind == 5 ? pt.x - s.bar_width : pt.x;
 }
 
+std::string trimmed_label(std::string text) {
+  text.erase(0, text.find_first_not_of(' '));
+  return text;
+}
+
+// The record leaves some series unnamed (the points of a plot, the observed
+// bars, a fitted line and its two band lines); the pictures still name every
+// series drawn.
+std::string name_for_unnamed(const GraphSeries& s, bool band, int& band_lines) {
+  if (is_bar(s.kind)) return "Observed";
+  if (s.kind == graph_type::kPoints) return "Data points";
+  if (band && s.at(80) == 2) return ++band_lines == 1 ? "Band +1.96 s.e." : "Band -1.96 s.e.";
+  return "Fitted line";
+}
+
+// The legend's entries laid out in lines of at most `width` characters.
+std::vector<std::string> legend_lines(const GraphPicture& p, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (const PictureSeries& s : p.series) {
+    const std::string entry = std::string(1, is_bar(s.kind) ? kBlock : s.mark) + " " + s.name;
+    if (!line.empty() && line.size() + 3 + entry.size() > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : "   ") + entry.substr(0, width);
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 }  // namespace
 
 GraphPicture graph_picture_of(const GraphRecordSet& g) {
@@ -111,6 +142,8 @@ GraphPicture graph_picture_of(const GraphRecordSet& g) {
   p.landscape = g.page.orientation != 0;
   float x_min = 3e32f, x_max = -3e32f, y_min = 3e32f, y_max = -3e32f;
   const int count = std::min<int>(g.state.series_count, kSeriesSlots);
+  const bool band = g.options.profile_tail[3] == 3;
+  int band_lines = 0;
   for (int k = 0; k < count; ++k) {
     const GraphSeries& s = g.series[static_cast<std::size_t>(k)];
     PictureSeries ps;
@@ -119,6 +152,7 @@ GraphPicture graph_picture_of(const GraphRecordSet& g) {
     ps.mark = kMarks[k];
     const std::string n1 = zero_text(s.name1), n2 = zero_text(s.name2);
     ps.name = n1.empty() ? n2 : n2.empty() ? n1 : n1 + " " + n2;
+    if (ps.name.empty()) ps.name = name_for_unnamed(s, band, band_lines);
     for (const PointChunk& c : g.chains[static_cast<std::size_t>(k)])
       for (int i = 0; i < c.count && i < static_cast<int>(c.points.size()); ++i) {
         const GraphPoint& pt = c.points[static_cast<std::size_t>(i)];
@@ -138,7 +172,7 @@ GraphPicture graph_picture_of(const GraphRecordSet& g) {
   const CategoryLabelTable& t = g.categories[0];
   for (int e = 0; e < kCategoryEntries; ++e) {
     const float v = t.values[static_cast<std::size_t>(e)];
-    if (is_graph_value(v)) p.x_labels.emplace_back(v, zero_text(t.texts[static_cast<std::size_t>(e)]));
+    if (is_graph_value(v)) p.x_labels.emplace_back(v, trimmed_label(zero_text(t.texts[static_cast<std::size_t>(e)])));
   }
   return p;
 }
@@ -158,7 +192,11 @@ std::vector<std::string> draw_character_picture(const GraphPicture& p, int rows)
   };
   for (int i = 0; i < 3; ++i) centred(1 + i, p.titles[static_cast<std::size_t>(i)]);
   put(4, 1, p.y_text.substr(0, 30));
-  const int top = 5, bottom = rows - 5, left = 12, right = 78;  // plot cells
+  // The legend takes the rows above the caller's note, the plot gives way.
+  std::vector<std::string> legend = legend_lines(p, 78);
+  if (legend.size() > 3) legend.resize(3);
+  const int legend_rows = std::max<int>(1, static_cast<int>(legend.size()));
+  const int top = 5, bottom = rows - 4 - legend_rows, left = 12, right = 78;  // plot cells
   const int axis_row = bottom + 1, axis_col = left - 1;
   auto row_of = [&](float y) {
     const float f = (y - p.y.min) / (p.y.max - p.y.min);
@@ -198,7 +236,16 @@ std::vector<std::string> draw_character_picture(const GraphPicture& p, int rows)
   auto plot = [&](int r, int c, char ch) {
     if (r >= top && r <= bottom && c >= left && c <= right) put(r, c, std::string(1, ch));
   };
-  for (const PictureSeries& s : p.series) {
+  // Bars first, then lines, the points last: no line hides a point.
+  std::vector<const PictureSeries*> order;
+  for (const PictureSeries& s : p.series)
+    if (is_bar(s.kind)) order.push_back(&s);
+  for (const PictureSeries& s : p.series)
+    if (!is_bar(s.kind) && s.kind != 0) order.push_back(&s);
+  for (const PictureSeries& s : p.series)
+    if (s.kind == 0) order.push_back(&s);
+  for (const PictureSeries* series : order) {
+    const PictureSeries& s = *series;
     if (is_bar(s.kind)) {
       for (const GraphPoint& pt : s.points) {
         const float from = bar_start(s, pt);
@@ -222,12 +269,7 @@ std::vector<std::string> draw_character_picture(const GraphPicture& p, int rows)
       if (s.points.size() == 1) plot(row_of(s.points[0].y), col_of(s.points[0].x), s.mark);
     }
   }
-  std::string legend;
-  for (const PictureSeries& s : p.series) {
-    if (s.name.empty()) continue;
-    legend += std::string(1, is_bar(s.kind) ? kBlock : s.mark) + " " + s.name + "   ";
-  }
-  put(rows - 1, 2, legend.substr(0, 78));
+  for (std::size_t i = 0; i < legend.size(); ++i) put(rows - legend_rows + static_cast<int>(i), 2, legend[i]);
   return out;
 }
 
@@ -292,13 +334,22 @@ std::string graph_svg(const GraphPicture& p) {
     }
     s += "</g>\n";
   }
-  double ly = H - 30;
+  // The legend wraps within the page: an entry is its swatch and about 7.5
+  // units a character of its name.
+  auto entry_width = [&](std::size_t k) { return 30 + 7.5 * static_cast<double>(p.series[k].name.size()); };
+  int legend_rows = 1;
+  double x = L;
+  for (std::size_t k = 0; k < p.series.size(); ++k) {
+    if (x > L && x + entry_width(k) > W - 10) ++legend_rows, x = L;
+    x += entry_width(k);
+  }
+  double ly = H - 30 - 8.0 * (legend_rows - 1);
   double lx = L;
   for (std::size_t k = 0; k < p.series.size(); ++k) {
-    if (p.series[k].name.empty()) continue;
+    if (lx > L && lx + entry_width(k) > W - 10) ly += 16, lx = L;
     s += "<rect x=\"" + f(lx) + "\" y=\"" + f(ly - 10) + "\" width=\"12\" height=\"12\" fill=\"" + kPalette[k % 10] +
          "\"/><text x=\"" + f(lx + 18) + "\" y=\"" + f(ly) + "\" font-size=\"12\">" + xml_text(p.series[k].name) + "</text>\n";
-    lx += 30 + 8.0 * static_cast<double>(p.series[k].name.size());
+    lx += entry_width(k);
   }
   s += "</svg>\n";
   return s;

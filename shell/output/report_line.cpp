@@ -97,24 +97,28 @@ void fill_output_line_with_rule(int n) {
   fill_line_columns(1, n, report_line_char(line_char::kHorizontal));
 }
 
-void print_header_line(int n, std::string_view first_text, int m, std::string_view second_text) {
+void print_header_line(int n, std::string_view first_text, int m, std::string_view second_text,
+                       bool through_separator) {
   const ReportPageState& r = report_page_state();
   clear_report_line();
   const char bar = report_line_char(line_char::kVertical);
   set_line_column(1, bar);
-  set_line_column(r.separator_column, bar);
+  if (!through_separator) set_line_column(r.separator_column, bar);
   set_line_column(r.right_edge_column, bar);
   put_text_in_line(3, n, first_text);
   put_text_in_line(r.text_column, m, second_text);
   write_report_line();
 }
 
-void print_table_rule(int style, int n) {
+void print_table_rule(int style, int n, bool through_separator) {
   const ReportPageState& r = report_page_state();
   const RuleStyle& s = kRuleStyles[static_cast<std::size_t>(std::clamp(style, 1, 4) - 1)];
   fill_output_line_with_rule(r.line_width);
   set_line_column(1, report_line_char(s.start));
-  set_line_column(r.separator_column, report_line_char(s.at_separator));
+  int at_separator = s.at_separator;
+  if (through_separator && style == 1) at_separator = line_char::kHorizontal;
+  if (through_separator && style == 2) at_separator = line_char::kTopTee;
+  set_line_column(r.separator_column, report_line_char(at_separator));
   int c = r.separator_column;
   const int columns = n < 0 ? -n : n;
   const bool narrow = r.column_width <= 6;

@@ -53,11 +53,17 @@ void fill_output_line_with_rule(int n);
 
 // One line of a framed header block: bars at column 1, the separator column
 // and the right edge column; the texts at column 3 and at the text column.
-void print_header_line(int n, std::string_view first_text, int m, std::string_view second_text);
+// through_separator: the second text runs over the separator column, which
+// then stays blank.
+void print_header_line(int n, std::string_view first_text, int m, std::string_view second_text,
+                       bool through_separator = false);
 // Rule styles: 1 top, 2 under the title block, 3 under the column heads, 4 bottom.
 // n columns of the table layout; below 0 the rule stops at the last column
 // and the right edge gets the bottom right corner.
-void print_table_rule(int style, int n);
+// through_separator: the title block above runs over the separator column,
+// so a top rule has no junction there and the rule under the titles only
+// the one down into the label separator.
+void print_table_rule(int style, int n, bool through_separator = false);
 // "[ " cases " cases with " variables " variables ]", then end_report_line.
 void print_case_count_line(std::int32_t cases, std::int16_t variables);
 void put_job_header_line();

@@ -174,6 +174,24 @@ void place_axis(int request, int total, int window, bool remembered_first, int& 
   cursor = at;
 }
 
+}  // namespace
+
+int title_text_width(std::span<const char> title) {
+  int last = 0;
+  for (int k = 0; k < 3; ++k) {
+    const std::size_t at = static_cast<std::size_t>(k * kSheetTitleLineBytes);
+    if (title.size() < at + kSheetTitleLineBytes) break;
+    for (int c = kSheetTitleLineBytes; c > last; --c)
+      if (title[at + static_cast<std::size_t>(c - 1)] != ' ') {
+        last = c;
+        break;
+      }
+  }
+  return last;
+}
+
+namespace {
+
 void lay_out(ScrollsheetParams& sheet, bool place_cursor) {
   SheetLayout& l = sheet_layout();
   SheetMemory& m = sheet_memory();
@@ -233,6 +251,24 @@ void lay_out(ScrollsheetParams& sheet, bool place_cursor) {
   const int area = c * l.pitch - 1;
   l.title_width = static_cast<std::int16_t>(std::min(wt, std::min(area, kSheetTitleLineBytes)));
   l.title_column = static_cast<std::int16_t>(cell_column(1) + std::max(0, (area - l.title_width) / 2));
+  l.title_over_label = false;
+  // The framed form: a title wider than the data columns takes room from the
+  // label column, after the short title, and ends one blank before the frame.
+  const int wanted = std::min<int>(sheet.title_width, title_text_width(sheet.title));
+  if (sheet.framed && wanted > l.title_width) {
+    const int after_short_title = l.left_column + 2 + std::clamp(w_lab - 2, 0, 8) + 1;
+    const int last = l.right_edge - 2;
+    const int width = std::min(wanted, last - after_short_title + 1);
+    if (width > l.title_width) {
+      const int separator = l.left_column + w_lab;
+      int column = last - width + 1;
+      // Not against the separator: over it, with the separator left out.
+      if (column == separator + 1) column = separator;
+      l.title_width = static_cast<std::int16_t>(width);
+      l.title_column = static_cast<std::int16_t>(column);
+      l.title_over_label = column <= separator;
+    }
+  }
   l.print_columns = static_cast<std::int16_t>(
       std::clamp((report_page_state().line_width - x0) / l.pitch, 1, columns));
   place_axis(0, rows, r, false, m.row_offset, m.row);
@@ -255,24 +291,31 @@ void draw_frame_row(int row, char left, char at_label, char at_column, char righ
 }
 
 // The verticals of one body row.
-void draw_frame_bars(int row, bool columns) {
+void draw_frame_bars(int row, bool columns, bool label = true) {
   const SheetLayout& l = sheet_layout();
   const std::uint8_t a = colour_attribute(4);
   const char v = double_frame()[kVertical];
   put_cell_char(row, l.left_column, v, a);
-  put_cell_char(row, l.left_column + l.label_width, v, a);
+  if (label) put_cell_char(row, l.left_column + l.label_width, v, a);
   if (columns && !l.narrow)
     for (int k = 1; k < l.visible_columns; ++k) put_cell_char(row, l.left_column + l.label_width + k * l.pitch, v, a);
   put_cell_char(row, l.right_edge, v, a);
+}
+
+// The top frame row's character over the label separator.
+char top_label_junction() {
+  const FrameStyle& f = double_frame();
+  return sheet_layout().title_over_label ? f[kHorizontal] : f[kTopJunction];
 }
 
 void draw_frame() {
   const SheetLayout& l = sheet_layout();
   const FrameStyle& f = double_frame();
   const int y = l.top_row;
-  draw_frame_row(y, f[kTopLeft], f[kTopJunction], f[kHorizontal], f[kTopRight]);
-  for (int k = 1; k <= 3; ++k) draw_frame_bars(y + k, false);
-  draw_frame_row(y + 4, f[kLeftJunction], kCross, f[kTopJunction], f[kRightJunction]);
+  draw_frame_row(y, f[kTopLeft], top_label_junction(), f[kHorizontal], f[kTopRight]);
+  for (int k = 1; k <= 3; ++k) draw_frame_bars(y + k, false, !l.title_over_label);
+  draw_frame_row(y + 4, f[kLeftJunction], l.title_over_label ? f[kTopJunction] : kCross, f[kTopJunction],
+                 f[kRightJunction]);
   draw_frame_bars(y + 5, true);
   draw_frame_bars(y + 6, true);
   draw_frame_row(y + 7, f[kLeftJunction], kCross, kCross, f[kRightJunction]);
@@ -695,7 +738,7 @@ void draw_scrollsheet_frame(const ScrollsheetParams& sheet, int mode) {
   const FrameStyle& f = double_frame();
   const int bottom = l.top_row + l.visible_rows + 8;
   // The frame rows alone first: the lines are drawn over them.
-  draw_frame_row(l.top_row, f[kTopLeft], f[kTopJunction], f[kHorizontal], f[kTopRight]);
+  draw_frame_row(l.top_row, f[kTopLeft], top_label_junction(), f[kHorizontal], f[kTopRight]);
   draw_frame_row(bottom, f[kBottomLeft], f[kBottomJunction], f[kBottomJunction], f[kBottomRight]);
   put_key_line(l.top_row, navigation_items(sheet));
   if (mode >= 0) {

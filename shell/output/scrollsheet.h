@@ -132,6 +132,7 @@ struct SheetLayout {
   std::int16_t scroll_bits = 0;         // 1 more rows, 2 more columns than shown
   std::int16_t print_columns = 1;       // columns of one printed block
   bool narrow = false;                  // no separators between the columns
+  bool title_over_label = false;        // framed: the title runs over the label separator
 };
 SheetLayout& sheet_layout();
 
@@ -165,6 +166,8 @@ void draw_scrollsheet_frame(const ScrollsheetParams& sheet, int mode);
 // with its rules and the divider between the row labels and the columns, the
 // module's three-line short title, the title lines and the note lines.
 void draw_title_grid(const ScrollsheetParams& sheet);
+// The last column that is not blank in any of the three title lines of 62.
+int title_text_width(std::span<const char> title);
 
 // Value (r, c) of the matrix widened to 8 bytes (codes keep their code).
 double sheet_value(const ScrollsheetParams& sheet, int row, int column);

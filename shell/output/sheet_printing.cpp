@@ -48,16 +48,31 @@ void put_column_separators(int columns) {
   }
 }
 
-// The table's layout words of the report page state for a block of m columns.
-void set_table_layout(int columns) {
+// The table's layout words of the report page state for a block of m
+// columns. In the framed form a title wider than the block's columns moves
+// left into the label column, after the short title, rather than stand out
+// beyond the table: true when it then runs over the label separator.
+bool set_table_layout(int columns, const ScrollsheetParams& sheet) {
+  const bool framed = sheet.framed;
   const SheetLayout& l = sheet_layout();
   ReportPageState& r = report_page_state();
-  r.separator_column = static_cast<std::int16_t>(label_separator_column());
-  r.text_column = static_cast<std::int16_t>(label_separator_column() + 2);
+  const int separator = label_separator_column();
+  r.separator_column = static_cast<std::int16_t>(separator);
   r.column_width = l.pitch;
-  const int columns_edge = label_separator_column() + columns * l.pitch + (l.pitch <= 6 ? 1 : 0);
-  const int title_edge = r.text_column + l.title_width + 1;
+  const int columns_edge = separator + columns * l.pitch + (l.pitch <= 6 ? 1 : 0);
+  const int title_width = std::min<int>(l.title_width, kSheetTitleLineBytes);
+  int text_column = separator + 2;
+  const int text_width = std::min(title_width, title_text_width(sheet.title));
+  if (framed && text_column + text_width + 1 > columns_edge) {
+    const int after_short_title = 3 + std::clamp(l.label_width - 2, 0, 8) + 1;
+    text_column = std::min(text_column, std::max(after_short_title, columns_edge - 1 - title_width));
+    // Not against the separator: over it, with the separator left out.
+    if (text_column == separator + 1) text_column = separator;
+  }
+  r.text_column = static_cast<std::int16_t>(text_column);
+  const int title_edge = text_column + title_width + 1;
   r.right_edge_column = static_cast<std::int16_t>(std::min(kReportLineColumns, std::max(columns_edge, title_edge)));
+  return text_column <= separator;
 }
 
 std::span<const char> label_heading_text(int k) {
@@ -67,31 +82,32 @@ std::span<const char> label_heading_text(int k) {
 
 // The framed form's heading lines: one text per column from the line's own
 // headings, or in column-number mode the caption over the numbers. The
-// first line's label column carries the label heading the screen shows.
+// label column carries the note lines the screen shows.
 void print_framed_heading_line(int first_column_offset, int columns, const ScrollsheetParams& sheet, int line) {
   const SheetLayout& l = sheet_layout();
   const std::span<const char> headings = line == 1 ? sheet.heading_line_1 : sheet.heading_line_2;
   const HeadingKind kind = !l.column_number_mode ? HeadingKind::kText : line == 1 ? HeadingKind::kCase
                                                                                    : HeadingKind::kNumber;
-  const std::span<const char> label =
-      line == 1 && sheet.label_heading > 0 ? label_heading_text(sheet.label_heading == 1 ? 1 : 2) : std::span<const char>();
+  std::span<const char> label;
+  if (sheet.label_heading > 0) label = label_heading_text(line == 2 ? 3 : sheet.label_heading == 1 ? 1 : 2);
   print_column_heading_line(first_column_offset + 1, columns, headings, sheet.heading_length, kind, label);
 }
 
 // The heading block of a page: rules, short title with the title lines, headings.
-void print_head_block(int first_column_offset, int columns, const ScrollsheetParams& sheet) {
+void print_head_block(int first_column_offset, int columns, const ScrollsheetParams& sheet, bool title_over_label) {
   const SheetLayout& l = sheet_layout();
   const ModuleNameWords& w = shared_settings().name_words;
-  print_table_rule(1, 0);
+  print_table_rule(1, 0, title_over_label);
   const FixedText<8>* parts[3] = {&w.tag_lower, &w.first_lower, &w.second_lower};
   const int part_length = std::clamp(l.label_width - 2, 0, 8);
   for (int k = 0; k < 3; ++k) {
     std::string_view line;
     const std::size_t at = static_cast<std::size_t>(k * kSheetTitleLineBytes);
     if (sheet.title.size() >= at + kSheetTitleLineBytes) line = as_view(sheet.title.subspan(at, kSheetTitleLineBytes));
-    print_header_line(part_length, parts[k]->view(), std::min<int>(l.title_width, kSheetTitleLineBytes), line);
+    print_header_line(part_length, parts[k]->view(), std::min<int>(l.title_width, kSheetTitleLineBytes), line,
+                      title_over_label);
   }
-  print_table_rule(2, -columns);
+  print_table_rule(2, -columns, title_over_label);
   const bool with_label = sheet.label_heading > 0;
   const std::span<const char> none;
   if (sheet.framed) {
@@ -222,7 +238,7 @@ void print_sheet_block(int first_row_offset, int first_column_offset, int rows, 
   columns = std::max(1, columns);
   const bool rules = sheet.flags & sheet_flag::kRuleCells;
   draw_scrollsheet_frame(sheet, std::max<int>(0, shared_settings().word(kOutputDestination)));
-  set_table_layout(columns);
+  const bool title_over_label = set_table_layout(columns, sheet);
   const ReportPageState& r = report_page_state();
   int on_page = 0;
   for (int i = 1; i <= rows; ++i) {
@@ -234,7 +250,7 @@ void print_sheet_block(int first_row_offset, int first_column_offset, int rows, 
       if (i != 1) print_table_rule(4, columns);
       if (rows + r.current_line + kHeadBlockLines > r.page_length) start_report_page();
       skip_report_lines(1);
-      print_head_block(first_column_offset, columns, sheet);
+      print_head_block(first_column_offset, columns, sheet, title_over_label);
       on_page = 0;
       if (separator) continue;  // a separator row never opens a page
     }

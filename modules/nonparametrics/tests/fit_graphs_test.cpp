@@ -43,9 +43,11 @@ TEST(FittedDistributionGraph, ThirtyClassesCarryElevenLabels) {
   ASSERT_EQ(r.labels.size(), 11u);
   const int expected[] = {1, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30};
   for (std::size_t j = 0; j < 11; ++j) EXPECT_FLOAT_EQ(r.labels[j].value, static_cast<float>(expected[j])) << j;
-  EXPECT_EQ(r.labels[0].text.str(), "1.000000");  // written anew in place of the "<=" label
+  // The outer ones written anew in place of "<=" and "+inf", in the form of
+  // the others, so that they do not run into their neighbours.
+  EXPECT_EQ(r.labels[0].text.str(), "       1");
   EXPECT_EQ(r.labels[1].text.str(), "       3");
-  EXPECT_EQ(r.labels[10].text.str(), "30.00000");
+  EXPECT_EQ(r.labels[10].text.str(), "      30");
   EXPECT_EQ(r.y_text, "Relative Frequency (%)");
   EXPECT_EQ(r.x_text, "Category (upper limits)");
   EXPECT_EQ(r.titles[0].str(), "WEIGHT; distribution: Normal");

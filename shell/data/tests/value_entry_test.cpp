@@ -181,6 +181,26 @@ TEST_F(ValueEntryTest, RealsIntsAndRanges) {
   EXPECT_EQ(check_value_range(14, 5, 3, 1, 3), 0);
 }
 
+// With the file's names at hand, a value field names F10 only when it takes
+// a variable number, where the key reader's F10 chooses one.
+TEST_F(ValueEntryTest, F10HintOnlyWhereF10ChoosesAVariable) {
+  open(test::labelled_fixture());
+  constexpr const char* kF10Hint = " Use F10 key to select variable by its name";
+  float value = 1.0f;
+  std::int32_t code = 1;
+  int cursor = 1;
+  press(key::kEscape);
+  EXPECT_EQ(edit_value_field(code_field(0), cursor, value, code), 1);
+  EXPECT_FALSE(shown(kF10Hint));
+  waits.clear();
+  std::int16_t word = 0;
+  input_context().variable_control_word = &word;
+  press(key::kEscape);
+  EXPECT_EQ(edit_value_field(code_field(0), cursor, value, code), 1);
+  input_context().variable_control_word = nullptr;
+  EXPECT_TRUE(shown(kF10Hint));
+}
+
 TEST_F(ValueEntryTest, WeightNeedsAFileAndEscapeLeavesItOff) {
   EXPECT_EQ(enter_weight_variable({}, 4, 21), 1);
   EXPECT_FALSE(weight_state().on);

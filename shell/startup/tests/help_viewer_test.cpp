@@ -131,22 +131,68 @@ TEST_F(HelpViewerTest, MissingFileSaysSo) {
 namespace qta {
 namespace {
 
-TEST(BundledHelp, GeneralHelpHasSixFixedPagesAndModuleHelpEndsWithAMarker) {
-  test::TempDir none;
-  const std::string general = [&] {
-    std::ifstream in(std::string(QTA_SOURCE_DIR) + "/help/QTA.HLP", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }();
+std::string source_help(const std::string& name) {
+  std::ifstream in(std::string(QTA_SOURCE_DIR) + "/help/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(HelpViewerTest, EveryPageOfTheGeneralHelpByItsKeyAndByPaging) {
+  const std::string general = source_help("QTA.HLP");
   ASSERT_EQ(general.size(), 6u * kHelpPageBytes);
   for (std::size_t line = 0; line < 6 * 24; ++line) EXPECT_EQ(general.substr(line * 82 + 80, 2), "\r\n") << line;
-  for (const char* name : {"NLN.HLP", "NON.HLP"}) {
-    SCOPED_TRACE(name);
-    std::ifstream in(std::string(QTA_SOURCE_DIR) + "/help/" + name, std::ios::binary);
-    const std::string module(std::istreambuf_iterator<char>(in), {});
-    // The last page is offered only when a whole marker window follows it.
-    auto marker = module.rfind("\r\nHELP");
-    ASSERT_NE(marker, std::string::npos);
-    EXPECT_GE(module.size(), marker + 2 + kHelpLineBytes);
+  dir.write("QTA.HLP", general);
+  const auto by_key = run(0, "<dump><F2><dump><F3><dump><F4><dump><F5><dump><F6><dump><F1><dump><Esc>");
+  const auto by_paging = run(0, "<dump><PgDn><dump><PgDn><dump><PgDn><dump><PgDn><dump><PgDn><dump><Esc>");
+  ASSERT_EQ(by_key.size(), 7u);
+  ASSERT_EQ(by_paging.size(), 6u);
+  for (int page = 1; page <= 6; ++page) {
+    const std::string mark = "page " + std::to_string(page) + " of 6";
+    EXPECT_NE(by_key[static_cast<std::size_t>(page - 1)].row(1).find(mark), std::string::npos) << page;
+    EXPECT_NE(by_paging[static_cast<std::size_t>(page - 1)].row(1).find(mark), std::string::npos) << page;
+  }
+  EXPECT_NE(by_key[6].row(1).find("page 1 of 6"), std::string::npos);
+}
+
+// Each module help file, as shipped: its pages are marked "HELP 1", "HELP 2",
+// ... and every one of them is reached by paging, by its number and by the
+// topic a screen passes; PgDn stays on the last.
+TEST_F(HelpViewerTest, EveryPageOfEveryModuleHelpIsReachable) {
+  struct HelpFile {
+    std::int16_t module;
+    const char* name;
+  };
+  const HelpFile files[] = {{kModuleNonparametric, "NON.HLP"}, {kModuleTables, "TAB.HLP"},
+                            {kModuleDiagrams, "ANL.HLP"},      {kModuleRegression, "REG.HLP"},
+                            {kModuleNonlinear, "NLN.HLP"},     {kModuleTimeSeries, "TIM.HLP"}};
+  for (const HelpFile& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::string text = source_help(f.name);
+    int pages = 0;
+    for (std::size_t at = 0; (at = text.find("HELP ", at)) != std::string::npos; at += 5) {
+      if ((at == 0 || text[at - 1] == '\n' || text[at - 1] == '\r') && at + 5 < text.size() &&
+          text[at + 5] >= '1' && text[at + 5] <= '9')
+        ++pages;
+    }
+    ASSERT_GE(pages, 1);
+    ASSERT_LE(pages, 9);  // pages are chosen by one digit
+    for (const char* other : {"NON.HLP", "TAB.HLP", "ANL.HLP", "REG.HLP", "NLN.HLP", "TIM.HLP"})
+      std::remove(dir.file(other).c_str());
+    dir.write(f.name, text);
+    module_number() = f.module;
+    std::string keys = "<dump>";
+    for (int p = 1; p <= pages; ++p) keys += "<PgDn><dump>";
+    for (int p = 1; p <= pages; ++p) keys += std::to_string(p) + "<dump>";
+    const auto dumps = run(1, keys + "<Esc>");
+    ASSERT_EQ(dumps.size(), static_cast<std::size_t>(2 * pages + 1));
+    for (int p = 1; p <= pages; ++p) {
+      const std::string mark = "HELP " + std::to_string(p) + " ";
+      EXPECT_EQ(dumps[static_cast<std::size_t>(p - 1)].text(1, 1, static_cast<int>(mark.size())), mark) << p;
+      EXPECT_EQ(dumps[static_cast<std::size_t>(pages + p)].text(1, 1, static_cast<int>(mark.size())), mark) << p;
+      const auto from_screen = run(static_cast<std::int16_t>(p), "<dump><Esc>");
+      ASSERT_EQ(from_screen.size(), 1u);
+      EXPECT_EQ(from_screen[0].text(1, 1, static_cast<int>(mark.size())), mark) << p;
+    }
+    EXPECT_EQ(dumps[static_cast<std::size_t>(pages)].row(1), dumps[static_cast<std::size_t>(pages - 1)].row(1));
   }
 }
 
