@@ -78,26 +78,34 @@ TEST(ModuleFrameRun, ALinkedConfQtaStaysALinkToTheUpdatedFile) {
 // Settings that cannot be saved at all (a directory the program may not
 // write in) are not lost without a word: the user is told before the end.
 TEST(ModuleFrameRun, SettingsThatCannotBeSavedAreReported) {
-  TempDir dir;
-  const std::string locked = dir.file("locked");
-  std::filesystem::create_directory(locked);
-  ::chmod(locked.c_str(), 0555);
-  // Root writes anywhere but in an immutable directory, where it can make one.
-  const bool immutable = ::access(locked.c_str(), W_OK) == 0 &&
-                         std::system(("chattr +i " + locked + " 2>/dev/null").c_str()) == 0;
-  const bool writable = ::access((locked + "/.").c_str(), W_OK) == 0 &&
-                        std::system(("touch " + locked + "/probe 2>/dev/null").c_str()) == 0;
-  if (writable) {
+  struct Case {
+    const char* program;
+    const char* argument;
+    const char* message;
+  };
+  for (const Case c : {Case{"qta_frame_probe", " 8", " Settings could not be saved - conf_qta: no permission"},
+                       Case{"qta", "", "Settings could not be saved - conf_qta: no permission"}}) {
+    TempDir dir;
+    const std::string locked = dir.file("locked");
+    std::filesystem::create_directory(locked);
+    ::chmod(locked.c_str(), 0555);
+    // Root writes anywhere but in an immutable directory, where it can make one.
+    const bool immutable = ::access(locked.c_str(), W_OK) == 0 &&
+                           std::system(("chattr +i " + locked + " 2>/dev/null").c_str()) == 0;
+    const bool writable = ::access((locked + "/.").c_str(), W_OK) == 0 &&
+                          std::system(("touch " + locked + "/probe 2>/dev/null").c_str()) == 0;
+    if (writable) {
+      if (immutable) std::system(("chattr -i " + locked).c_str());
+      GTEST_SKIP() << "no directory here is closed to this user";
+    }
+    const std::string in_locked = "cd locked && exec " + test::built_program(c.program) + c.argument;
+    RunResult r = test::run_headless("/bin/sh", {"-c", in_locked}, dir, "<Esc><dump> ");
     if (immutable) std::system(("chattr -i " + locked).c_str());
-    GTEST_SKIP() << "no directory here is closed to this user";
+    ::chmod(locked.c_str(), 0755);
+    EXPECT_EQ(r.exit_code, std::string(c.program) == "qta" ? 0 : 211) << c.program << r.error_output;
+    EXPECT_NE(test::find_dump(r, c.message), nullptr) << c.program;
+    EXPECT_FALSE(std::filesystem::exists(locked + "/conf_qta")) << c.program;
   }
-  const std::string in_locked = "cd locked && exec " + test::built_program("qta_frame_probe") + " 8";
-  RunResult r = test::run_headless("/bin/sh", {"-c", in_locked}, dir, "<Esc><dump> ");
-  if (immutable) std::system(("chattr -i " + locked).c_str());
-  ::chmod(locked.c_str(), 0755);
-  EXPECT_EQ(r.exit_code, 211) << r.error_output;
-  EXPECT_NE(test::find_dump(r, " Settings could not be saved - conf_qta: no permission"), nullptr);
-  EXPECT_FALSE(std::filesystem::exists(locked + "/conf_qta"));
 }
 
 TEST(ModuleFrameRun, KeepScreenLeavesTheLastScreenAndWritesZero) {
