@@ -339,7 +339,9 @@ int load_series() {
   report_series_header();
   LoadReport report;
   if (r.cases_read < cases) report.add(12, 20, case_count_line(r.cases_read, " cases read    "));
-  if (n < cases) report.add(12, 20, case_count_line(n, " cases accepted"));
+  // A load refused for too few values still says how many it kept, so the
+  // key prompt that follows is not left without its reason.
+  if (n < cases || n < 3) report.add(12, 20, case_count_line(n, " cases accepted"));
   if (r.replaced_x > 0) report.add(13, 49, replaced_line(r.replaced_x, 'X'));
   if (y_variable && r.replaced_y > 0) report.add(13, 49, replaced_line(r.replaced_y, 'Y'));
   report.show();

@@ -1,6 +1,7 @@
 // Reading and writing conf_qta.
 //
-// The file is written to "conf_qta.new" and renamed over "conf_qta", so that a
+// The file is written under a temporary name and put in place of "conf_qta"
+// (of the file it links to, when it is a link) only when whole, so that a
 // failed write leaves the previous file whole for the main menu.
 #include "shell/startup/conf_exchange.h"
 
@@ -28,7 +29,6 @@ namespace qta {
 namespace {
 
 constexpr char kExchangeName[] = "conf_qta";
-constexpr char kExchangeTempName[] = "conf_qta.new";
 
 // Value of each settings word when it cannot be read (D6: the no-file value).
 constexpr std::array<std::int16_t, 14> kNoFileWords{1, 1, 1, 2, 0, 1, 0, 0, 0, 0, 555, 25 | 25 << 8, 0, 0};
@@ -369,7 +369,7 @@ int read_exchange_file() {
   return 0;
 }
 
-void write_exchange_file() {
+int write_exchange_file() {
   SharedSettings& s = shared_settings();
   const KeyboardMacroState& m = keyboard_macro_state();
   std::int16_t& macro_flags = s.word(kMacroFlags);
@@ -378,10 +378,11 @@ void write_exchange_file() {
   else if (m.playing) macro_flags = 1;
 
   io_error_word() = 0;
-  create_unit(kExchangeUnit, UnitName(kExchangeTempName), true);
+  replace_on_next_create(kExchangeUnit);
+  create_unit(kExchangeUnit, UnitName(kExchangeName));
   if (unit_table().handle_of(kExchangeUnit) == kClosedHandle) {
     io_error_word() = 0;
-    return;
+    return 1;
   }
   const PathSettings& p = path_settings();
   const bool bdm = is_bdm_module();
@@ -437,14 +438,10 @@ void write_exchange_file() {
     std::copy_n(m.macro_file_name.bytes.begin(), 40, name.bytes.begin());
     failed = write_file_position_line(9, name) != 0;
   }
+  if (!failed) failed = commit_unit(kExchangeUnit) != 0;
   close_unit(kExchangeUnit);
-  if (failed) {
-    delete_file(kExchangeTempName);
-    io_error_word() = 0;
-    return;
-  }
-  replace_file(kExchangeTempName, kExchangeName);
   io_error_word() = 0;
+  return failed ? 1 : 0;
 }
 
 }  // namespace qta
