@@ -146,6 +146,32 @@ TEST(PanelReportOutputRun, DiskLeftWithoutAReportIsOffAtTheNextStart) {
   }
 }
 
+// A disk report, then F4 cycled on to the printer and the program left before
+// printing: conf_qta holds the printer with the report's name on its line. The
+// next start prints to the printer, never over the report.
+TEST(PanelReportOutputRun, PrinterChosenAfterADiskReportLeavesTheReportAlone) {
+  const PanelCase& c = panel_cases()[1];
+  ASSERT_EQ(std::string(c.program), "qta_reg");
+  TempDir dir;
+  dir.write(c.data, test::example_bytes(c.data));
+  use_short_style(dir, c.program);
+  expect_report_asked_and_written(dir, c);
+  const std::string report = dir.read("rep.d");
+
+  const RunResult second = run_program(c.program, dir, "<F4><dump><Esc>");
+  EXPECT_EQ(second.exit_code, 211) << second.error_output;
+  ASSERT_FALSE(second.dumps.empty());
+  EXPECT_TRUE(second.dumps[0].contains("F4 - printer:    ON"));
+  EXPECT_EQ(test::conf_field(dir.read("conf_qta"), 5, 6, 10), "3");
+
+  const RunResult third = run_program(c.program, dir, "<F1>LONGLEY.QTA<Enter>v1-7<Enter><Enter><Enter>v7<Enter>1-6<Enter><Enter><Esc><Esc><Esc><Esc>");
+  EXPECT_EQ(third.exit_code, 211) << third.error_output;
+  EXPECT_EQ(dir.read("rep.d"), report);
+  ASSERT_TRUE(dir.exists("qta.prn"));
+  EXPECT_NE(dir.read("qta.prn").find("Intercept:   -3482.258635"), std::string::npos);
+  if (::testing::Test::HasFailure()) print_dumps(third);
+}
+
 // The same two starts from the main menu, which keeps conf_qta between them.
 TEST(PanelReportOutputRun, DiskLeftWithoutAReportIsOffWhenStartedFromTheMenu) {
   TempDir dir;
