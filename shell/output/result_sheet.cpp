@@ -84,6 +84,7 @@ int view_in_scrollsheet(ResultSheet& sheet) {
   t.column_formats = sheet.column_formats;
   t.heading_1 = sheet.heading_1;
   t.heading_2 = sheet.heading_2;
+  t.graph_names = sheet.graph_names;
   t.row_labels = sheet.row_labels;
   t.title = sheet.title;
   t.label_heading_first = sheet.label_heading_first;
@@ -113,6 +114,29 @@ double ResultSheet::value(int row, int column) const {
                          static_cast<std::size_t>(row - 1);
   if (eight_byte) return at < values8.size() ? values8[at] : special_value8(-1);
   return at < values4.size() ? widen_real4(values4[at]) : special_value8(-1);
+}
+
+void ResultSheet::size4(int ld_rows, int column_count, float fill) {
+  ld = std::max(ld_rows, 1);
+  columns = column_count;
+  values4.assign(static_cast<std::size_t>(ld) * static_cast<std::size_t>(std::max(column_count, 1)), fill);
+}
+
+float& ResultSheet::at4(int row, int column) {
+  return values4.at(static_cast<std::size_t>(ld) * static_cast<std::size_t>(column - 1) +
+                    static_cast<std::size_t>(row - 1));
+}
+
+float ResultSheet::at4(int row, int column) const {
+  return values4.at(static_cast<std::size_t>(ld) * static_cast<std::size_t>(column - 1) +
+                    static_cast<std::size_t>(row - 1));
+}
+
+std::string& ResultSheet::text_at(int row, int column) {
+  const std::size_t n = static_cast<std::size_t>(ld) * static_cast<std::size_t>(std::max(columns, 1));
+  if (cell_texts.size() < n) cell_texts.resize(n, std::string(static_cast<std::size_t>(cell_length), ' '));
+  return cell_texts.at(static_cast<std::size_t>(ld) * static_cast<std::size_t>(column - 1) +
+                       static_cast<std::size_t>(row - 1));
 }
 
 std::function<int(ResultSheet&)>& result_sheet_viewer() {
