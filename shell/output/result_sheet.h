@@ -40,6 +40,7 @@ struct ResultSheet {
   int title_width = 0;
   std::string label_heading_first;      // plain form: the first label-heading text
   std::string label_heading;            // plain form: the third label-heading text
+  std::int16_t label_heading_line = 1;  // plain form: the label heading shown (0 none, 1 the texts above)
   int label_width = 10;
   int column_width = 10;
   int visible_rows = 16;                // framed form; the plain form shows 16
