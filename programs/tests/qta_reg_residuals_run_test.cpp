@@ -216,6 +216,51 @@ TEST(QtaRegResiduals, ScoresFileInFourAndEightBytes) {
   }
 }
 
+// The variables to keep are chosen in the shell's list box over the input
+// file's variables: its refusals, '*' for all, and the file they make.
+TEST(QtaRegResiduals, ScoresVariablesFromTheListBox) {
+  TempDir dir;
+  dir.write("s.qta", test::raw_file_bytes(line_fixture()));
+  RunResult r = run_program_with_graphs("qta_reg", dir, kToResiduals + "5sc.qta<Enter><Enter><dump>4<Enter><dump><Del>0<Enter><dump><Del>"
+                                                                       "x<Enter><dump><Del>*<Enter><dump><Enter><Esc><dump><Enter><dump><Esc><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 7u);
+  const test::ScreenDump& box = r.dumps[0];
+  EXPECT_EQ(box.text(21, 3, 14), " VAR. LIST: ");
+  EXPECT_EQ(box.text(21, 60, 75), "F10 - var.names ");
+  EXPECT_EQ(box.text(23, 3, 64), " Enter variables to be saved with predicted/residual   scores ");
+  // The variable window above the box lists the input file's names.
+  EXPECT_NE(box.row(19).find("1-X"), std::string::npos) << box.row(19);
+  EXPECT_NE(box.row(19).find("3-Y"), std::string::npos) << box.row(19);
+  const struct {
+    std::size_t dump;
+    std::string message;
+  } refusals[] = {{1, " TOO LARGE "}, {2, " TOO SMALL "}, {3, " CHARACTER "}};
+  for (const auto& c : refusals) EXPECT_EQ(r.dumps[c.dump].text(24, 69, 79), c.message) << c.dump;
+  EXPECT_EQ(r.dumps[4].text(22, 2, 4), "1-3");
+  EXPECT_TRUE(r.dumps[5].contains("Predicted/residual scores saved in file: sc.qta"));
+  // Back on the screen, the menu stands whole again under the box's rows.
+  EXPECT_EQ(r.dumps[6].text(21, 4, 25), "c - plots of predicted");
+  const test::ParsedDataFile p = test::parse_data_file(dir.read("sc.qta"));
+  EXPECT_EQ(p.variables, 11);
+  ASSERT_GE(p.section.size(), 3u);
+  EXPECT_EQ(p.section[2].substr(0, 32), "X       Z       Y       PREDICTD");
+  if (::testing::Test::HasFailure()) print_dumps(r);
+}
+
+// Escape in the list box writes nothing.
+TEST(QtaRegResiduals, ScoresListBoxEscapeWritesNothing) {
+  TempDir dir;
+  dir.write("s.qta", test::raw_file_bytes(line_fixture()));
+  RunResult r = run_program_with_graphs("qta_reg", dir, kToResiduals + "5sc.qta<Enter><Enter>1<Esc><dump><Esc><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_FALSE(r.dumps.empty());
+  EXPECT_TRUE(r.dumps[0].contains("Residual Analysis"));
+  EXPECT_FALSE(r.dumps[0].contains("VAR. LIST"));
+  EXPECT_FALSE(dir.exists("sc.qta"));
+  if (::testing::Test::HasFailure()) print_dumps(r);
+}
+
 // The open input file is never replaced by the scores.
 TEST(QtaRegResiduals, ScoresRefuseTheInputFile) {
   TempDir dir;
