@@ -85,6 +85,44 @@ TEST(QtaRegResiduals, ScreenAndItsWaysOut) {
   if (::testing::Test::HasFailure()) print_dumps(r);
 }
 
+// The menu's keys: arrows move over the grid past its empty places and stop
+// at its edges, a hot key (either case) runs its item, Space the current
+// one. The current item is a bar of one blank, its text and a blank.
+TEST(QtaRegResiduals, MenuKeysAndHighlight) {
+  TempDir dir;
+  dir.write("s.qta", test::raw_file_bytes(line_fixture()));
+  RunResult r = run_program_with_graphs("qta_reg", dir, kToResiduals + "<dump><Down><Down><Down><Down><Down><dump><Right><dump>"
+                                                                       "<Down><Down><Down><dump> <dump><Esc>B<dump><Esc><dump>"
+                                                                       "<Up><Left><Left><dump><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 8u);
+  const int bar = r.dumps[0].attribute(22, 64);  // " <cr>-continue " stands in the field colour
+  const int normal = r.dumps[0].attribute(13, 3);
+  ASSERT_NE(bar, normal);
+  const struct {
+    std::size_t dump;
+    int row, column;
+    std::string text;
+  } current[] = {{0, 12, 3, " 1 - descriptive stats   "},  {1, 19, 3, " a - plots of residuals  "},
+                 {2, 19, 27, " j - plot of observed     "}, {3, 21, 27, " l - plots of residuals   "},
+                 {6, 20, 3, " b - plots of outliers   "},  {7, 19, 3, " a - plots of residuals  "}};
+  for (const auto& c : current) {
+    SCOPED_TRACE(c.dump);
+    const int last = c.column + cells(c.text) - 1;
+    EXPECT_EQ(r.dumps[c.dump].text(c.row, c.column, last), c.text);
+    // The next column's items start on the bar's last blank.
+    for (int column = c.column; column < last; ++column) EXPECT_EQ(r.dumps[c.dump].attribute(c.row, column), bar) << column;
+  }
+  // Other items: the hot key in the prompt colour, the rest as normal text.
+  EXPECT_NE(r.dumps[1].attribute(12, 4), bar);
+  EXPECT_NE(r.dumps[1].attribute(12, 4), normal);
+  EXPECT_EQ(r.dumps[1].attribute(12, 5), normal);
+  EXPECT_EQ(r.dumps[1].attribute(12, 3), normal);
+  EXPECT_TRUE(r.dumps[4].contains("Select residual for plot"));
+  EXPECT_TRUE(r.dumps[5].contains("Select outlier statistic:"));
+  if (::testing::Test::HasFailure()) print_dumps(r);
+}
+
 TEST(QtaRegResiduals, TableWithSummaryRowsAndDurbinWatson) {
   TempDir dir;
   dir.write("s.qta", test::raw_file_bytes(line_fixture()));
