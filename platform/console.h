@@ -29,6 +29,10 @@ class Console {
   virtual PcKey wait_key() = 0;
   // The next key without taking it, or key::kNone.
   virtual PcKey peek_key() = 0;
+  // Blocks until input comes (a key or a mouse event, taken in), the screen
+  // is resized or a signal arrives; shows the screen first. For a loop that
+  // watches keys and the mouse together. Headless: returns at once.
+  virtual void wait_input() {}
   // BIOS shift-state byte (only the software Scroll Lock bit is kept).
   virtual std::uint8_t shift_state() = 0;
   virtual void beep() = 0;

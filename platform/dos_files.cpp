@@ -46,6 +46,8 @@ struct OpenFile {
   bool stream = false;   // the printer: positions are ignored
   FILE* pipe = nullptr;  // printer piped into a command
   std::string host;
+  std::string name;            // as the program named it, for failure messages
+  std::string replace_target;  // host file this one replaces once committed
   dev_t device = 0;      // identity of the file, so that a write through one
   ino_t inode = 0;       // handle drops the blocks of every handle on it
   ReadBlock block;
@@ -54,6 +56,11 @@ struct OpenFile {
 std::array<OpenFile, kMaxHandles>& table() {
   static std::array<OpenFile, kMaxHandles> t;
   return t;
+}
+
+HostWrite& host_write() {
+  static HostWrite write = ::pwrite;
+  return write;
 }
 
 CriticalErrorHook& critical_hook() {
@@ -133,6 +140,8 @@ DosHandle open_mapped(std::string_view path, bool create, bool no_follow) {
   if (hp.kind == HostPath::Kind::kPrinter) return open_printer();
   OpenFile f;
   f.host = hp.path;
+  f.name = std::string(path);
+  if (create) last_write_failure() = WriteFailure{};
   for (;;) {
     if (create) {
       f.fd = ::open(hp.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | (no_follow ? O_NOFOLLOW : 0), 0666);
@@ -146,6 +155,7 @@ DosHandle open_mapped(std::string_view path, bool create, bool no_follow) {
     if (f.fd >= 0) break;
     if (errno == EINTR) continue;
     if (errno == EIO && retry_after_device_error(hp.path)) continue;
+    if (create) note_write_failure(path, errno);
     fail(dos_error_from_errno(errno, hp.parent_missing));
     return kClosedHandle;
   }
@@ -172,6 +182,7 @@ DosHandle open_mapped(std::string_view path, bool create, bool no_follow) {
 }  // namespace
 
 void set_critical_error_hook(CriticalErrorHook hook) { critical_hook() = hook; }
+void set_host_write(HostWrite write) { host_write() = write ? write : ::pwrite; }
 
 DosHandle open_file_rw(std::string_view path) { return open_mapped(path, false, false); }
 DosHandle create_file(std::string_view path, bool no_follow) { return open_mapped(path, true, no_follow); }
@@ -227,14 +238,89 @@ void rename_file(std::string_view old_path, std::string_view new_path) {
   fail(dos_error_from_errno(err, to.parent_missing));
 }
 
-void replace_file(std::string_view new_path, std::string_view old_path) {
-  HostPath from = host_path(new_path);
-  HostPath to = host_path(old_path);
-  if (from.kind != HostPath::Kind::kFile || to.kind != HostPath::Kind::kFile) {
-    fail(kDosAccessDenied);
-    return;
+namespace {
+
+// The file a chain of symbolic links ends at (the path itself when it is no
+// link); a link that leads nowhere ends at the name it gives.
+std::string link_target(std::string path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::array<char, 4096> text{};
+    const ssize_t n = ::readlink(path.c_str(), text.data(), text.size() - 1);
+    if (n <= 0) return path;
+    std::string to(text.data(), static_cast<std::size_t>(n));
+    const std::size_t slash = path.find_last_of('/');
+    if (to[0] != '/' && slash != std::string::npos) to = path.substr(0, slash + 1) + to;
+    path = std::move(to);
   }
-  if (::rename(from.path.c_str(), to.path.c_str()) != 0) fail(dos_error_from_errno(errno, to.parent_missing));
+  return path;
+}
+
+}  // namespace
+
+DosHandle create_replacement_file(std::string_view path) {
+  HostPath hp = host_path(path);
+  if (hp.kind != HostPath::Kind::kFile) return open_mapped(path, true, false);
+  last_write_failure() = WriteFailure{};
+  OpenFile f;
+  f.name = std::string(path);
+  f.replace_target = link_target(hp.path);
+  f.host = f.replace_target + ".$$$";
+  struct stat st;
+  if (::stat(f.replace_target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    note_write_failure(path, EISDIR);
+    fail(kDosAccessDenied);
+    return kClosedHandle;
+  }
+  // A temporary file a killed run left goes; whatever stands under its name
+  // is removed, never followed.
+  if (::lstat(f.host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(f.host.c_str());
+  do {
+    f.fd = ::open(f.host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  } while (f.fd < 0 && errno == EINTR);
+  if (f.fd < 0) {
+    note_write_failure(path, errno);
+    fail(dos_error_from_errno(errno, hp.parent_missing));
+    return kClosedHandle;
+  }
+  // The new file keeps the permissions of the one it replaces.
+  if (::stat(f.replace_target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(f.fd, st.st_mode & 07777);
+  if (::fstat(f.fd, &st) == 0) {
+    f.device = st.st_dev;
+    f.inode = st.st_ino;
+  }
+  DosHandle h = store(f);
+  if (h == kClosedHandle) {
+    ::close(f.fd);
+    ::unlink(f.host.c_str());
+    fail(kDosTooManyFiles);
+  }
+  return h;
+}
+
+int commit_replacement_file(DosHandle handle) {
+  OpenFile* f = lookup(handle);
+  if (!f) {
+    fail(kDosInvalidHandle);
+    return -1;
+  }
+  if (f->replace_target.empty()) {
+    close_file(handle);
+    return 0;
+  }
+  // On disk before it is named: a crash then leaves the old file or the new.
+  int err = ::fsync(f->fd) == 0 || errno == EINVAL ? 0 : errno;
+  if (::close(f->fd) != 0 && err == 0 && errno != EINTR) err = errno;
+  if (err == 0 && ::rename(f->host.c_str(), f->replace_target.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(f->host.c_str());
+    note_write_failure(f->name, err);
+  }
+  *f = OpenFile{};
+  if (err == 0) return 0;
+  fail(err == ENOSPC ? kDosWriteFault : dos_error_from_errno(err));
+  return -1;
 }
 
 void close_file(DosHandle handle) {
@@ -245,6 +331,8 @@ void close_file(DosHandle handle) {
   }
   if (f->pipe) ::pclose(f->pipe);
   else ::close(f->fd);
+  // A replacement closed without being put in place was not written whole.
+  if (!f->replace_target.empty()) ::unlink(f->host.c_str());
   *f = OpenFile{};
 }
 
@@ -278,13 +366,21 @@ std::int32_t read_direct(OpenFile& f, std::uint64_t position, std::span<std::byt
 // each one meets its own error as it would without a block).
 bool fill_block(OpenFile& f, std::uint64_t position) {
   ReadBlock& b = f.block;
-  b.bytes.resize(b.size);
   b.start = position / b.size * b.size;
   b.held = 0;
   b.filled = false;
   b.failed = false;
-  while (b.held < b.size) {
-    ssize_t n = ::pread(f.fd, b.bytes.data() + b.held, b.size - b.held, static_cast<off_t>(b.start + b.held));
+  // A block past the file's end holds nothing: a small file (a header, a
+  // settings file) takes no more memory than its bytes.
+  std::uint64_t room = b.size;
+  struct stat st;
+  if (::fstat(f.fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    room = std::min<std::uint64_t>(room, size > b.start ? size - b.start : 0);
+  }
+  if (b.bytes.size() < room) b.bytes.resize(room);
+  while (b.held < room) {
+    ssize_t n = ::pread(f.fd, b.bytes.data() + b.held, room - b.held, static_cast<off_t>(b.start + b.held));
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -367,6 +463,7 @@ std::int32_t write_file_at(DosHandle handle, std::uint32_t position, std::span<c
     return -1;
   }
   if (f->read_only) {
+    note_write_failure(f->name, EACCES);
     fail(kDosAccessDenied);
     return -1;
   }
@@ -375,6 +472,7 @@ std::int32_t write_file_at(DosHandle handle, std::uint32_t position, std::span<c
     if (f->stream) return 0;
     // DOS: a write of 0 bytes sets the file's length to the position.
     if (::ftruncate(f->fd, static_cast<off_t>(position)) != 0) {
+      note_write_failure(f->name, errno);
       fail(dos_error_from_errno(errno));
       return -1;
     }
@@ -383,18 +481,20 @@ std::int32_t write_file_at(DosHandle handle, std::uint32_t position, std::span<c
   std::size_t done = 0;
   while (done < buffer.size()) {
     ssize_t n = f->stream ? ::write(f->fd, buffer.data() + done, buffer.size() - done)
-                          : ::pwrite(f->fd, buffer.data() + done, buffer.size() - done,
+                          : host_write()(f->fd, buffer.data() + done, buffer.size() - done,
                                      static_cast<off_t>(position) + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == ENOSPC || errno == EFBIG) break;  // disk full: a short write
       if (errno == EIO && retry_after_device_error(f->host)) continue;
+      note_write_failure(f->name, errno);
       fail(errno == EIO ? kDosWriteFault : dos_error_from_errno(errno));
       return -1;
     }
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
+  if (done < buffer.size()) note_write_failure(f->name, 0);
   if (f->pipe) std::fflush(f->pipe);
   return static_cast<std::int32_t>(done);
 }
@@ -413,6 +513,7 @@ int reserve_file_bytes(DosHandle handle, std::uint32_t bytes) {
     rc = ::pwrite(f->fd, &b, 1, static_cast<off_t>(bytes) - 1) == 1 ? 0 : errno;
   }
   if (rc != 0) {
+    note_write_failure(f->name, rc);
     fail(rc == ENOSPC ? kDosWriteFault : dos_error_from_errno(rc));
     return -1;
   }

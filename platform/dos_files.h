@@ -7,6 +7,8 @@
 // "|command"; unset, it appends to "qta.prn" in the current directory.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -32,8 +34,17 @@ DosHandle create_file(std::string_view path, bool no_follow = false);
 void delete_file(std::string_view path);
 // Refuses an existing target (error 5), as DOS does.
 void rename_file(std::string_view old_path, std::string_view new_path);
-// Puts a new file in place of an old one in one step (the old one may exist).
-void replace_file(std::string_view new_path, std::string_view old_path);
+// A file written in place of another: created under a temporary name (the
+// target's name and ".$$$") beside the file `path` names, or beside the file
+// a symbolic link there names, so that the link stays a link. A temporary
+// file a killed run left is removed first. The old file stands until
+// commit_replacement_file puts the new one in its place; close_file removes
+// the temporary. A name that is no file (the printer) is created plainly.
+DosHandle create_replacement_file(std::string_view path);
+// Closes the handle and puts its file in place of the target: 0, or -1 with
+// the temporary removed, the old file as it was and the error word set. For
+// a plain handle the same as close_file.
+int commit_replacement_file(DosHandle handle);
 void close_file(DosHandle handle);
 // Bytes transferred, or -1 on failure (error word set). With a read buffer
 // the bytes are the same; only the number of host reads differs.
@@ -63,6 +74,11 @@ std::string_view handle_host_path(DosHandle handle);
 // returns 1 to retry the call or 3 to fail it.
 using CriticalErrorHook = int (*)(int drive, std::string_view device, int code);
 void set_critical_error_hook(CriticalErrorHook hook);
+
+// The host's positioned write of files (pwrite): tests put in one that
+// fails part way, as a disk that fills up. nullptr puts pwrite back.
+using HostWrite = ssize_t (*)(int fd, const void* data, std::size_t bytes, off_t position);
+void set_host_write(HostWrite write);
 
 // Closes every handle (used at exit and by tests).
 void close_all_files();

@@ -32,6 +32,12 @@ PcKey peek_keyboard_key() {
   return k;
 }
 
+void wait_keyboard_input() {
+  service_signals();
+  if (signalled_break_pending()) return;
+  console().wait_input();
+}
+
 std::uint8_t get_shift_state() { return console().shift_state(); }
 
 std::uint8_t test_bit(std::uint8_t byte, int bit) { return static_cast<std::uint8_t>(byte & (1u << bit)); }

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/console.h"
+#include "platform/input_wait.h"
 
 namespace qta {
 namespace {
@@ -24,9 +25,13 @@ extern "C" void on_sigint(int) {
   // As the break-key handler: set the flag word, queue the Ctrl+Break key.
   if (g_break_flag) *g_break_flag = 1;
   g_signalled_breaks = g_signalled_breaks + 1;
+  wake_input_wait();
 }
 
-extern "C" void on_terminate(int) { g_terminate_requested = 1; }
+extern "C" void on_terminate(int) {
+  g_terminate_requested = 1;
+  wake_input_wait();
+}
 
 }  // namespace
 
@@ -35,6 +40,7 @@ void set_break_state(std::int16_t state) { g_break_state = state; }
 
 void install_break_handlers(std::int16_t* flag) {
   g_break_flag = flag;
+  prepare_input_wait();
   struct sigaction sa {};
   sa.sa_handler = on_sigint;
   sigemptyset(&sa.sa_mask);
@@ -66,6 +72,7 @@ bool take_signalled_break() {
 void set_terminate_request_handler(void (*handler)()) { g_terminate_handler = handler; }
 
 void install_termination_signals() {
+  prepare_input_wait();
   struct sigaction sa {};
   sa.sa_handler = on_terminate;
   sigemptyset(&sa.sa_mask);

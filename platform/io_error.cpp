@@ -2,12 +2,45 @@
 #include "platform/io_error.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace qta {
 
 std::int16_t& io_error_word() {
   static std::int16_t word = 0;
   return word;
+}
+
+WriteFailure& last_write_failure() {
+  static WriteFailure failure;
+  return failure;
+}
+
+void note_write_failure(std::string_view file, int error_number) {
+  WriteFailure& f = last_write_failure();
+  while (!file.empty() && (file.back() == ' ' || file.back() == '\0')) file.remove_suffix(1);
+  f.file = std::string(file);
+  f.error_number = error_number;
+  switch (error_number) {
+    case 0:
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT: f.cause = WriteFailureCause::kDiskFull; break;
+    case EACCES:
+    case EPERM:
+    case EROFS: f.cause = WriteFailureCause::kNoPermission; break;
+    default: f.cause = WriteFailureCause::kOther; break;
+  }
+}
+
+std::string take_write_failure_text() {
+  WriteFailure f = last_write_failure();
+  last_write_failure() = WriteFailure{};
+  if (f.cause == WriteFailureCause::kNone) return {};
+  const std::string why = f.cause == WriteFailureCause::kDiskFull       ? "disk full"
+                          : f.cause == WriteFailureCause::kNoPermission ? "no permission"
+                                                                        : std::strerror(f.error_number);
+  return f.file.empty() ? why : f.file + ": " + why;
 }
 
 std::int16_t dos_error_from_errno(int err, bool missing_parent) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace qta {
 
@@ -23,6 +25,21 @@ constexpr std::int16_t kDosWriteFault = 29;
 constexpr std::int16_t kDosReadFault = 30;
 constexpr std::int16_t kDosGeneralFailure = 31;
 constexpr std::int16_t kDosFileExists = 80;
+
+// Why the last write or create of a file failed, beside the DOS word (which
+// says too little: a full disk is a short write with no error at all), and
+// the file's name as the program knows it: the file being replaced, not its
+// temporary file. Creating a file clears it; showing it takes it.
+enum class WriteFailureCause : std::uint8_t { kNone, kDiskFull, kNoPermission, kOther };
+struct WriteFailure {
+  WriteFailureCause cause = WriteFailureCause::kNone;
+  int error_number = 0;  // errno for kOther
+  std::string file;
+};
+WriteFailure& last_write_failure();
+void note_write_failure(std::string_view file, int error_number);  // 0: a short write, the disk full
+// "NAME: disk full" (or the cause), "" when none is recorded; clears the record.
+std::string take_write_failure_text();
 
 // The DOS code for an errno value; `missing_parent` tells ENOENT on a path
 // whose directory is missing (3) from a missing file (2).

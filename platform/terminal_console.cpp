@@ -39,6 +39,7 @@ extern "C" int tputs(const char* str, int affcnt, int (*putc)(int));
 
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/input_wait.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal_attributes.h"
 #include "platform/video_memory.h"
@@ -50,7 +51,8 @@ using Clock = std::chrono::steady_clock;
 
 // Alt keys come as ESC and the key within this many milliseconds.
 constexpr int kEscapeDelayMs = 25;
-// wait_key gives up after this long without input, so signals get served.
+// The wait for a key below a child's output gives up after this long, so
+// that signals get served.
 constexpr int kWaitSliceMs = 100;
 // peek_key shows the screen at most this often.
 constexpr auto kPeekPresentInterval = std::chrono::milliseconds(50);
@@ -146,15 +148,26 @@ class TerminalConsole final : public Console {
     g_live = nullptr;
   }
 
+  // Blocks in poll until a key comes: no wake-ups while nothing happens.
+  // kNone when a signal cut the wait short.
   PcKey wait_key() override {
     if (held_) return wait_key_below_child_output();
     take_back();
     present();
-    if (pending_.empty()) pump(kWaitSliceMs);
-    if (pending_.empty()) return key::kNone;
+    if (pending_.empty()) pump(0);
+    while (pending_.empty()) {
+      if (!block_for_input()) return key::kNone;
+    }
     PcKey k = pending_.front();
     pending_.pop_front();
     return k;
+  }
+
+  void wait_input() override {
+    if (held_) return;
+    take_back();
+    present();
+    if (pending_.empty()) block_for_input();
   }
 
   PcKey peek_key() override {
@@ -308,6 +321,8 @@ class TerminalConsole final : public Console {
     ::meta(stdscr, TRUE);
     ::intrflush(stdscr, FALSE);
     ::set_escdelay(kEscapeDelayMs);
+    // The library's resize handler is in place now: a resize also ends a wait.
+    wake_input_wait_on(SIGWINCH);
 
     const char* display = std::getenv("QTA_DISPLAY");
     mono_ = display && std::strcmp(display, "mono") == 0;
@@ -577,6 +592,21 @@ class TerminalConsole final : public Console {
       // Keys typed while the too-small notice shows would act unseen.
       else if (d.kind == DecodedKey::Kind::kKey && !notice_shown_) pending_.push_back(d.key);
     }
+  }
+
+  // Blocks until input, a resize or a signal, and takes in what came:
+  // false after a signal (the caller serves it) or a hang-up.
+  bool block_for_input() {
+    const InputWait w = wait_for_input(STDIN_FILENO);
+    if (w == InputWait::kHangup) {
+      // A terminal that has gone ends the program as a hang-up does; never
+      // spin on it while that signal is on its way.
+      ::raise(SIGHUP);
+      std::this_thread::sleep_for(std::chrono::milliseconds(kWaitSliceMs));
+      return false;
+    }
+    pump(0);  // a resize comes in as a key code of the library
+    return w == InputWait::kInput;
   }
 
   // A terminal that has gone ends the program as a hang-up does.

@@ -1,7 +1,9 @@
 // Virtual video memory, direct output and the virtual hardware cursor.
 #include "platform/video_memory.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace qta {
 namespace {
@@ -76,8 +78,26 @@ void put_text(int count, std::string_view text) {
 }
 
 void fill_cells(int count, char character, std::uint8_t attribute) {
-  std::int32_t p = video().output.output_position;
-  for (int i = 0; i < count; ++i, p += 2) store_cell(p, static_cast<std::uint8_t>(character), attribute, false);
+  // The part of the run inside video memory, in one pass: clearing screens
+  // is the commonest drawing there is.
+  std::int64_t at = video().output.output_position;
+  std::int64_t cells = count;
+  if (at < 0) {
+    const std::int64_t skipped = (1 - at) / 2;
+    at += 2 * skipped;
+    cells -= skipped;
+  }
+  cells = std::min<std::int64_t>(cells, (2 * std::int64_t{kVideoCells} - at) / 2);
+  if (cells <= 0) return;
+  std::uint8_t* run = video().cells.data() + at;
+  run[0] = static_cast<std::uint8_t>(character);
+  run[1] = attribute;
+  const auto bytes = static_cast<std::size_t>(2 * cells);
+  for (std::size_t done = 2; done < bytes;) {
+    const std::size_t n = std::min(done, bytes - done);
+    std::memcpy(run + done, run, n);
+    done += n;
+  }
 }
 
 void fill_chars_keep_colour(int count, char character) {

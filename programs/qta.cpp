@@ -12,6 +12,7 @@
 #include "platform/dos_keyboard.h"
 #include "platform/dos_system.h"
 #include "platform/host_path.h"
+#include "platform/io_error.h"
 #include "platform/video_memory.h"
 #include "shell/core/units.h"
 #include "shell/core/report_state.h"
@@ -100,6 +101,17 @@ void read_settings() {
   if (shared_settings().word(kOutputDestination) == 3) report_file_name() = FixedText<42>("prn");
 }
 
+// Writes conf_qta; where it cannot be written the menu says so and waits for
+// a key, since the program started next (or the next session) would run on
+// the old settings.
+void save_settings(int current) {
+  if (write_exchange_file() == 0) return;
+  const std::string detail = take_write_failure_text();
+  draw_menu(current, "Settings could not be saved - " + (detail.empty() ? std::string("conf_qta") : detail) +
+                         "  (a key goes on)");
+  wait_keyboard_key();
+}
+
 }  // namespace
 
 int main() {
@@ -122,13 +134,13 @@ int main() {
       status = std::string(p.name) + " is not available in this installation";
       continue;
     }
-    write_exchange_file();
+    save_settings(current);
     for (int unit = 1; unit <= 9; ++unit) close_unit(unit);
     const int rc = spawn_and_wait(p.path, {});
     read_settings();
     status = end_text(p, rc, shared_settings().word(kNextActionCode));
   }
-  write_exchange_file();
+  save_settings(current);
   set_output_position(1, 1);
   fill_cells(kScreenColumns * screen_rows(), ' ', 0x07);
   set_cursor_position(1, 1);

@@ -6,12 +6,11 @@
 #include <cstring>
 
 #include "modules/nonlinear/case_store.h"
-#include "modules/nonlinear/estimation_screen.h"
+#include "modules/nonlinear/estimation_records.h"
 #include "modules/nonlinear/fit_summary.h"
 #include "modules/nonlinear/nonlinear_fields.h"
 #include "modules/nonlinear/nonlinear_main.h"
 #include "modules/nonlinear/nonlinear_model.h"
-#include "modules/nonlinear/result_sheets.h"
 #include "modules/nonlinear/results_screen.h"
 #include "modules/nonlinear/saved_scores.h"
 #include "platform/dos_files.h"
@@ -20,6 +19,7 @@
 #include "shell/data/value_of_case.h"
 #include "shell/core/units.h"
 #include "shell/output/module_utilities.h"
+#include "shell/output/result_sheet.h"
 #include "shell/core/number_special.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/progress_bar.h"
@@ -32,6 +32,7 @@ namespace qta {
 namespace {
 
 constexpr int kInputUnit = 3;
+constexpr std::size_t kScoreBlockBytes = 1 << 16;
 
 CaseRowLayout input_layout(const InputFileTables& input) {
   CaseRowLayout l;
@@ -176,10 +177,24 @@ void save_scores_and_rows() {
   progress_bar_state().bar_row = 15;
   open_progress_bar(count);
   bool failed = false;
+  // Rows go out in blocks: one host write per case would double the run.
+  std::vector<std::byte> block;
+  block.reserve(kScoreBlockBytes);
+  auto flush = [&] {
+    if (block.empty() || failed) return;
+    if (write_file_at(out, static_cast<std::uint32_t>(position), block) != static_cast<std::int32_t>(block.size())) {
+      io_error_word() = 0;
+      report_write_error();
+      failed = true;
+    }
+    position += static_cast<std::int64_t>(block.size());
+    block.clear();
+  };
+  std::vector<std::byte> row;
   for (std::int32_t c = 1; c <= count && !failed; ++c) {
     update_progress_bar(c);
     const std::int32_t number = row_case_number(c);
-    std::vector<std::byte> row;
+    row.clear();
     if (input.name_length > 0) {
       FixedText<20> name;
       read_name(input, number, name);
@@ -205,14 +220,16 @@ void save_scores_and_rows() {
     }
     put_value(row, predicted, w);
     put_value(row, residual, w);
-    if (write_file_at(out, static_cast<std::uint32_t>(position), row) != static_cast<std::int32_t>(row.size())) {
-      io_error_word() = 0;
-      report_write_error();
-      failed = true;
-    }
-    position += static_cast<std::int64_t>(row.size());
+    block.insert(block.end(), row.begin(), row.end());
+    if (block.size() >= kScoreBlockBytes) flush();
   }
+  flush();
   finish_progress_bar();
+  // The file replaces an old one only when whole; otherwise it goes.
+  if (!failed && commit_unit(kScoresUnit) != 0) {
+    report_write_error();
+    failed = true;
+  }
   close_unit(kScoresUnit);
   save_data_file_state(1);
   rewind_data_file();

@@ -137,6 +137,7 @@ std::int16_t save_scores_dialog(std::int16_t& chosen_count) {
     }
     int status = -1;
     save_data_file_state(0);
+    replace_on_next_create(kScoresUnit);
     write_scores_data_file(kScoresUnit, std::span(s.chosen).first(static_cast<std::size_t>(count)), s.input,
                            nonlinear_score_variables(), s.file_name, status,
                            nonlinear_model_settings().valid_cases);

@@ -9,6 +9,7 @@
 #include "shell/core/byte_codec.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/data_file_header.h"
+#include "shell/data/positioned_write.h"
 #include "shell/output/module_utilities.h"
 #include "shell/core/number_special.h"
 
@@ -151,6 +152,7 @@ int write_matrix_file(const UnitName& name, const FixedText<79>& header_text, st
   SectionLengths lengths{};
   static constexpr std::string_view kDescription = "correlation matrix";
   save_data_file_state(0);
+  replace_on_next_create(kMatrixSaveUnit);
   const int created = create_data_file_header(kMatrixSaveUnit, kMatrixKind, cases, n, name, kDescription,
                                               static_cast<int>(kDescription.size()), 8, sections, lengths, buffers,
                                               status);
@@ -164,7 +166,11 @@ int write_matrix_file(const UnitName& name, const FixedText<79>& header_text, st
     at += 8;
   }
   unit_table().byte_count = static_cast<std::int32_t>(data.size());
-  const int written = write_output_block(kMatrixSaveUnit, data);
+  int written = write_output_block(kMatrixSaveUnit, data);
+  if (written == 0 && commit_unit(kMatrixSaveUnit) != 0) {
+    report_write_error();
+    written = 1;
+  }
   close_unit(kMatrixSaveUnit);
   return written == 0 ? 0 : 1;
 }

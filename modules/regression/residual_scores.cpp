@@ -107,6 +107,7 @@ std::int16_t save_scores(std::vector<std::int16_t>& chosen) {
   const std::int16_t kept_variables = sh.variable_count;
   int status = -1;
   save_data_file_state(0);
+  replace_on_next_create(kScoresUnit);
   write_scores_data_file(kScoresUnit, chosen, input, regression_score_variables(), name, status,
                          regression_settings().valid_cases);
   // The pass reads the input file through its own description.

@@ -332,7 +332,8 @@ void show_durbin_watson(Pass& p) {
 }
 
 // The end of the scores file: the last block, the case count of the
-// records written, the file closed.
+// records written, the file put in place of an old one (or, after a failed
+// write, removed, the old one standing).
 bool finish_scores(Pass& p) {
   bool fine = flush_scores(p);
   if (fine) {
@@ -343,6 +344,7 @@ bool finish_scores(Pass& p) {
       fine = false;
     }
   }
+  if (fine) fine = commit_unit(kScoresUnit) == 0;
   close_unit(kScoresUnit);
   return fine;
 }

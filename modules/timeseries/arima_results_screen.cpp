@@ -330,9 +330,9 @@ int write_forecast_file(const FixedText<40>& file_name, const ArimaFit& fit, con
   }
   const int first = fit.model.first_case;
   const int last = fs.origin + static_cast<int>(t.rows.size());
-  const FixedText<40> temp = temporary_name_beside(file_name);
   int status = -1;
-  write_data_file_tables(kSavedSeriesUnit, {}, plain, vars, temp, kFilePrompt, status, last - first + 1);
+  replace_on_next_create(kSavedSeriesUnit);
+  write_data_file_tables(kSavedSeriesUnit, {}, plain, vars, file_name, kFilePrompt, status, last - first + 1);
   int failed = status != 0 ? 1 : 0;
   if (failed == 0) {
     std::vector<std::byte> records;
@@ -356,12 +356,12 @@ int write_forecast_file(const FixedText<40>& file_name, const ArimaFit& fit, con
     unit_table().byte_count = static_cast<std::int32_t>(records.size());
     failed = write_output_block(kSavedSeriesUnit, records);
   }
-  close_unit(kSavedSeriesUnit);
-  if (failed == 0) {
-    replace_file(temp.trimmed(), file_name.trimmed());
-    if (io_error_word() != 0) failed = 1;
+  // The file replaces an old one only when whole; otherwise it goes.
+  if (failed == 0 && commit_unit(kSavedSeriesUnit) != 0) {
+    report_write_error();
+    failed = 1;
   }
-  if (failed != 0) delete_file(temp.trimmed());
+  close_unit(kSavedSeriesUnit);
   io_error_word() = 0;
   data_description() = saved;
   shared_settings().case_count = before.case_count;

@@ -1,6 +1,6 @@
 // Save Series: the screen, the name rules and the two writers. Both files
-// go through the shell's header writer and block writer, under a temporary
-// name that replaces the target only when every record is on disk.
+// go through the shell's header writer and block writer, on a unit that
+// replaces the target only when every record is on disk.
 #include "modules/timeseries/save_series.h"
 
 #include <algorithm>
@@ -132,7 +132,7 @@ std::array<std::byte, kHeaderTextBytes> header_bytes(const FixedText<79>& header
 }
 
 int write_separate(std::span<const SavedSeries> series, std::span<const FixedText<8>> names, std::int32_t first_place,
-                   std::int32_t last_place, const InputFileTables& input, const UnitName& temp,
+                   std::int32_t last_place, const InputFileTables& input, const UnitName& file_name,
                    const std::array<std::byte, kHeaderTextBytes>& header) {
   const int w = input.description.value_width;
   InputFileTables plain;
@@ -152,7 +152,7 @@ int write_separate(std::span<const SavedSeries> series, std::span<const FixedTex
   }
   const std::int32_t cases = last_place - first_place + 1;
   int status = -1;
-  write_data_file_tables(kSavedSeriesUnit, {}, plain, vars, temp, kSeparateDescription, status, cases);
+  write_data_file_tables(kSavedSeriesUnit, {}, plain, vars, file_name, kSeparateDescription, status, cases);
   if (status != 0) return 1;
   BlockOutput out(kSavedSeriesUnit);
   open_progress_bar(cases);
@@ -224,7 +224,7 @@ void add32(std::vector<std::byte>& out, std::int32_t value) {
   put_i32le(out, out.size() - 4, value);
 }
 
-int write_current(const SeriesSaveChoice& choice, const InputFileTables& input, const UnitName& temp,
+int write_current(const SeriesSaveChoice& choice, const InputFileTables& input, const UnitName& file_name,
                   const std::array<std::byte, kHeaderTextBytes>& header) {
   const std::vector<SavedSeries> series = chosen_series(choice);
   const DataDescription in = input.description;
@@ -277,7 +277,7 @@ int write_current(const SeriesSaveChoice& choice, const InputFileTables& input, 
                                    .long_label_bases = bases,
                                    .value_labels = labels,
                                    .long_labels = long_labels};
-  if (create_raw_data_file_header(kSavedSeriesUnit, input.cases, v, w, temp, kCurrentDescription, sections) != 0)
+  if (create_raw_data_file_header(kSavedSeriesUnit, input.cases, v, w, file_name, kCurrentDescription, sections) != 0)
     return 1;
   const DataDescription out = d;
   if (copy_label_sections(in, out) != 0) return 1;
@@ -356,23 +356,12 @@ int check_not_input_file(const FixedText<40>& name) {
   return 1;
 }
 
-FixedText<40> temporary_name_beside(const FixedText<40>& name) {
-  std::string text = name.str();
-  const std::size_t slash = text.find_last_of("\\/:");
-  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
-  const std::size_t dot = text.find('.', base);
-  if (dot != std::string::npos) text.resize(dot);
-  if (text.size() + 4 > 40) text.resize(36);
-  text += name.trimmed().ends_with(".$$$") ? ".$$_" : ".$$$";
-  return FixedText<40>(text);
-}
-
 namespace {
 
-// Runs the writer on a temporary name beside the target and puts the file
-// in place when it is complete; the input's description is kept.
+// Runs the writer on the unit, which puts the file in place of an old one
+// when it is complete; the input's description is kept.
 template <typename Writer>
-int write_beside_and_replace(const FixedText<40>& file_name, const FixedText<79>& header, std::string_view description,
+int write_replacing(const FixedText<40>& file_name, const FixedText<79>& header, std::string_view description,
                              Writer writer) {
   const DataDescription saved = data_description();
   const SharedSettings before = shared_settings();
@@ -381,27 +370,18 @@ int write_beside_and_replace(const FixedText<40>& file_name, const FixedText<79>
     data_description() = saved;
     return 1;
   }
-  const FixedText<40> temp = temporary_name_beside(file_name);
   const std::array<std::byte, kHeaderTextBytes> text = header_bytes(header);
   int failed = 0;
   {
     SavedFileReportHeld held;
-    failed = writer(input, temp, text);
+    replace_on_next_create(kSavedSeriesUnit);
+    failed = writer(input, file_name, text);
+    if (failed == 0 && commit_unit(kSavedSeriesUnit) != 0) {
+      report_write_error();
+      failed = 1;
+    }
     close_unit(kSavedSeriesUnit);
-    if (failed == 0) {
-      replace_file(temp.trimmed(), file_name.trimmed());
-      if (io_error_word() != 0) {
-        io_error_word() = 0;
-        report_write_error();
-        failed = 1;
-      }
-    }
-    if (failed != 0) {
-      delete_file(temp.trimmed());
-      io_error_word() = 0;
-    } else {
-      held.report(description, file_name, text);
-    }
+    if (failed == 0) held.report(description, file_name, text);
   }
   data_description() = saved;
   shared_settings().case_count = before.case_count;
@@ -412,12 +392,12 @@ int write_beside_and_replace(const FixedText<40>& file_name, const FixedText<79>
 }  // namespace
 
 int write_saved_series(const SeriesSaveChoice& choice, const FixedText<40>& file_name, const FixedText<79>& header) {
-  return write_beside_and_replace(
+  return write_replacing(
       file_name, header, choice.separate ? kSeparateDescription : kCurrentDescription,
-      [&](const InputFileTables& input, const UnitName& temp, const std::array<std::byte, kHeaderTextBytes>& text) {
-        if (!choice.separate) return write_current(choice, input, temp, text);
+      [&](const InputFileTables& input, const UnitName& target, const std::array<std::byte, kHeaderTextBytes>& text) {
+        if (!choice.separate) return write_current(choice, input, target, text);
         const std::vector<SavedSeries> series = chosen_series(choice);
-        return write_separate(series, choice.names, choice.first_case, choice.last_case, input, temp, text);
+        return write_separate(series, choice.names, choice.first_case, choice.last_case, input, target, text);
       });
 }
 
@@ -425,10 +405,10 @@ int write_separate_series_file(std::span<const SeparateSeries> series, std::span
                                std::int32_t cases, const FixedText<40>& file_name, const FixedText<79>& header) {
   std::vector<SavedSeries> saved;
   for (const SeparateSeries& s : series) saved.push_back({s.values, s.first, s.last});
-  return write_beside_and_replace(
+  return write_replacing(
       file_name, header, kSeparateDescription,
-      [&](const InputFileTables& input, const UnitName& temp, const std::array<std::byte, kHeaderTextBytes>& text) {
-        return write_separate(saved, names, 1, cases, input, temp, text);
+      [&](const InputFileTables& input, const UnitName& target, const std::array<std::byte, kHeaderTextBytes>& text) {
+        return write_separate(saved, names, 1, cases, input, target, text);
       });
 }
 

@@ -64,7 +64,4 @@ int write_separate_series_file(std::span<const SeparateSeries> series, std::span
 // for an existing file: 0 chosen, 1 Escape.
 int ask_series_file_name(std::string_view prompt, FixedText<40>& name, FixedText<79>& header);
 
-// The temporary name beside the target (same directory, at most 40 characters).
-FixedText<40> temporary_name_beside(const FixedText<40>& name);
-
 }  // namespace qta

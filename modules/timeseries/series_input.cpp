@@ -16,7 +16,7 @@
 #include "shell/core/shared_settings.h"
 #include "shell/core/units.h"
 #include "shell/data/case_reader.h"
-#include "shell/data/case_value_real4.h"
+#include "shell/data/case_value.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/input_file_panel.h"
 #include "shell/data/selection_condition.h"
@@ -339,7 +339,9 @@ int load_series() {
   report_series_header();
   LoadReport report;
   if (r.cases_read < cases) report.add(12, 20, case_count_line(r.cases_read, " cases read    "));
-  if (n < cases) report.add(12, 20, case_count_line(n, " cases accepted"));
+  // A load refused for too few values still says how many it kept, so the
+  // key prompt that follows is not left without its reason.
+  if (n < cases || n < 3) report.add(12, 20, case_count_line(n, " cases accepted"));
   if (r.replaced_x > 0) report.add(13, 49, replaced_line(r.replaced_x, 'X'));
   if (y_variable && r.replaced_y > 0) report.add(13, 49, replaced_line(r.replaced_y, 'Y'));
   report.show();

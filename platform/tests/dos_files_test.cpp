@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -243,6 +245,89 @@ TEST_F(DosFilesTest, ReadOnlyFileOpensForReadingAndRefusesWrites) {
   EXPECT_EQ(read_file_at(h, 0, std::as_writable_bytes(std::span(got.data(), got.size()))), 4);
   EXPECT_EQ(write_file_at(h, 0, bytes_of("x")), -1);
   EXPECT_EQ(io_error_word(), kDosAccessDenied);
+}
+
+// A file written in place of another: the old one stands byte for byte
+// until the new one is whole and put in place; a handle closed before that
+// leaves no temporary file.
+TEST_F(DosFilesTest, ReplacementTakesThePlaceOfTheOldFileOnlyWhenCommitted) {
+  dir.write("old.qta", "old bytes");
+  chmod(dir.file("old.qta").c_str(), 0640);
+  dir.write("old.qta.$$$", "left by a killed run");
+  DosHandle h = create_replacement_file("old.qta");
+  ASSERT_NE(h, kClosedHandle);
+  EXPECT_EQ(write_file_at(h, 0, bytes_of("new")), 3);
+  EXPECT_EQ(dir.read("old.qta"), "old bytes");
+  EXPECT_EQ(dir.read("old.qta.$$$"), "new");
+  EXPECT_EQ(commit_replacement_file(h), 0);
+  EXPECT_EQ(dir.read("old.qta"), "new");
+  EXPECT_FALSE(dir.exists("old.qta.$$$"));
+  struct stat st {};
+  ASSERT_EQ(stat(dir.file("old.qta").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  h = create_replacement_file("old.qta");
+  ASSERT_NE(h, kClosedHandle);
+  write_file_at(h, 0, bytes_of("half"));
+  close_file(h);
+  EXPECT_EQ(dir.read("old.qta"), "new");
+  EXPECT_FALSE(dir.exists("old.qta.$$$"));
+}
+
+// A link stays a link to the file it names, which gets the new bytes; the
+// temporary file sits beside that file. A link planted under the temporary
+// name is removed, never followed.
+TEST_F(DosFilesTest, ReplacementThroughASymbolicLinkKeepsTheLink) {
+  mkdir("shared", 0755);
+  dir.write("shared/conf", "old");
+  dir.write("victim", "untouched");
+  ASSERT_EQ(symlink("shared/conf", dir.file("conf").c_str()), 0);
+  ASSERT_EQ(symlink(dir.file("victim").c_str(), dir.file("shared/conf.$$$").c_str()), 0);
+  DosHandle h = create_replacement_file("conf");
+  ASSERT_NE(h, kClosedHandle);
+  EXPECT_EQ(write_file_at(h, 0, bytes_of("new")), 3);
+  EXPECT_TRUE(dir.exists("shared/conf.$$$"));
+  EXPECT_FALSE(dir.exists("conf.$$$"));
+  EXPECT_EQ(commit_replacement_file(h), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("conf")));
+  EXPECT_EQ(dir.read("conf"), "new");
+  EXPECT_EQ(dir.read("victim"), "untouched");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.file("shared/conf.$$$"))));
+}
+
+// A disk that fills up part way: a short write, no error word (as DOS),
+// and the failure named by the file the program asked for and its cause.
+TEST_F(DosFilesTest, AWriteThatFailsPartWayNamesTheFileAndTheCause) {
+  static std::size_t room;
+  room = 5;
+  set_host_write([](int fd, const void* data, std::size_t bytes, off_t at) -> ssize_t {
+    if (room == 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    const std::size_t n = std::min(bytes, room);
+    room -= n;
+    return ::pwrite(fd, data, n, at);
+  });
+  dir.write("out.qta", "old bytes");
+  DosHandle h = create_replacement_file("out.qta");
+  ASSERT_NE(h, kClosedHandle);
+  EXPECT_EQ(write_file_at(h, 0, bytes_of("0123456789")), 5);
+  EXPECT_EQ(io_error_word(), 0);
+  set_host_write(nullptr);
+  close_file(h);
+  EXPECT_EQ(take_write_failure_text(), "out.qta: disk full");
+  EXPECT_EQ(take_write_failure_text(), "");  // taken once
+  EXPECT_EQ(dir.read("out.qta"), "old bytes");
+  EXPECT_FALSE(dir.exists("out.qta.$$$"));
+}
+
+TEST_F(DosFilesTest, AFileThatCannotBeCreatedNamesTheCause) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write in any directory";
+  mkdir("ro", 0555);
+  EXPECT_EQ(create_replacement_file("ro\\x.qta"), kClosedHandle);
+  EXPECT_EQ(io_error_word(), kDosAccessDenied);
+  EXPECT_EQ(take_write_failure_text(), "ro\\x.qta: no permission");
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 // Whole runs of a module on the bare frame and of the main menu, headless.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "tests/headless.h"
@@ -48,6 +53,59 @@ TEST(ModuleFrameRun, StartsInAnEmptyDirectoryAndLeavesWith211) {
   EXPECT_EQ(again.exit_code, 211);
   conf.replace(4 * 81 + 15, 5, "    1");
   EXPECT_EQ(dir.read("conf_qta"), conf);
+}
+
+// Settings shared through a link stay shared: after the program ends the
+// link still names the file, which holds the program's settings.
+TEST(ModuleFrameRun, ALinkedConfQtaStaysALinkToTheUpdatedFile) {
+  TempDir dir;
+  ASSERT_EQ(run_probe(dir, "<Esc>").exit_code, 211);
+  std::filesystem::create_directory(dir.file("shared"));
+  std::string first = dir.read("conf_qta");
+  first.replace(4 * 81 + 60, 5, "    0");  // next action 0, for the run to change
+  dir.write("shared/conf_qta", first);
+  std::filesystem::remove(dir.file("conf_qta"));
+  std::filesystem::create_symlink("shared/conf_qta", dir.file("conf_qta"));
+  RunResult r = run_probe(dir, "<Esc>");
+  EXPECT_EQ(r.exit_code, 211);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("conf_qta")));
+  const std::string conf = dir.read("shared/conf_qta");
+  ASSERT_EQ(conf.size(), 6u * 81);
+  EXPECT_EQ(conf_field(conf, 5, 61, 65), "8");  // the probe's next action
+  EXPECT_FALSE(dir.exists("shared/conf_qta.$$$"));
+}
+
+// Settings that cannot be saved at all (a directory the program may not
+// write in) are not lost without a word: the user is told before the end.
+TEST(ModuleFrameRun, SettingsThatCannotBeSavedAreReported) {
+  struct Case {
+    const char* program;
+    const char* argument;
+    const char* message;
+  };
+  for (const Case c : {Case{"qta_frame_probe", " 8", " Settings could not be saved - conf_qta: no permission"},
+                       Case{"qta", "", "Settings could not be saved - conf_qta: no permission"}}) {
+    TempDir dir;
+    const std::string locked = dir.file("locked");
+    std::filesystem::create_directory(locked);
+    ::chmod(locked.c_str(), 0555);
+    // Root writes anywhere but in an immutable directory, where it can make one.
+    const bool immutable = ::access(locked.c_str(), W_OK) == 0 &&
+                           std::system(("chattr +i " + locked + " 2>/dev/null").c_str()) == 0;
+    const bool writable = ::access((locked + "/.").c_str(), W_OK) == 0 &&
+                          std::system(("touch " + locked + "/probe 2>/dev/null").c_str()) == 0;
+    if (writable) {
+      if (immutable) std::system(("chattr -i " + locked).c_str());
+      GTEST_SKIP() << "no directory here is closed to this user";
+    }
+    const std::string in_locked = "cd locked && exec " + test::built_program(c.program) + c.argument;
+    RunResult r = test::run_headless("/bin/sh", {"-c", in_locked}, dir, "<Esc><dump> ");
+    if (immutable) std::system(("chattr -i " + locked).c_str());
+    ::chmod(locked.c_str(), 0755);
+    EXPECT_EQ(r.exit_code, std::string(c.program) == "qta" ? 0 : 211) << c.program << r.error_output;
+    EXPECT_NE(test::find_dump(r, c.message), nullptr) << c.program;
+    EXPECT_FALSE(std::filesystem::exists(locked + "/conf_qta")) << c.program;
+  }
 }
 
 TEST(ModuleFrameRun, KeepScreenLeavesTheLastScreenAndWritesZero) {

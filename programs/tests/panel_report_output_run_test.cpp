@@ -55,8 +55,8 @@ struct PanelCase {
 // here); the logit of CASE on SPONTAN and INDUCED, deviances 279.61 against
 // 316.17 for the intercept alone; ln of the airline passengers, mean
 // 5.542176 and SD (divisor n) 0.4399209.
-TEST(PanelReportOutputRun, DiskSetOnThePanelAsksTheNameAndWritesTheReport) {
-  const std::vector<PanelCase> cases{
+const std::vector<PanelCase>& panel_cases() {
+  static const std::vector<PanelCase> cases{
       {"qta_tim", "AIRPASS.QTA", "<F1><Ctrl-BS>AIRPASS.QTA<Enter><F4>x<BS>3<Enter><Enter><dump>", "tly<Esc><Esc><Esc><Esc>y",
        {"data file: AIRPASS.QTA   [ 144 cases with 3 variables ]", "SERIES:", "X:   3   PASSENG ; MD = -9999.00",
         "X(t):=ln(X(t))", "X: PASSENG ;  N. of cases =  144 (1-144) mean =     5.542; std.dev.=    0.4399"}},
@@ -77,25 +77,117 @@ TEST(PanelReportOutputRun, DiskSetOnThePanelAsksTheNameAndWritesTheReport) {
       {"qta_anl", "FAITHFUL.QTA", "<F1>FAITHFUL.QTA<Enter><F4>l2<Enter><Enter><dump>", "pa<Esc><Esc><Esc><Esc><Esc>",
        {"data file: FAITHFUL.QTA   [ 272 cases with 2 variables ]", "Stem and Leaf Diagram", "of WAITING"}},
   };
-  for (const PanelCase& c : cases) {
+  return cases;
+}
+
+// A run of the case's session from its start: the name asked at the first
+// analysis is rep.d, and rep.d holds the case's report lines in order.
+void expect_report_asked_and_written(const TempDir& dir, const PanelCase& c) {
+  const RunResult r = run_program(c.program, dir, c.to_dialog + "<Ctrl-BS>rep.d<Enter><Enter>" + c.after);
+  EXPECT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_FALSE(r.dumps.empty());
+  EXPECT_TRUE(r.dumps[0].contains(kNamePrompt));
+  ASSERT_TRUE(dir.exists("rep.d"));
+  const std::vector<std::string> lines = report_lines(dir.read("rep.d"));
+  std::size_t at = 0;
+  for (const std::string& text : c.lines) {
+    at = line_index(lines, text, at);
+    EXPECT_NE(at, std::string::npos) << text;
+    if (at == std::string::npos) break;
+  }
+  if (::testing::Test::HasFailure()) print_dumps(r);
+}
+
+TEST(PanelReportOutputRun, DiskSetOnThePanelAsksTheNameAndWritesTheReport) {
+  for (const PanelCase& c : panel_cases()) {
     SCOPED_TRACE(c.program);
     TempDir dir;
     dir.write(c.data, test::example_bytes(c.data));
     use_short_style(dir, c.program);
-    const RunResult r = run_program(c.program, dir, c.to_dialog + "<Ctrl-BS>rep.d<Enter><Enter>" + c.after);
-    EXPECT_EQ(r.exit_code, 211) << r.error_output;
-    ASSERT_FALSE(r.dumps.empty());
-    EXPECT_TRUE(r.dumps[0].contains(kNamePrompt));
-    ASSERT_TRUE(dir.exists("rep.d"));
-    const std::vector<std::string> lines = report_lines(dir.read("rep.d"));
-    std::size_t at = 0;
-    for (const std::string& text : c.lines) {
-      at = line_index(lines, text, at);
-      EXPECT_NE(at, std::string::npos) << text;
-      if (at == std::string::npos) break;
-    }
-    if (::testing::Test::HasFailure()) print_dumps(r);
+    expect_report_asked_and_written(dir, c);
   }
+}
+
+// DISK set on the panel and the program left before any analysis: no report
+// file was ever named, so conf_qta carries DISK with a blank report line. The
+// next start cannot continue a report and says so on its panel: OFF, nothing
+// asked, no file. F4 there asks for the name at the first analysis as usual.
+TEST(PanelReportOutputRun, DiskLeftWithoutAReportIsOffAtTheNextStart) {
+  for (const PanelCase& c : panel_cases()) {
+    SCOPED_TRACE(c.program);
+    TempDir dir;
+    dir.write(c.data, test::example_bytes(c.data));
+    use_short_style(dir, c.program);
+    const std::string data_name = std::string(c.program) == "qta_tim" ? std::string("<Ctrl-BS>") + c.data : c.data;
+    const RunResult first = run_program(c.program, dir, "<F1>" + data_name + "<Enter><F4><dump><Esc>");
+    EXPECT_EQ(first.exit_code, 211) << first.error_output;
+    ASSERT_FALSE(first.dumps.empty());
+    EXPECT_TRUE(first.dumps[0].contains("F4 - printer:    DISK"));
+    const std::string conf = dir.read("conf_qta");
+    ASSERT_EQ(conf.size(), 7u * 81);
+    EXPECT_EQ(test::conf_field(conf, 5, 6, 10), "2");
+    EXPECT_EQ(test::conf_field(conf, 7, 1, 40), "");
+    const std::set<std::string> before = file_names(dir);
+
+    const RunResult second = run_program(c.program, dir, "<dump><Esc>");
+    EXPECT_EQ(second.exit_code, 211) << second.error_output;
+    ASSERT_FALSE(second.dumps.empty());
+    EXPECT_TRUE(second.dumps[0].contains("F4 - printer:    OFF"));
+    for (const test::ScreenDump& d : second.dumps) EXPECT_FALSE(d.contains(kNamePrompt));
+    EXPECT_EQ(file_names(dir), before);
+    EXPECT_EQ(test::conf_field(dir.read("conf_qta"), 5, 6, 10), "1");
+    EXPECT_EQ(dir.read("conf_qta").size(), 6u * 81);
+    if (::testing::Test::HasFailure()) {
+      print_dumps(first);
+      print_dumps(second);
+    }
+
+    expect_report_asked_and_written(dir, c);
+  }
+}
+
+// A disk report, then F4 cycled on to the printer and the program left before
+// printing: conf_qta holds the printer with the report's name on its line. The
+// next start prints to the printer, never over the report.
+TEST(PanelReportOutputRun, PrinterChosenAfterADiskReportLeavesTheReportAlone) {
+  const PanelCase& c = panel_cases()[1];
+  ASSERT_EQ(std::string(c.program), "qta_reg");
+  TempDir dir;
+  dir.write(c.data, test::example_bytes(c.data));
+  use_short_style(dir, c.program);
+  expect_report_asked_and_written(dir, c);
+  const std::string report = dir.read("rep.d");
+
+  const RunResult second = run_program(c.program, dir, "<F4><dump><Esc>");
+  EXPECT_EQ(second.exit_code, 211) << second.error_output;
+  ASSERT_FALSE(second.dumps.empty());
+  EXPECT_TRUE(second.dumps[0].contains("F4 - printer:    ON"));
+  EXPECT_EQ(test::conf_field(dir.read("conf_qta"), 5, 6, 10), "3");
+
+  const RunResult third = run_program(c.program, dir, "<F1>LONGLEY.QTA<Enter>v1-7<Enter><Enter><Enter>v7<Enter>1-6<Enter><Enter><Esc><Esc><Esc><Esc>");
+  EXPECT_EQ(third.exit_code, 211) << third.error_output;
+  EXPECT_EQ(dir.read("rep.d"), report);
+  ASSERT_TRUE(dir.exists("qta.prn"));
+  EXPECT_NE(dir.read("qta.prn").find("Intercept:   -3482.258635"), std::string::npos);
+  if (::testing::Test::HasFailure()) print_dumps(third);
+}
+
+// The same two starts from the main menu, which keeps conf_qta between them.
+TEST(PanelReportOutputRun, DiskLeftWithoutAReportIsOffWhenStartedFromTheMenu) {
+  TempDir dir;
+  dir.write("LONGLEY.QTA", test::example_bytes("LONGLEY.QTA"));
+  const RunResult r = test::run_headless(test::built_program("qta"), {}, dir,
+                                         "2<F1>LONGLEY.QTA<Enter><F4><dump><Esc>2<dump><Esc><Esc>",
+                                         {{"PATH", "/usr/bin:/bin"}});
+  EXPECT_EQ(r.exit_code, 0) << r.error_output;
+  const test::ScreenDump* set = test::find_dump(r, "F4 - printer:    DISK");
+  ASSERT_NE(set, nullptr);
+  const test::ScreenDump* next = test::find_dump(r, "F4 - printer:", static_cast<std::size_t>(set - r.dumps.data()) + 1);
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(next->contains("F4 - printer:    OFF"));
+  EXPECT_TRUE(next->contains("LONGLEY.QTA"));
+  EXPECT_EQ(test::conf_field(dir.read("conf_qta"), 5, 6, 10), "1");
+  if (::testing::Test::HasFailure()) print_dumps(r);
 }
 
 constexpr const char* kLoadPassengers = "<F1><Ctrl-BS>AIRPASS.QTA<Enter>x<BS>3<Enter>";

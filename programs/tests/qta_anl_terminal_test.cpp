@@ -53,7 +53,7 @@ TEST(QtaAnlTerminal, HistogramScreenEqualsTheHeadlessDump) {
     ASSERT_TRUE(pane.start(80, 25, command));
     ASSERT_TRUE(eventually([&] { return pane.shows("SELECT JOB"); }));
     pane.send("F1");
-    ASSERT_TRUE(eventually([&] { return pane.shows("data file"); }));
+    ASSERT_TRUE(eventually([&] { return pane.shows("Enter DATA file name"); }));
     pane.type("d.qta");
     pane.send("Enter");
     ASSERT_TRUE(eventually([&] { return pane.shows("10c"); }));

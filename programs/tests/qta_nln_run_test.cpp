@@ -151,7 +151,7 @@ TEST(QtaNlnRunShortFile, FileShorterThanItsHeaderSaysSoAndItsCasesAreRead) {
                                             "<Enter><dump><Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211) << r.error_output;
   ASSERT_GE(r.dumps.size(), 2u);
-  EXPECT_NE(r.dumps[0].row(25).find(" File shorter than its header: 6 of 1048576 cases present"), std::string::npos)
+  EXPECT_NE(r.dumps[0].row(25).find(" File cut short: 6 of 1048576 cases present"), std::string::npos)
       << r.dumps[0].row(25);
   EXPECT_NE(r.dumps[1].row(13).find("Number of valid cases: 5"), std::string::npos) << r.dumps[1].row(13);
   for (const auto& d : r.dumps) EXPECT_FALSE(d.contains(" Internal read error "));

@@ -299,6 +299,29 @@ TEST(QtaRegResiduals, ScoresListBoxEscapeWritesNothing) {
   if (::testing::Test::HasFailure()) print_dumps(r);
 }
 
+// A disk that fills up while the scores are written (a file-size limit of
+// 64 KB, which the system meets with EFBIG): the old file stands byte for
+// byte, no temporary file stays, and the message names the file and why.
+TEST(QtaRegResiduals, ScoresThatCannotBeWrittenWholeLeaveTheOldFile) {
+  TempDir dir;
+  test::RawFixture f;
+  f.names = {"X", "Z", "Y"};
+  f.width = 8;
+  for (int i = 1; i <= 2000; ++i) f.rows.push_back({i, i % 7, 2 + i / 2 + i % 3});
+  dir.write("s.qta", test::raw_file_bytes(f));
+  dir.write("sc.qta", "old scores");
+  const std::string limited = "trap '' XFSZ; ulimit -f 128; exec " + test::built_program("qta_reg");
+  RunResult r = test::run_headless("/bin/sh", {"-c", limited}, dir,
+                                   kToResiduals + "5sc.qta<Enter><Enter>y3 1<Enter><Esc>n<dump><Enter><dump><Esc><Esc><Esc><Esc><Esc>",
+                                   {{"QTA_GRAPH_DIR", dir.path()}});
+  EXPECT_EQ(r.exit_code, 211) << r.error_output;
+  EXPECT_NE(find_dump(r, " Internal write error - sc.qta: disk full"), nullptr);
+  EXPECT_EQ(find_dump(r, "Predicted/residual scores saved in file"), nullptr);
+  EXPECT_EQ(dir.read("sc.qta"), "old scores");
+  EXPECT_FALSE(dir.exists("sc.qta.$$$"));
+  if (::testing::Test::HasFailure()) print_dumps(r);
+}
+
 // The open input file is never replaced by the scores.
 TEST(QtaRegResiduals, ScoresRefuseTheInputFile) {
   TempDir dir;

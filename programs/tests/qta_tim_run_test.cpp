@@ -158,6 +158,28 @@ TEST(QtaTimRun, ConstantSeriesLiesOnRow22) {
   EXPECT_NE(d.row(24).find("mean =          5; std.dev.=          0"), std::string::npos) << d.row(24);
 }
 
+// A file of one or two cases is refused with the count of values kept, also
+// when every case was kept; three values load.
+TEST(QtaTimRun, TooShortASeriesSaysHowManyCasesWereAccepted) {
+  struct Case {
+    int cases;
+    const char* shown;
+  };
+  for (const Case c : {Case{1, "    1 cases accepted"}, Case{2, "    2 cases accepted"}, Case{3, nullptr}}) {
+    TempDir dir;
+    write_series(dir, c.cases, [](int i) { return 1.0 * i; });
+    const RunResult r = run_program("qta_tim", dir, load_keys(false) + "<dump><Esc><Esc><Esc><Esc><Esc>");
+    ASSERT_FALSE(r.dumps.empty());
+    const test::ScreenDump& d = r.dumps[0];
+    if (c.shown) {
+      EXPECT_NE(d.row(20).find(c.shown), std::string::npos) << c.cases << ": " << d.row(20);
+      EXPECT_NE(d.row(25).find("press any key"), std::string::npos) << d.row(25);
+    } else {
+      EXPECT_TRUE(shown(r, "Analysis Selection")) << c.cases;
+    }
+  }
+}
+
 // The squares 1 .. 900 differenced at lag 1: 3, 5, .., 59 at places 2..30,
 // mean 31, standard deviation (divisor n) 2 sqrt(70) = 16.733.
 TEST(QtaTimRun, StatisticsAfterALagOneDifference) {

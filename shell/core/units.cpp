@@ -47,7 +47,11 @@ void open_or_create(int unit, const UnitName& name, bool create, bool no_follow 
   UnitTable& t = unit_table();
   auto z = make_asciiz_name(name);
   std::int16_t saved = io_error_word();
-  DosHandle h = create ? create_file(asciiz_view(z), no_follow) : open_file_rw(asciiz_view(z));
+  bool& replacing = t.replace_on_create.at(static_cast<std::size_t>(unit - 1));
+  DosHandle h = !create     ? open_file_rw(asciiz_view(z))
+                : replacing ? create_replacement_file(asciiz_view(z))
+                            : create_file(asciiz_view(z), no_follow);
+  if (create) replacing = false;
   if (h == kClosedHandle && io_error_word() == saved && saved == 0) io_error_word() = kDosFileNotFound;
   if (h != kClosedHandle) set_read_buffer(h, kUnitReadBufferBytes);
   t.handle_of(unit) = h;
@@ -70,6 +74,20 @@ bool is_own_work_file(int unit, const UnitName& name) {
 
 void open_unit(int unit, const UnitName& name) { open_or_create(unit, name, false); }
 void create_unit(int unit, const UnitName& name, bool no_follow) { open_or_create(unit, name, true, no_follow); }
+
+void replace_on_next_create(int unit) {
+  if (!is_invalid_unit(unit)) unit_table().replace_on_create.at(static_cast<std::size_t>(unit - 1)) = true;
+}
+
+int commit_unit(int unit) {
+  if (is_invalid_unit(unit)) return 1;
+  DosHandle& h = unit_table().handle_of(unit);
+  if (h == kClosedHandle) return 1;
+  const int failed = commit_replacement_file(h) != 0 ? 1 : 0;
+  h = kClosedHandle;
+  io_error_word() = 0;
+  return failed;
+}
 
 void close_unit(int unit) {
   if (is_invalid_unit(unit)) return;

@@ -32,6 +32,7 @@ struct UnitTable {
   std::array<DosHandle, kUnitCount> handle{-1, -1, -1, -1, -1, -1, -1, -1, -1};
   std::array<std::int32_t, kUnitCount> position{};
   std::array<std::int32_t, kUnitCount> data_start{};
+  std::array<bool, kUnitCount> replace_on_create{};  // see replace_on_next_create
 
   // 1-based unit access.
   DosHandle& handle_of(int unit) { return handle.at(static_cast<std::size_t>(unit - 1)); }
@@ -62,6 +63,13 @@ void open_unit(int unit, const UnitName& name);
 // With `no_follow` a name that is a symbolic link is refused (fixed names).
 void create_unit(int unit, const UnitName& name, bool no_follow = false);
 void close_unit(int unit);
+// The unit's next create_unit writes a file in place of an old one
+// (create_replacement_file): commit_unit puts it in place once it is whole;
+// closing the unit otherwise removes it and the old file stands.
+void replace_on_next_create(int unit);
+// Closes the unit, a replacing file put in place: 0, or 1 when that failed
+// (nothing shown; the old file stands and the failure is recorded).
+int commit_unit(int unit);
 
 // Block transfers of unit_table().byte_count bytes at the unit position, in
 // chunks of at most 32000 bytes: 0 done, 1 break (reader) or error.

@@ -13,7 +13,6 @@
 #include "shell/core/byte_codec.h"
 #include "shell/core/units.h"
 #include "shell/data/data_file_header.h"
-#include "shell/data/temporary_output.h"
 
 namespace qta {
 namespace {
@@ -177,8 +176,8 @@ int export_data_file(std::string_view data_file, bool labels, const CsvSink& sin
 }
 
 int export_data_file(std::string_view data_file, bool labels, std::string_view csv_file, std::string& error) {
-  TemporaryOutput output(csv_file);
-  const DosHandle h = create_file(output.name(), true);
+  // An old file of the name stands until the new one is whole.
+  const DosHandle h = create_replacement_file(csv_file);
   if (h < 0) {
     io_error_word() = 0;
     error = "the CSV file cannot be made";
@@ -192,11 +191,14 @@ int export_data_file(std::string_view data_file, bool labels, std::string_view c
     return n == static_cast<std::int32_t>(text.size());
   };
   const int result = export_data_file(data_file, labels, sink, error);
-  close_file(h);
   const bool written = io_error_word() == 0;
   io_error_word() = 0;
+  // Closed unfinished, the new file goes and the old one stands.
+  if (result != 0 || !written) close_file(h);
+  const bool in_place = result == 0 && written && commit_replacement_file(h) == 0;
+  io_error_word() = 0;
   if (result != 0) return 1;
-  if (!written || !output.commit()) {
+  if (!in_place) {
     error = "the CSV file cannot be written";
     return 1;
   }

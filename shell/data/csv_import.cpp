@@ -375,6 +375,8 @@ bool write_data_file(const std::string& name, const InputFileTables& tables, Dos
   std::vector<std::int16_t> all(static_cast<std::size_t>(tables.variables));
   for (std::size_t j = 0; j < all.size(); ++j) all[j] = static_cast<std::int16_t>(j + 1);
   int status = -1;
+  // An old file of the name stands until the new one is whole.
+  replace_on_next_create(kOutputUnit);
   write_data_file_tables(kOutputUnit, all, tables, ScoreVariables{}, FixedText<40>(name), "", status, tables.cases);
   if (status != 0) return false;
   std::vector<std::byte> block(kSpillBlock);
@@ -393,8 +395,8 @@ bool write_data_file(const std::string& name, const InputFileTables& tables, Dos
     }
     at += static_cast<std::int64_t>(n);
   }
+  const bool ok = io_error_word() == 0 && commit_unit(kOutputUnit) == 0;
   close_unit(kOutputUnit);
-  const bool ok = io_error_word() == 0;
   io_error_word() = 0;
   return ok;
 }
@@ -426,9 +428,8 @@ int import_csv_file(std::string_view csv_file, std::string_view data_file, const
     io_error_word() = 0;
     return refuse(refusal, "the file cannot be opened");
   }
-  TemporaryOutput output(data_file);
-  if (output.name().size() > UnitName::size())
-    return refuse(refusal, "the data file's name is longer than 39 characters");
+  if (data_file.size() > UnitName::size())
+    return refuse(refusal, "the data file's name is longer than 40 characters");
   TemporaryOutput spill_file(data_file, ".values");
   const DosHandle spill_handle = create_file(spill_file.name(), true);
   const HandleCloser spill_closer{spill_handle};
@@ -465,7 +466,7 @@ int import_csv_file(std::string_view csv_file, std::string_view data_file, const
 
   const InputFileTables tables = file_tables(columns, options, title, cases);
   const std::int64_t data_bytes = static_cast<std::int64_t>(cases) * options.width * static_cast<std::int64_t>(columns.size());
-  if (!write_data_file(output.name(), tables, spill_handle, data_bytes) || !output.commit())
+  if (!write_data_file(std::string(data_file), tables, spill_handle, data_bytes))
     return refuse(refusal, "the data file cannot be written");
   return 0;
 }

@@ -17,7 +17,7 @@
 namespace qta {
 namespace {
 
-enum class Refusal { kNotFound, kNotStandard, kWrongKind, kTooManyVariables };
+enum class Refusal { kNotFound, kNotStandard, kWrongKind, kTooManyVariables, kCutShort };
 
 // Keeps the report line and the cause of a refusal for callers without a screen.
 int note_refusal(std::string report, std::string cause) {
@@ -65,6 +65,7 @@ int report_refusal(Refusal why, int row, int column, int unit, const UnitName& n
       }
       line += "  file.";
       break;
+    case Refusal::kCutShort: line = "is cut short: the file ends inside its header."; break;
     case Refusal::kTooManyVariables: {
       char count[16];
       std::snprintf(count, sizeof count, "%7d", variables);
@@ -104,8 +105,8 @@ std::int64_t raw_labels_end(const DataFileInfo& info, int variables, int width) 
 }
 
 // Why a raw file's label blocks or case names are not of a size the layout
-// and the case reader can take, or do not lie inside the file; empty when they fit.
-std::string raw_sizes_misfit(const DataFileInfo& info, int variables, int width, std::int64_t file_bytes) {
+// and the case reader can take; empty when they fit.
+std::string raw_sizes_misfit(const DataFileInfo& info) {
   if (info.variable_label_bytes < 0 || info.variable_label_bytes > kMaxVariableLabelBlock)
     return "variable-label block of " + std::to_string(info.variable_label_bytes) + " bytes (0 to 32767)";
   if (info.value_label_bytes < 0 || info.long_label_bytes < 0)
@@ -113,9 +114,6 @@ std::string raw_sizes_misfit(const DataFileInfo& info, int variables, int width,
            std::to_string(info.long_label_bytes) + " bytes)";
   if (info.case_name_length < 0 || info.case_name_length > kMaxCaseNameLength)
     return "case names of " + std::to_string(info.case_name_length) + " characters (0 to 80)";
-  if (raw_labels_end(info, variables, width) > file_bytes)
-    return "header and label blocks end at byte " + std::to_string(raw_labels_end(info, variables, width)) +
-           ", past the end of the file (" + std::to_string(file_bytes) + " bytes)";
   return {};
 }
 
@@ -131,7 +129,8 @@ std::int64_t raw_cases_present(const DataFileInfo& info, int variables, int widt
 // that are there stay usable, and the user is told how many they are.
 void report_short_data_area(std::int64_t present, std::int32_t claimed) {
   char text[96];
-  std::snprintf(text, sizeof text, " File shorter than its header: %lld of %ld cases present ",
+  // At most 51 characters: the key prompt stays on the line.
+  std::snprintf(text, sizeof text, " File cut short: %lld of %ld cases present ",
                 static_cast<long long>(present), static_cast<long>(claimed));
   sound_beep();
   show_message_text(static_cast<int>(std::strlen(text)), text);
@@ -159,16 +158,25 @@ int open_data_file_header(bool header_only, int row, int column, int unit, std::
                           "it cannot be opened");
   }
   const std::int64_t file_bytes = file_size(t.handle_of(unit));
+  // A header cut short is told as such, not as a read error.
+  auto inside = [&](std::int64_t end) { return file_bytes < 0 || end <= file_bytes; };
+  auto cut_short = [&](std::int64_t end, std::string_view part) {
+    return report_refusal(Refusal::kCutShort, row, column, unit, file_name, expected_kind, 0, 0,
+                          std::string(part) + " end at byte " + std::to_string(end) + ", past the end of the file (" +
+                              std::to_string(file_bytes) + " bytes)");
+  };
 
   std::array<std::byte, kHeaderBytes> head{};
-  if (read_unit_at(unit, 0, head) != 0) {
+  const auto have = static_cast<std::size_t>(inside(kHeaderBytes) ? kHeaderBytes : file_bytes);
+  if (have > 0 && read_unit_at(unit, 0, std::span(head).first(have)) != 0) {
     close_unit(unit);
     return note_refusal("Internal read error", "its 24 header bytes cannot be read");
   }
   const DataFileHeader h = decode_data_file_header(head);
-  if (h.magic.view() != "QTA ")
+  if (have < 4 || h.magic.view() != "QTA ")
     return report_refusal(Refusal::kNotStandard, row, column, unit, file_name, expected_kind, h.kind, 0,
                           "its first four bytes are not \"QTA \"");
+  if (have < kHeaderBytes) return cut_short(kHeaderBytes, "its 24 header bytes");
   if (h.kind != expected_kind)
     return report_refusal(Refusal::kWrongKind, row, column, unit, file_name, expected_kind, h.kind, 0,
                           "its kind code is " + std::to_string(h.kind) + ", not " + std::to_string(expected_kind));
@@ -194,6 +202,7 @@ int open_data_file_header(bool header_only, int row, int column, int unit, std::
   if (width != 4 && width != 8) return not_standard(width_cause);
 
   std::array<std::byte, 2 * kSectionBuffers> length_bytes{};
+  if (!inside(kHeaderBytes + 2 * n)) return cut_short(kHeaderBytes + 2 * n, "its section lengths");
   if (read_unit_at(unit, kHeaderBytes, std::span(length_bytes).first(static_cast<std::size_t>(2 * n))) != 0) {
     close_unit(unit);
     return note_refusal("Internal read error", "its section lengths cannot be read");
@@ -213,6 +222,8 @@ int open_data_file_header(bool header_only, int row, int column, int unit, std::
       if (static_cast<std::size_t>(length) > buffer.size())
         return not_standard("section " + std::to_string(k) + " of " + std::to_string(length) +
                             " bytes, more than it can hold");
+      if (!inside(std::int64_t{offset} + length))
+        return cut_short(std::int64_t{offset} + length, "section " + std::to_string(k) + " would");
       if (read_unit_at(unit, offset, buffer.first(static_cast<std::size_t>(length))) != 0) {
         close_unit(unit);
         return note_refusal("Internal read error", "section " + std::to_string(k) + " cannot be read");
@@ -235,8 +246,9 @@ int open_data_file_header(bool header_only, int row, int column, int unit, std::
     if (!raw_section_lengths_are_standard(variables, width, info, n, stored))
       return not_standard("section lengths other than those of " + std::to_string(variables) +
                           " variables of width " + std::to_string(width) + " with these label blocks");
-    if (std::string misfit = raw_sizes_misfit(info, variables, width, file_bytes); !misfit.empty())
-      return not_standard(std::move(misfit));
+    if (std::string misfit = raw_sizes_misfit(info); !misfit.empty()) return not_standard(std::move(misfit));
+    if (const std::int64_t end = raw_labels_end(info, variables, width); !inside(end))
+      return cut_short(end, "the header and label blocks");
   }
   // The case count is the records the file holds, never more: a data pass
   // then ends at the last case instead of failing there with a read error.

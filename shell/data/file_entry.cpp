@@ -55,6 +55,7 @@ class FileNameFieldScope {
   explicit FileNameFieldScope(std::span<char> field) {
     input_context().file_name_field = field;
     input_context().file_name_used_length = &used_;
+    input_context().file_name_too_long = false;
   }
   ~FileNameFieldScope() {
     input_context().file_name_field = {};
@@ -244,10 +245,12 @@ int save_file_as(int unit, int kind) {
     lengths[1] = kHeaderTextBytes;
     int sections = 2;
     int status = kWriteAnyway;
+    replace_on_next_create(unit);
     if (create_data_file_header(unit, k.code, s.case_count, s.variable_count, UnitName(name.view()), k.name.view(),
                                 8, data_description().value_width, sections, lengths, buffers, status) != 0)
       continue;
-    const int failed = kind == kSelectionFileKind ? write_selection_body(unit) : module_hooks().write_module_file_body(unit);
+    int failed = kind == kSelectionFileKind ? write_selection_body(unit) : module_hooks().write_module_file_body(unit);
+    if (failed == 0) failed = commit_unit(unit);
     close_unit(unit);
     if (failed != 0) {
       show_message(6);

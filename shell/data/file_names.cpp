@@ -9,6 +9,7 @@
 
 #include "platform/dos_find.h"
 #include "platform/video_memory.h"
+#include "shell/screen/input_context.h"
 #include "shell/screen/messages.h"
 
 namespace qta {
@@ -49,6 +50,14 @@ int normalise_file_name(FileName& name) {
 }
 
 int check_file_name(FileName& name) {
+  // A name typed past the end of its field is not the name that was typed.
+  if (input_context().file_name_too_long) {
+    input_context().file_name_too_long = false;
+    constexpr std::string_view kTooLong = " File name longer than the 40 characters of its field";
+    sound_beep();
+    show_message_text(static_cast<int>(kTooLong.size()), kTooLong);
+    return 1;
+  }
   if (normalise_file_name(name) == 0) return 0;
   std::string text = " invalid file name: " + name.str();
   show_message_text(static_cast<int>(text.size()), text);

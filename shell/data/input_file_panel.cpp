@@ -92,6 +92,7 @@ bool enter_data_file_name(int row, FileName& name) {
   InputContext& ic = input_context();
   ic.file_name_field = name.span();
   ic.file_name_used_length = &used_word;
+  ic.file_name_too_long = false;
   int cursor = 1, used = 1;
   constexpr std::string_view kLabel = "Enter DATA file name";
   const std::string_view hint = hint_text(4);

@@ -5,7 +5,7 @@
 
 namespace qta {
 
-TemporaryOutput::TemporaryOutput(std::string_view target, std::string_view tag) : target_(target) {
+TemporaryOutput::TemporaryOutput(std::string_view target, std::string_view tag) {
   const std::size_t cut = target.find_last_of("/\\:");
   const std::size_t base = cut == std::string_view::npos ? 0 : cut + 1;
   name_ = std::string(target.substr(0, base)) + "~" + std::string(target.substr(base)) + std::string(tag);
@@ -14,17 +14,8 @@ TemporaryOutput::TemporaryOutput(std::string_view target, std::string_view tag) 
 }
 
 TemporaryOutput::~TemporaryOutput() {
-  if (committed_) return;
   delete_file(name_);
   io_error_word() = 0;
-}
-
-bool TemporaryOutput::commit() {
-  io_error_word() = 0;
-  replace_file(name_, target_);
-  committed_ = io_error_word() == 0;
-  io_error_word() = 0;
-  return committed_;
 }
 
 }  // namespace qta

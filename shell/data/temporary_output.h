@@ -1,8 +1,7 @@
-// A file written under a temporary name beside its target and put in the
-// target's place only when whole, so that a failed or cut-short write leaves
-// the old file as it was. The temporary name follows from the target's ("~"
-// before the file name, then the tag), so that a file left by a killed run
-// goes with the next write of that name.
+// A scratch file beside a file being written, removed when the writing is
+// done. Its name follows from the target's ("~" before the file name, then
+// the tag), so that a file left by a killed run goes with the next write of
+// that name.
 #pragma once
 
 #include <string>
@@ -18,14 +17,9 @@ class TemporaryOutput {
   TemporaryOutput& operator=(const TemporaryOutput&) = delete;
 
   const std::string& name() const { return name_; }
-  // Puts the temporary file (closed by the caller) in the target's place:
-  // true done; false the target stands as it was.
-  bool commit();
 
  private:
-  std::string target_;
   std::string name_;
-  bool committed_ = false;
 };
 
 }  // namespace qta

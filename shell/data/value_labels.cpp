@@ -93,8 +93,11 @@ int load_value_label_window(std::span<const std::int16_t> counts, std::span<cons
   w.variables_in_window = 0;
   w.loaded_bytes = 0;
   w.first_variable = static_cast<std::int16_t>(first_variable);
+  w.base = 0;
   if (first_variable < 1 || first_variable > v) return 0;
   const std::int32_t start = offsets[static_cast<std::size_t>(first_variable - 1)];
+  // A damaged offset outside block B starts no window (nor is it negated).
+  if (start < 0 || start > data_description().value_label_bytes) return 0;
   std::int64_t used = 0;
   for (int k = first_variable; k <= v; ++k) {
     const std::int32_t count = counts[static_cast<std::size_t>(k - 1)];

@@ -64,10 +64,11 @@ int view_result_table(const ResultTableSheet& sheet, std::int16_t& ending_key) {
   p.graph_hook = sheet.graph_hook;
   if (!sheet.graph_names.empty()) {
     p.block_graph = [&p, &graph_names, &no_heading](std::int16_t orientation, std::int16_t graph_type) {
-      const auto flags = static_cast<std::int16_t>(p.flags & ~(sheet_flag::kDoubleHeadings | sheet_flag::kNoHeadingLine1));
-      return shell_hooks().graph_from_sheet(orientation, graph_type, p.title, graph_names, no_heading, p.row_labels,
-                                            p.rows, p.columns, p.row_label_length, p.heading_length, p.ld,
-                                            p.second_dimension, p.values, p.cell_texts, flags);
+      SheetBlock block = sheet_block_of(p);
+      block.heading_line_1 = graph_names;
+      block.heading_line_2 = no_heading;
+      block.flags = static_cast<std::int16_t>(p.flags & ~(sheet_flag::kDoubleHeadings | sheet_flag::kNoHeadingLine1));
+      return shell_hooks().graph_from_sheet(orientation, graph_type, block);
     };
   }
   p.current_row = 1;

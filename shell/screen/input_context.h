@@ -17,6 +17,8 @@ struct InputContext {
   std::span<char> edited_text;                 // the field the line editor edits
   std::span<char> file_name_field;             // non-empty while a file name is typed
   std::int16_t* file_name_used_length = nullptr;  // that field's used-length word
+  bool file_name_too_long = false;  // a character was typed past that field's end (not taken);
+                                    // check_file_name refuses the name
   std::int16_t* variable_control_word = nullptr;  // set while variable numbers are typed
   std::span<const char> variable_names;        // 8 characters per variable, for F10
 

@@ -518,6 +518,8 @@ int read_raw_key(PcKey& key) {
         }
         // A script hands its mouse events over in order with its keys.
         if (headless && mouse_event_count() == before) break;
+        // Nothing from either until more input comes: wait for it.
+        if (!headless) wait_keyboard_input();
       }
     }
     key = wait_keyboard_key();

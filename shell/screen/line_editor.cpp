@@ -209,6 +209,14 @@ void edit_line(int mode, int& ending_key, int row, int column, std::span<char> t
         used_length = 1;
       }
       replace_pending = false;
+      // A file name that does not fit keeps what was typed: its last
+      // character is never overwritten nor pushed out, and the name is
+      // refused when it is ended.
+      const bool full = at(L) != ' ' && at(L) != '\0';
+      if (!ic.file_name_field.empty() && full && (cursor == L || insert_flag())) {
+        ic.file_name_too_long = true;
+        continue;
+      }
       if (cursor < L) {
         if (insert_flag()) {
           for (int p = L; p > cursor; --p) at(p) = at(p - 1);

@@ -8,6 +8,7 @@
 
 #include "platform/dos_keyboard.h"
 #include "platform/dos_system.h"
+#include "platform/io_error.h"
 #include "platform/video_memory.h"
 #include "shell/core/units.h"
 #include "shell/screen/flush_keyboard.h"
@@ -32,7 +33,13 @@ char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c
 }  // namespace
 
 void show_message(int n) {
-  std::string_view text = message_text(n);
+  std::string text(message_text(n));
+  // Every write failure reaches the user as message 6: it names the file
+  // and the cause that the platform recorded.
+  if (n == 6) {
+    const std::string detail = take_write_failure_text();
+    if (!detail.empty()) text += "- " + detail;
+  }
   show_message_text(static_cast<int>(text.size()), text);
 }
 

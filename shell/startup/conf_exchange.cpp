@@ -1,12 +1,15 @@
 // Reading and writing conf_qta.
 //
-// The file is written to "conf_qta.new" and renamed over "conf_qta", so that a
+// The file is written under a temporary name and put in place of "conf_qta"
+// (of the file it links to, when it is a link) only when whole, so that a
 // failed write leaves the previous file whole for the main menu.
 #include "shell/startup/conf_exchange.h"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
+#include <string>
 
 #include "platform/dos_files.h"
 #include "platform/host_path.h"
@@ -28,7 +31,6 @@ namespace qta {
 namespace {
 
 constexpr char kExchangeName[] = "conf_qta";
-constexpr char kExchangeTempName[] = "conf_qta.new";
 
 // Value of each settings word when it cannot be read (D6: the no-file value).
 constexpr std::array<std::int16_t, 14> kNoFileWords{1, 1, 1, 2, 0, 1, 0, 0, 0, 0, 555, 25 | 25 << 8, 0, 0};
@@ -149,6 +151,14 @@ void read_line_6() {
   for (int k = 0; k < 3; ++k) *device_words[k] = read_word(69 + 2 * k, 70 + 2 * k, *device_words[k]);
 }
 
+// Whether the exchange line just read names the printer device.
+bool line_names_printer() {
+  std::string name;
+  for (std::size_t k = 0; k < 40 && line().line[k] != ' '; ++k)
+    name += static_cast<char>(std::tolower(static_cast<unsigned char>(line().line[k])));
+  return name == "prn";
+}
+
 void read_report_output_line() {
   SharedSettings& s = shared_settings();
   std::int16_t& destination = s.word(kOutputDestination);
@@ -159,6 +169,14 @@ void read_report_output_line() {
   const int failed = open_file_from_exchange_line(unit);
   if (failed && destination == 2) {
     destination = 1;
+    return;
+  }
+  if (!failed && destination == 3 && !line_names_printer()) {
+    // A disk report's name left with the printer chosen (F4 cycled on, the
+    // program left before printing): opened as the printer it would be
+    // written over from its start. The module opens the printer itself.
+    close_unit(unit);
+    report_file_name() = FixedText<42>("prn");
     return;
   }
   report_file_name().clear();
@@ -369,7 +387,7 @@ int read_exchange_file() {
   return 0;
 }
 
-void write_exchange_file() {
+int write_exchange_file() {
   SharedSettings& s = shared_settings();
   const KeyboardMacroState& m = keyboard_macro_state();
   std::int16_t& macro_flags = s.word(kMacroFlags);
@@ -378,10 +396,11 @@ void write_exchange_file() {
   else if (m.playing) macro_flags = 1;
 
   io_error_word() = 0;
-  create_unit(kExchangeUnit, UnitName(kExchangeTempName), true);
+  replace_on_next_create(kExchangeUnit);
+  create_unit(kExchangeUnit, UnitName(kExchangeName));
   if (unit_table().handle_of(kExchangeUnit) == kClosedHandle) {
     io_error_word() = 0;
-    return;
+    return 1;
   }
   const PathSettings& p = path_settings();
   const bool bdm = is_bdm_module();
@@ -437,14 +456,10 @@ void write_exchange_file() {
     std::copy_n(m.macro_file_name.bytes.begin(), 40, name.bytes.begin());
     failed = write_file_position_line(9, name) != 0;
   }
+  if (!failed) failed = commit_unit(kExchangeUnit) != 0;
   close_unit(kExchangeUnit);
-  if (failed) {
-    delete_file(kExchangeTempName);
-    io_error_word() = 0;
-    return;
-  }
-  replace_file(kExchangeTempName, kExchangeName);
   io_error_word() = 0;
+  return failed ? 1 : 0;
 }
 
 }  // namespace qta

@@ -28,6 +28,8 @@ void check_settings_file_name(FixedText<40>& name, std::int16_t& state);
 int check_directory(FixedText<40>& text);
 // Reads conf_qta into the settings records: 0 read, 1 defaults used.
 int read_exchange_file();
-void write_exchange_file();
+// Writes conf_qta: 0 written, 1 not (the old file stands; a failed line
+// write was shown as message 6, a failed create is left to the caller).
+int write_exchange_file();
 
 }  // namespace qta

@@ -47,7 +47,22 @@ void draw_plain_box(int row, int column, int width, int height, std::uint8_t att
   }
 }
 
-void on_terminate_request() { leave_module(kNextActionMainMenu); }
+bool g_terminating = false;
+
+void on_terminate_request() {
+  g_terminating = true;
+  leave_module(kNextActionMainMenu);
+}
+
+// A conf_qta that could not be written at all (a read-only directory) is
+// not left unsaid: the next program would start from the old settings.
+void tell_settings_not_saved() {
+  const std::string detail = take_write_failure_text();
+  if (detail.empty() || g_terminating) return;
+  const std::string text = " Settings could not be saved - " + detail;
+  sound_beep();
+  show_message_and_wait(static_cast<int>(text.size()), text, false);
+}
 
 }  // namespace
 
@@ -149,7 +164,7 @@ int module_startup() {
 }
 
 void module_exit() {
-  write_exchange_file();
+  if (write_exchange_file() != 0) tell_settings_not_saved();
   for (int unit = 1; unit <= kUnitCount; ++unit) close_unit(unit);
   const SavedSystemState& saved = saved_system_state();
   set_break_state(saved.break_state);

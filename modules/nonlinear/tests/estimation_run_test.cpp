@@ -18,12 +18,12 @@
 #include "modules/nonlinear/fit_summary.h"
 #include "modules/nonlinear/formula_compiler.h"
 #include "modules/nonlinear/parameter_tables.h"
-#include "modules/nonlinear/result_sheets.h"
 #include "modules/nonlinear/results_screen.h"
 #include "modules/nonlinear/tests/nonlinear_screen_test_support.h"
 #include "shell/core/units.h"
 #include "shell/core/number_special.h"
 #include "shell/core/report_state.h"
+#include "shell/output/result_sheet.h"
 
 namespace qta::test {
 namespace {

@@ -147,7 +147,8 @@ TEST_F(SavedScoresTest, DialogRefusesTheInputFileAndAsksBeforeReplacing) {
   EXPECT_TRUE(shown(" Each variable in the list can only appear once.  ", 25));
   EXPECT_EQ(dir.read("old.qta"), "keep me");
   EXPECT_EQ(dir.read("input.qta"), raw_file_bytes(labelled_input()));
-  close_unit(kScoresUnit);
+  EXPECT_FALSE(dir.exists("new.qta"));  // in place only once whole
+  EXPECT_EQ(commit_unit(kScoresUnit), 0);
   EXPECT_EQ(parse_data_file(dir.read("new.qta")).variables, 3);
 }
 

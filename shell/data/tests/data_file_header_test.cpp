@@ -201,11 +201,11 @@ TEST_F(HeaderReaderTest, DataAreaShorterThanTheCaseCountOpensWithTheCasesPresent
     std::string text;
   } table[] = {
       {"a million claimed, two there", claiming(1048576, whole.size()), kHeaderAccepted, 2,
-       " File shorter than its header: 2 of 1048576 cases present"},
+       " File cut short: 2 of 1048576 cases present"},
       {"the last record cut in half", claiming(2, 512 + 16 + 8), kHeaderAccepted, 1,
-       " File shorter than its header: 1 of 2 cases present"},
+       " File cut short: 1 of 2 cases present"},
       {"no whole record", claiming(2, 512 + 15), kHeaderRefused, 0,
-       " File shorter than its header: 0 of 2 cases present"},
+       " File cut short: 0 of 2 cases present"},
   };
   for (const auto& c : table) {
     SCOPED_TRACE(c.what);
@@ -257,14 +257,17 @@ TEST_F(HeaderReaderTest, MalformedHeadersAreRefusedWithTheirTexts) {
     return f;
   };
   const std::string not_standard = "is not a RAW data file; it is not a standard QTA  file.";
-  const std::string read_error = " Internal read error ";
+  const std::string cut_short = "is cut short: the file ends inside its header.";
   struct Case {
     const char* what;
     std::string file;
     std::string text;
   } table[] = {
-      {"truncated header", good.substr(0, 10), read_error},
-      {"truncated sections", good.substr(0, 100), read_error},
+      {"truncated header", good.substr(0, 10), cut_short},
+      {"truncated length table", good.substr(0, 30), cut_short},
+      {"truncated sections", good.substr(0, 100), cut_short},
+      {"empty file", "", not_standard},
+      {"a short file of another kind", "PK", not_standard},
       {"bad magic", with(0, "QTB "), not_standard},
       {"wrong kind", with(4, test::le32(kMatrixKind)), "is not a RAW data file; it is a   M A T R I X   file."},
       {"unknown kind", with(4, test::le32(-1)), not_standard},
@@ -278,7 +281,7 @@ TEST_F(HeaderReaderTest, MalformedHeadersAreRefusedWithTheirTexts) {
       {"negative width", with(16, test::le32(-4)), not_standard},
       {"negative A", with(40, test::le32(-1)), not_standard},
       {"A beyond 32767", with(40, test::le32(40000)), not_standard},
-      {"B beyond the file", with(44, test::le32(100000)), not_standard},
+      {"B beyond the file", with(44, test::le32(100000)), cut_short},
       {"negative C", with(48, test::le32(-2)), not_standard},
       {"long names", with(52, test::le32(81)), not_standard},
       {"huge cases and no variables", with(12, test::le32(0x10000)), " Empty file "},

@@ -71,6 +71,27 @@ TEST_F(FileEntryTest, NameWindowProposesTheDefaultExtensionAndRefusesBadNames) {
   EXPECT_EQ(name.trimmed(), "DATA.s");  // unchanged by the Escape
 }
 
+// A name longer than the field is refused and says so; the field keeps the
+// 40 characters typed first, in both typing modes, never the 41st in place
+// of the 40th.
+TEST_F(FileEntryTest, NameLongerThanTheFieldIsRefused) {
+  const std::string forty = std::string(36, 'a') + ".qta";
+  for (const bool insert : {false, true}) {
+    SCOPED_TRACE(insert);
+    waits.clear();
+    FileName name;
+    if (insert) press(key::kIns);
+    type(forty + "xyz");
+    press(key::kEnter);   // refused
+    press(key::kEnter);   // the message's key
+    if (insert) press(key::kIns);  // back to the typing mode of the other tests
+    press(key::kEnter);   // the field as it stands: the 40 typed first
+    ASSERT_EQ(enter_file_name(" Name: ", 7, FileName("DATA.QTA"), name, "", 10), 0);
+    EXPECT_TRUE(shown(" File name longer than the 40 characters of its field", 25));
+    EXPECT_EQ(name.trimmed(), forty);
+  }
+}
+
 class SelectionKindTest : public PanelTest {
  protected:
   void SetUp() override {

@@ -174,6 +174,25 @@ TEST_F(ValueLabelTest, DamagedCountsAndOffsetsEndSafely) {
   }
 }
 
+// The window starts at the first variable's offset even when that variable
+// has no labels: a crafted offset there (the lowest int32) loads nothing,
+// and the next variable's labels are still found.
+TEST_F(ValueLabelTest, AnOffsetOutsideTheBlockStartsNoWindow) {
+  open_fixture(example());
+  std::vector<std::int16_t> counts(4);
+  std::vector<std::int32_t> offsets(4);
+  ASSERT_EQ(load_value_label_index(handle, 4, counts, offsets, window(16640), 16640), 0);
+  for (const std::int32_t damaged : {INT32_MIN, -1, INT32_MAX}) {
+    SCOPED_TRACE(damaged);
+    offsets[0] = damaged;
+    EXPECT_EQ(load_value_label_window(counts, offsets, 1), 0);
+    EXPECT_EQ(value_label_window().loaded_bytes, 0);
+    int variable = 2;
+    EXPECT_EQ(locate_value_labels(variable, counts, offsets), 0);
+    EXPECT_EQ(value_label_window().current_count, 2);
+  }
+}
+
 TEST_F(ValueLabelTest, DirectLookupByLabelAndByCode) {
   open_fixture(example());
   float code = 0;

@@ -6,11 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
+#include "platform/dos_files.h"
 #include "platform/io_error.h"
 #include "platform/video_memory.h"
 #include "shell/core/units.h"
@@ -288,6 +294,51 @@ TEST(CheckDirectory, DrivesDirectoriesAndOtherNames) {
       EXPECT_EQ(t.trimmed(), c.rewritten);  // NUL-padded after a directory, blank after a drive
     }
   }
+}
+
+// A link to shared settings stays a link: the file it names gets the new
+// settings, and no temporary file is left anywhere.
+TEST_F(ConfExchangeTest, ALinkedFileStaysALinkToTheUpdatedFile) {
+  std::filesystem::create_directory(dir.file("shared"));
+  dir.write("shared/conf_qta", "");
+  ASSERT_EQ(::symlink("shared/conf_qta", dir.file("conf_qta").c_str()), 0);
+  shared_settings().job_header = FixedText<79>("shared header");
+  EXPECT_EQ(write_exchange_file(), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("conf_qta")));
+  const std::string out = dir.read("shared/conf_qta");
+  ASSERT_EQ(out.size(), 6u * 81);
+  EXPECT_EQ(field(out, 1, 1, 79), "shared header");
+  EXPECT_FALSE(dir.exists("shared/conf_qta.$$$"));
+  EXPECT_FALSE(dir.exists("conf_qta.$$$"));
+}
+
+// A disk that fills up after the first lines: the old file stands byte for
+// byte, no temporary file is left, and message 6 names the file and why.
+TEST_F(ConfExchangeTest, AWriteThatFailsPartWayLeavesTheOldFile) {
+  const std::string old = conf_file({1, 1, 1, 2, 0, 1, 0, 0, 0, 0, 555, 6425, 0, 0}, "", {112, 121, 116, 127, 23, 7, 7},
+                                    {79, 1, 1, 3085, 2, 60});
+  ASSERT_EQ(read(old), 0);
+  test::use_script_console(dir, "<dump> ");
+  static std::size_t room;
+  room = 200;
+  set_host_write([](int fd, const void* data, std::size_t bytes, off_t at) -> ssize_t {
+    if (room == 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    const std::size_t n = std::min(bytes, room);
+    room -= n;
+    return ::pwrite(fd, data, n, at);
+  });
+  const int written = write_exchange_file();
+  set_host_write(nullptr);
+  EXPECT_EQ(written, 1);
+  EXPECT_EQ(dir.read("conf_qta"), old);
+  EXPECT_FALSE(dir.exists("conf_qta.$$$"));
+  std::ifstream screen(dir.file("screen.txt"));
+  std::stringstream text;
+  text << screen.rdbuf();
+  EXPECT_NE(text.str().find(" Internal write error - conf_qta: disk full"), std::string::npos) << text.str();
 }
 
 }  // namespace
