@@ -1,13 +1,13 @@
 // The fit table on the screen.
 #include "modules/nonparametrics/fit_table_view.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "modules/nonparametrics/fitted_distribution_graph.h"
 #include "shell/core/number_special.h"
+#include "shell/core/shared_settings.h"
+#include "shell/output/result_sheet.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/progress_bar.h"
@@ -42,16 +42,6 @@ void show_invalid_parameters() {
   set_normal_colour();
   wait_for_key_at(rows_from_bottom(0), 1);
   clear_rows(kErrorRow, 1);
-}
-
-std::vector<char> packed(std::span<const std::string_view> texts, std::size_t length) {
-  std::vector<char> out;
-  for (std::string_view t : texts) {
-    std::string s(t.substr(0, length));
-    s.resize(length, ' ');
-    out.insert(out.end(), s.begin(), s.end());
-  }
-  return out;
 }
 
 }  // namespace
@@ -118,40 +108,30 @@ int distribution_fit_tables(std::int16_t code, std::string_view variable_name, c
     return 1;
   }
 
-  std::vector<float> matrix(static_cast<std::size_t>(kMaxFitClasses * kFitColumns), 0.0f);
-  copy_results_to_sheet_matrix(t.table, t.k, matrix);
-  std::vector<char> cells(matrix.size() * 8, ' ');
-  std::vector<char> heading_1 = packed(kFitHeadingLine1, 8);
-  std::vector<char> heading_2 = packed(kFitHeadingLine2, 8);
-  std::vector<char> labels;
-  for (const FixedText<8>& l : t.row_labels) labels.insert(labels.end(), l.bytes.begin(), l.bytes.end());
-  std::vector<char> title;
-  for (const FixedText<62>& l : t.title) title.insert(title.end(), l.bytes.begin(), l.bytes.end());
-  const std::vector<std::int8_t> formats(kFitColumns, 0);
-
-  ScrollsheetParams p;
-  p.values = std::as_writable_bytes(std::span<float>(matrix));
-  p.cell_texts = cells;
-  p.column_formats = formats;
-  p.heading_line_1 = heading_1;
-  p.heading_line_2 = heading_2;
-  p.row_labels = labels;
-  p.title = title;
-  p.ld = kMaxFitClasses;
-  p.second_dimension = kFitColumns;
-  p.rows = static_cast<std::int16_t>(t.k);
-  p.columns = kFitColumns;
-  p.title_width = kSheetTitleLineBytes;
-  p.flags = sheet_flag::kColumnFormats;
-  p.graph_mode = kGraphModeHookOnly;
-  p.graph_hook = graph_hook ? graph_hook
-                            : SheetGraphHook([](std::span<std::byte>, std::int16_t&, std::int16_t&, std::int16_t&,
-                                                std::int16_t&, std::int16_t&, std::int16_t&) {
-                                fitted_distribution_graph();
-                              });
-  p.current_row = 1;
-  p.current_column = 1;
-  view_scrollsheet(p);
+  ResultSheet sheet;
+  sheet.values4.assign(static_cast<std::size_t>(kMaxFitClasses * kFitColumns), 0.0f);
+  copy_results_to_sheet_matrix(t.table, t.k, sheet.values4);
+  sheet.ld = kMaxFitClasses;
+  sheet.rows = t.k;
+  sheet.columns = kFitColumns;
+  sheet.heading_1.assign(kFitHeadingLine1.begin(), kFitHeadingLine1.end());
+  sheet.heading_2.assign(kFitHeadingLine2.begin(), kFitHeadingLine2.end());
+  for (const FixedText<8>& l : t.row_labels) sheet.row_labels.emplace_back(l.view());
+  for (std::size_t line = 0; line < 3; ++line) sheet.title[line] = std::string(t.title[line].view());
+  sheet.title_width = kSheetTitleLineBytes;
+  // No label heading; the texts stay as the last sheet left them.
+  sheet.label_heading_line = 0;
+  const auto& texts = shared_settings().label_heading_texts;
+  sheet.label_heading_first = std::string(texts[0].view());
+  sheet.label_heading = std::string(texts[2].view());
+  sheet.column_formats.assign(kFitColumns, 0);
+  sheet.graph_mode = kGraphModeHookOnly;
+  sheet.graph_hook = graph_hook ? graph_hook
+                                : SheetGraphHook([](std::span<std::byte>, std::int16_t&, std::int16_t&, std::int16_t&,
+                                                    std::int16_t&, std::int16_t&, std::int16_t&) {
+                                    fitted_distribution_graph();
+                                  });
+  show_result_sheet(sheet);
   return 0;
 }
 

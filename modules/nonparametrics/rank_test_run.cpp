@@ -33,6 +33,43 @@ constexpr double kGroupValueLimit = 32000.0;
 
 bool is_group_code(std::int16_t code) { return code >= 3 && code <= 6; }
 
+// The group tests' table as the sheet shows it, its marks already codes. A
+// text column's values become 0 in the table and its texts the cells.
+ResultSheet rank_table_sheet(RankResultTable& t, bool batch, const SheetGraphHook& means_hook) {
+  ResultSheet sheet;
+  sheet.ld = t.ld;
+  sheet.rows = t.rows;
+  sheet.columns = t.columns;
+  const std::size_t columns = static_cast<std::size_t>(t.columns);
+  sheet.column_formats.assign(t.formats.begin(), t.formats.begin() + static_cast<std::ptrdiff_t>(columns));
+  for (int r = 1; r <= t.rows; ++r)
+    for (int c = 1; c <= t.columns; ++c) {
+      if (t.formats[static_cast<std::size_t>(c - 1)] != kTextColumn) continue;
+      t.at(r, c) = 0.0f;
+      sheet.text_at(r, c).assign(t.row_texts.data() + static_cast<std::ptrdiff_t>((r - 1) * 8), 8);
+    }
+  sheet.values4 = t.values;
+  const auto length = static_cast<std::size_t>(t.row_label_length);
+  for (std::size_t at = 0; at + length <= t.row_labels.size(); at += length)
+    sheet.row_labels.emplace_back(t.row_labels.data() + at, length);
+  sheet.row_label_length = t.row_label_length;
+  for (std::size_t c = 0; c < columns; ++c) {
+    sheet.heading_1.emplace_back(t.heading_1.data() + c * 8, 8);
+    sheet.heading_2.emplace_back(t.heading_2.data() + c * 8, 8);
+  }
+  for (std::size_t line = 0; line < 3; ++line)
+    sheet.title[line].assign(t.title.data() + line * kSheetTitleLineBytes, kSheetTitleLineBytes);
+  sheet.title_width = kSheetTitleLineBytes;
+  sheet.label_heading_first = std::string(t.label_heading.view());
+  // The third text stays as the last sheet left it.
+  sheet.label_heading = std::string(shared_settings().label_heading_texts[2].view());
+  sheet.options = batch ? sheet_flag::kPrintAllAtOnce : std::int16_t{0};
+  // The correlations have their own sheet; these tables graph their rows.
+  sheet.graph_mode = -1;
+  sheet.graph_hook = means_hook;
+  return sheet;
+}
+
 std::string squeezed(const FixedText<8>& name) {
   std::string s;
   for (const char c : name.bytes)
@@ -510,36 +547,8 @@ int run_rank_tests(const SheetGraphHook& scatter_hook, const SheetGraphHook& mea
   }
   std::array<std::int8_t, kMaxTableColumns> flags{};
   copy_results_to_sheet(t.values, t.values, t.ld, t.rows, t.columns, flags);
-  // The format bytes go in after the copy, which clears them.
-  std::array<std::int8_t, kMaxTableColumns> formats = t.formats;
-  std::vector<char> cell_texts(t.values.size() * 8, ' ');
-  for (int r = 1; r <= t.rows; ++r)
-    for (int c = 1; c <= t.columns; ++c) {
-      if (formats[static_cast<std::size_t>(c - 1)] != kTextColumn) continue;
-      t.at(r, c) = 0.0f;
-      const auto at = (static_cast<std::size_t>(t.ld) * static_cast<std::size_t>(c - 1) + static_cast<std::size_t>(r - 1)) * 8;
-      std::copy_n(t.row_texts.begin() + static_cast<std::ptrdiff_t>((r - 1) * 8), 8, cell_texts.begin() + static_cast<std::ptrdiff_t>(at));
-    }
-  ScrollsheetParams sheet;
-  sheet.values = std::as_writable_bytes(std::span(t.values));
-  sheet.cell_texts = cell_texts;
-  sheet.column_formats = std::span<const std::int8_t>(formats).first(static_cast<std::size_t>(t.columns));
-  sheet.heading_line_1 = std::span<const char>(t.heading_1).first(static_cast<std::size_t>(t.columns) * 8);
-  sheet.heading_line_2 = std::span<const char>(t.heading_2).first(static_cast<std::size_t>(t.columns) * 8);
-  sheet.row_labels = t.row_labels;
-  sheet.title = t.title;
-  sheet.ld = static_cast<std::int16_t>(t.ld);
-  sheet.second_dimension = static_cast<std::int16_t>(kMaxTableColumns);
-  sheet.rows = static_cast<std::int16_t>(t.rows);
-  sheet.columns = static_cast<std::int16_t>(t.columns);
-  sheet.row_label_length = static_cast<std::int16_t>(t.row_label_length);
-  sheet.title_width = kSheetTitleLineBytes;
-  sheet.flags = static_cast<std::int16_t>(sheet_flag::kColumnFormats | (batch ? sheet_flag::kPrintAllAtOnce : 0));
-  sheet.graph_mode = correlations ? kGraphModeHookOnly : -1;
-  sheet.graph_hook = correlations ? scatter_hook : means_hook;
-  shared.label_heading_texts[0] = FixedText<64>(t.label_heading.view());
-  sheet.label_heading = 1;
-  const int viewed = view_scrollsheet(sheet);
+  ResultSheet sheet = rank_table_sheet(t, batch, means_hook);
+  const int viewed = show_result_sheet(sheet);
   if (viewed != 1 && group_test(code)) {
     std::uint8_t key = 0;
     read_key(key);

@@ -193,6 +193,24 @@ TEST_F(FitScreen, AGammaFitFromZeroEndsWithTheMessage) {
   EXPECT_TRUE(shown(" Cannot compute expected values due to invalid parameters or data ranges.", 24));
 }
 
+// The fitted-distribution table has no label heading: the shared texts
+// stand as the last sheet left them, for the sheets that show them.
+TEST_F(FitScreen, TheFitTableLeavesTheLabelHeadingTexts) {
+  auto& texts = shared_settings().label_heading_texts;
+  texts[0] = FixedText<64>("Pair of Variables");
+  texts[2] = FixedText<64>("V & v");
+  open(counts_and_scores());
+  type("v2");
+  press(key::kEnter);
+  press(key::kEnter);   // execute
+  press(key::kEscape);  // leave the sheet
+  press(key::kEscape);
+  run(11);
+  EXPECT_TRUE(shown("distribution: Normal", 0));
+  EXPECT_EQ(texts[0], FixedText<64>("Pair of Variables"));
+  EXPECT_EQ(texts[2], FixedText<64>("V & v"));
+}
+
 }  // namespace
 }  // namespace qta
 

@@ -18,6 +18,7 @@
 #include "shell/data/selection_condition.h"
 #include "shell/data/tests/data_test_console.h"
 #include "platform/memory_arena.h"
+#include "shell/output/result_sheet.h"
 #include "shell/screen/screen_save_stack.h"
 #include "tests/data_file_fixture.h"
 
@@ -274,6 +275,76 @@ TEST_F(RankRunPairsTest, APairReportLabelsEachPair) {
   // A with B was read: the valid pairs are counted.
   EXPECT_EQ(rank_test_buffer().all_valid_pairs, 3);
   EXPECT_EQ(t.graph_kind.view(), "BOX PLOT    ");
+}
+
+}  // namespace
+}  // namespace qta
+
+namespace qta {
+namespace {
+
+// The group tests' table reaches the shell's result sheet as the module
+// composed it. G groups Y: 1, 2, 4 against 3, 5, 6, so the rank sums are 7
+// and 14 and U = min(9 + 6 - 7, 9 + 6 - 14) = 1.
+class GroupTableSheetTest : public test::DataFileTest {
+ protected:
+  void SetUp() override {
+    DataFileTest::SetUp();
+    reset_nonparametrics_records();
+    weight_state() = WeightState{};
+    selection_active() = 0;
+    shared_settings().word(kOutputDestination) = 1;
+    test::RawFixture f;
+    f.names = {"G", "Y"};
+    f.rows = {{1, 1}, {1, 2}, {2, 3}, {1, 4}, {2, 5}, {2, 6}};
+    ASSERT_EQ(test::open_fixture_on_unit_3(dir.file("g.qta"), "g.qta", f).result, kHeaderAccepted);
+    shared_settings().word(kInputFileState) = 3;
+    AnalysisVariableList& list = analysis_variable_list();
+    list.variables[0] = 1;
+    list.variables[1] = 2;
+    list.names[0] = FixedText<8>("G");
+    list.names[1] = FixedText<8>("Y");
+    analysis_missing_codes().codes[0] = analysis_missing_codes().codes[1] = -9999.0;
+    nonpar_settings().list_variable_count = 2;
+    TestSetup& setup = test_setup();
+    setup.first_list_count = 1;
+    setup.second_list_count = 1;
+    setup.group_code_count = 2;
+    setup.group_codes[0] = 1;
+    setup.group_codes[1] = 2;
+    result_sheet_viewer() = [this](ResultSheet& s) {
+      sheets.push_back(s);
+      return 0;
+    };
+  }
+  void TearDown() override {
+    result_sheet_viewer() = nullptr;
+    DataFileTest::TearDown();
+  }
+  std::vector<ResultSheet> sheets;
+};
+
+TEST_F(GroupTableSheetTest, MannWhitneyTableKeepsTheThirdLabelHeadingText) {
+  nonpar_settings().analysis_code = analysis_code::kMannWhitney;
+  // What an earlier sheet of the run left there.
+  shared_settings().label_heading_texts[2] = FixedText<64>("V & v");
+  keys.push_back(0x011B);  // the key the run waits for after the sheet
+  EXPECT_EQ(run_rank_tests({}, {}), 1);
+  ASSERT_EQ(sheets.size(), 1u);
+  const ResultSheet& s = sheets[0];
+  EXPECT_EQ(s.rows, 1);
+  EXPECT_EQ(s.title[0].substr(0, 19), "Mann-Whitney U Test");
+  EXPECT_EQ(s.title_width, kSheetTitleLineBytes);
+  EXPECT_EQ(s.row_labels.at(0), "Y       ");
+  EXPECT_EQ(s.label_heading_first.substr(0, 8), "variable");
+  EXPECT_EQ(s.label_heading, std::string(FixedText<64>("V & v").view()));
+  EXPECT_EQ(s.label_heading_line, 1);
+  EXPECT_EQ(s.column_formats.size(), static_cast<std::size_t>(s.columns));
+  EXPECT_FLOAT_EQ(s.at4(1, 1), 7.0f);
+  EXPECT_FLOAT_EQ(s.at4(1, 2), 14.0f);
+  EXPECT_FLOAT_EQ(s.at4(1, 3), 1.0f);
+  EXPECT_EQ(s.graph_mode, -1);
+  EXPECT_EQ(s.options, 0);
 }
 
 }  // namespace
