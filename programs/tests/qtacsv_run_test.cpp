@@ -81,5 +81,35 @@ TEST(QtacsvRun, RefusalsNameTheFileLineAndColumn) {
   EXPECT_EQ(qtacsv(dir, "export B.QTA --sep ';'").exit_code, 2);
 }
 
+// A slip of the command line must not replace the user's only copy of the
+// table or of the data file with the other format.
+TEST(QtacsvRun, OutputNamingTheInputIsRefusedAndTheInputKept) {
+  test::TempDir dir;
+  const std::string table = "a,b\n1,2\n";
+  dir.write("t.csv", table);
+  ASSERT_EQ(qtacsv(dir, "import t.csv T.QTA").exit_code, 0);
+  const std::string data = dir.read("T.QTA");
+  const struct {
+    const char* arguments;
+    const char* output;
+  } cases[] = {
+      {"import t.csv t.csv", "t.csv"},
+      {"import t.csv T.CSV", "T.CSV"},  // data-file names are found case-blind
+      {"import t.csv ./t.csv", "./t.csv"},
+      {"export T.QTA T.QTA", "T.QTA"},
+      {"export T.QTA ../$(basename $PWD)/T.QTA", "../$(basename $PWD)/T.QTA"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun r = qtacsv(dir, c.arguments);
+    EXPECT_EQ(r.exit_code, 1) << c.arguments;
+    EXPECT_NE(r.err.find(": the output would replace the input; give the output another name"), std::string::npos)
+        << c.arguments << ": " << r.err;
+    EXPECT_EQ(dir.read("t.csv"), table) << c.arguments;
+    EXPECT_EQ(dir.read("T.QTA"), data) << c.arguments;
+  }
+  EXPECT_EQ(qtacsv(dir, "export T.QTA u.csv").exit_code, 0);
+  EXPECT_EQ(dir.read("u.csv"), table);
+}
+
 }  // namespace
 }  // namespace qta
