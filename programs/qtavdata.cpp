@@ -17,6 +17,7 @@
 #include "platform/memory_arena.h"
 #include "shell/core/byte_codec.h"
 #include "shell/data/case_reader.h"
+#include "shell/data/case_value.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/data_file_header.h"
 #include "shell/core/units.h"
@@ -150,8 +151,7 @@ void add_case_lines(const OpenFile& f, std::vector<std::string>& lines) {
     std::string line = right(std::to_string(c), 7);
     if (names > 0) line += "  " + std::string(text_work_buffer().line.data(), static_cast<std::size_t>(names));
     for (int j = 1; j <= f.variables; ++j) {
-      const auto at = static_cast<std::size_t>(get_case_value_position(variable_slot(j)) - 1);
-      line += " " + value_text(value_at(std::span(record).subspan(at), 0), kValueWidth);
+      line += " " + value_text(case_value_real8(record, case_value_place(j)), kValueWidth);
     }
     lines.push_back(line);
   }

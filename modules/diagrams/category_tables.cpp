@@ -7,6 +7,7 @@
 
 #include "modules/diagrams/box_plot.h"
 #include "modules/diagrams/diagram_canvas.h"
+#include "modules/diagrams/diagram_labels.h"
 #include "modules/diagrams/diagram_texts.h"
 #include "modules/diagrams/diagram_viewer.h"
 #include "shell/core/number_special.h"
@@ -29,27 +30,6 @@ std::string fit(std::string s, std::size_t n) {
 }
 
 }  // namespace
-
-int find_last_used_column(std::string_view lines) {
-  int last = 0;
-  for (int line = 0; line < 3; ++line)
-    for (int c = 62; c >= 1; --c) {
-      const auto at = static_cast<std::size_t>(line * 62 + c - 1);
-      if (at < lines.size() && lines[at] != ' ') {
-        last = std::max(last, c);
-        break;
-      }
-    }
-  return last;
-}
-
-std::string put_boundary_pair(const DiagramJob& job, int k, bool numbered) {
-  if (numbered) {
-    std::string s = "C" + std::string(k < 10 ? "0" : "") + std::to_string(k) + ":";
-    return fit(s + real_text(job.saved_bound(k), 6, 3) + "   " + real_text(job.saved_bound(k + 1), 6, 3), kLabelLength);
-  }
-  return fit(real_text(job.bound(k), 8, 3) + "   " + real_text(job.bound(k + 1), 8, 3), kLabelLength);
-}
 
 void show_category_table(const DiagramJob& job, int kind) {
   const int n = job.categories;

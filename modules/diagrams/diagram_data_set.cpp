@@ -16,6 +16,7 @@
 #include "shell/core/shared_settings.h"
 #include "shell/core/units.h"
 #include "shell/data/case_reader.h"
+#include "shell/data/case_value.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/selection_condition.h"
 #include "shell/screen/messages.h"
@@ -359,17 +360,6 @@ bool reusable(int variables, std::span<const std::int16_t, 2> vars) {
   return false;
 }
 
-float to_real4(std::span<const std::byte> value) {
-  if (value.size() >= 8) {
-    double d = 0.0;
-    std::memcpy(&d, value.data(), 8);
-    return static_cast<float>(d);
-  }
-  float f = 0.0f;
-  std::memcpy(&f, value.data(), 4);
-  return f;
-}
-
 // Copies the statistics of the loaded set into the job for the current slots.
 void hand_out_results(DiagramJob& job, int variables, const DiagramSetState& st) {
   const std::array<int, 2> slot{st.x_slot, st.y_slot};
@@ -479,10 +469,9 @@ int load_diagram_data_set(int row, std::uint8_t& reload, int variables, std::spa
   const int w = data_description().value_width == 8 ? 8 : 4;
   std::vector<std::byte> buffer(
       static_cast<std::size_t>(kCaseNumberBytes + w * std::max<int>(1, shared_settings().variable_count)));
-  std::array<std::size_t, 2> position{};
+  std::array<CaseValuePlace, 2> place{};
   for (int v = 0; v < variables; ++v)
-    position[static_cast<std::size_t>(v)] =
-        static_cast<std::size_t>(get_case_value_position(variable_slot(vars[static_cast<std::size_t>(v)])) - 1);
+    place[static_cast<std::size_t>(v)] = case_value_place(vars[static_cast<std::size_t>(v)]);
 
   DiagramMoments moments;
   std::array<float, 2> lo{1.0e38f, 1.0e38f};
@@ -521,7 +510,7 @@ int load_diagram_data_set(int row, std::uint8_t& reload, int variables, std::spa
     bool missing = false;
     for (int v = 0; v < variables; ++v) {
       const auto k = static_cast<std::size_t>(v);
-      const float x = to_real4(std::span<const std::byte>(buffer).subspan(position[k], static_cast<std::size_t>(w)));
+      const float x = case_value_real4(buffer, place[k]);
       if (std::isnan(x) || x == md_values[k]) missing = true;
       rec[k] = x;
     }

@@ -8,6 +8,7 @@
 #include "modules/diagrams/diagram_canvas.h"
 #include "modules/diagrams/diagram_data_set.h"
 #include "modules/diagrams/diagram_job.h"
+#include "modules/diagrams/diagram_labels.h"
 #include "modules/diagrams/diagram_texts.h"
 #include "modules/diagrams/diagram_viewer.h"
 #include "modules/diagrams/histogram_picture.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "modules/diagrams/diagram_canvas.h"
+#include "modules/diagrams/diagram_labels.h"
 #include "modules/diagrams/diagram_texts.h"
-#include "modules/diagrams/diagram_viewer.h"
 #include "shell/core/report_state.h"
 #include "shell/core/shared_settings.h"
 #include "shell/output/report_line.h"

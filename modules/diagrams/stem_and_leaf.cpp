@@ -8,8 +8,8 @@
 
 #include "modules/diagrams/diagram_data_set.h"
 #include "modules/diagrams/diagram_job.h"
+#include "modules/diagrams/diagram_labels.h"
 #include "modules/diagrams/diagram_texts.h"
-#include "modules/diagrams/diagram_viewer.h"
 #include "shell/core/key_codes.h"
 #include "shell/core/report_state.h"
 #include "shell/core/shared_settings.h"

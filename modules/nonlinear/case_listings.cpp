@@ -6,12 +6,11 @@
 #include <cstring>
 
 #include "modules/nonlinear/case_store.h"
-#include "modules/nonlinear/estimation_screen.h"
+#include "modules/nonlinear/estimation_records.h"
 #include "modules/nonlinear/fit_summary.h"
 #include "modules/nonlinear/nonlinear_fields.h"
 #include "modules/nonlinear/nonlinear_main.h"
 #include "modules/nonlinear/nonlinear_model.h"
-#include "modules/nonlinear/result_sheets.h"
 #include "modules/nonlinear/results_screen.h"
 #include "modules/nonlinear/saved_scores.h"
 #include "platform/dos_files.h"
@@ -20,6 +19,7 @@
 #include "shell/data/value_of_case.h"
 #include "shell/core/units.h"
 #include "shell/output/module_utilities.h"
+#include "shell/output/result_sheet.h"
 #include "shell/core/number_special.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/progress_bar.h"

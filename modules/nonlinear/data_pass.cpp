@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "modules/nonlinear/case_store.h"
-#include "shell/core/byte_codec.h"
 #include "shell/data/case_reader.h"
+#include "shell/data/case_value.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/selection_condition.h"
 #include "shell/core/units.h"
@@ -34,26 +34,9 @@ constexpr int kReportStyleBrief = 1;
 
 int value_width() { return data_description().value_width == 8 ? 8 : 4; }
 
-// Where a stored column's value lies in the case record, found once per pass.
-struct ColumnSource {
-  std::size_t at = 0;
-  bool fits = false;
-};
-
-ColumnSource column_source(std::size_t record_size, int variable) {
-  const int w = value_width();
-  const auto at = static_cast<std::size_t>(get_case_value_position(variable_slot(variable)) - 1);
-  return {at, at + static_cast<std::size_t>(w) <= record_size};
-}
-
 // The value of a stored column in the case record, widened to 8 bytes.
-double column_value(std::span<const std::byte> record, const ColumnSource& source, bool eight_bytes) {
-  if (!source.fits) return missing_case_value();
-  if (eight_bytes) return get_f64le(record, source.at);
-  const std::uint32_t bits = get_u32le(record, source.at);
-  // Only a pattern with the upper 16 bits set can be a special code.
-  if ((bits >> 16) != 0xFFFFu) return static_cast<double>(std::bit_cast<float>(bits));
-  return widen_real4(std::bit_cast<float>(bits));
+double column_value(std::span<const std::byte> record, CaseValuePlace place) {
+  return holds_case_value(record, place) ? case_value_real8(record, place) : missing_case_value();
 }
 
 // Rows one case gives: ceil(w) for a frequency weight of 2 or more, else 1.
@@ -139,10 +122,10 @@ int read_model_cases() {
   pass = DataPassState{};
   std::vector<std::byte> record = case_buffer();
   std::vector<double> row(static_cast<std::size_t>(std::max(columns, 1)));
-  std::vector<ColumnSource> sources(static_cast<std::size_t>(std::max(columns, 1)));
+  // Where each stored column's value lies in the case record, found once per pass.
+  std::vector<CaseValuePlace> places(static_cast<std::size_t>(std::max(columns, 1)));
   for (int j = 1; j <= columns; ++j)
-    sources[static_cast<std::size_t>(j - 1)] = column_source(record.size(), map.variables[static_cast<std::size_t>(j - 1)]);
-  const bool eight_bytes = value_width() == 8;
+    places[static_cast<std::size_t>(j - 1)] = case_value_place(map.variables[static_cast<std::size_t>(j - 1)]);
   const double marker = missing_marker();
   const std::uint64_t marker_bits = std::bit_cast<std::uint64_t>(marker);
   const std::int32_t cases = shared_settings().case_count;
@@ -164,7 +147,7 @@ int read_model_cases() {
     bool keep = true;
     for (int j = 1; j <= columns && keep; ++j) {
       const auto slot = static_cast<std::size_t>(j - 1);
-      double x = column_value(record, sources[slot], eight_bytes);
+      double x = column_value(record, places[slot]);
       if (is_missing_value(x, map.missing_values[slot])) {
         if (casewise) keep = false;
         x = marker;

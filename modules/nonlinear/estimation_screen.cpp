@@ -34,9 +34,7 @@
 namespace qta {
 namespace {
 
-EstimationDataSource g_data_source;
 EstimationScreenState g_screen_state;
-CaseNumberTable g_case_numbers;
 
 constexpr float kStartValue = 0.1f;
 constexpr float kMinimumCriterion = 1e-7f;
@@ -218,7 +216,8 @@ void draw_model_summary() {
   set_highlight_colour();
   put_here(std::to_string(model.valid_cases));
   set_normal_colour();
-  const std::int32_t distinct = g_data_source.distinct_cases ? g_data_source.distinct_cases() : model.valid_cases;
+  const EstimationDataSource& source = estimation_data_source();
+  const std::int32_t distinct = source.distinct_cases ? source.distinct_cases() : model.valid_cases;
   if (distinct != model.valid_cases) put_here("      (before weighting: " + std::to_string(distinct) + ")");
 }
 
@@ -337,14 +336,7 @@ int check_before_estimation() {
 
 }  // namespace
 
-EstimationDataSource& estimation_data_source() { return g_data_source; }
-
-ColumnSummary analysis_column_summary(int column) {
-  if (g_data_source.column_summary) return g_data_source.column_summary(column);
-  return {};
-}
 EstimationScreenState& estimation_screen_state() { return g_screen_state; }
-CaseNumberTable& case_number_table() { return g_case_numbers; }
 
 void prepare_estimation_settings() {
   EstimationScreenState& s = g_screen_state;
@@ -373,38 +365,6 @@ void apply_default_settings() {
   if (s.start_mode == 1) {
     std::fill_n(ws.start_values.begin(), n, static_cast<double>(kStartValue));
     if (s.breakpoint_estimated && n > 0) ws.start_values[n - 1] = b.mean;
-  }
-}
-
-float effective_case_count() {
-  const NonlinearModelSettings& model = nonlinear_model_settings();
-  const NonlinearRunSettings& run = nonlinear_run_settings();
-  const bool counts = (model.model_type == kModelLogit || model.model_type == kModelProbit) &&
-                      model.input_contents == kInputCodesAndCounts;
-  if (!counts) return static_cast<float>(model.valid_cases);
-  const int row_length = values_per_case(run);
-  const int count_column = model.independent_count + 2;
-  double sum = 0.0;
-  for (std::int32_t i = 1; i <= model.valid_cases; ++i) {
-    double v = 0.0;
-    fetch_matrix_value(i, count_column, row_length, v);
-    sum += v;
-  }
-  return static_cast<float>(sum);
-}
-
-void fill_case_number_table() {
-  const NonlinearModelSettings& model = nonlinear_model_settings();
-  const int row_length = values_per_case(nonlinear_run_settings());
-  // The stored rows, not the effective N: the counts of grouped input would
-  // reach rows that were never stored.
-  g_case_numbers.count = std::clamp<std::int32_t>(model.valid_cases, 0, kCaseListLimit);
-  for (std::int32_t i = 1; i <= g_case_numbers.count; ++i) {
-    double v = 0.0;
-    fetch_matrix_value(i, row_length, row_length, v);
-    std::int32_t number = 0;
-    if (std::isfinite(v) && v >= 0.0 && v < 2147483647.0) number = static_cast<std::int32_t>(v);
-    g_case_numbers.numbers[static_cast<std::size_t>(i - 1)] = number;
   }
 }
 

@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-#include "modules/nonlinear/estimation_screen.h"
+#include "modules/nonlinear/estimation_records.h"
 
 namespace qta {
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <string>
 
-#include "modules/nonlinear/estimation_screen.h"
 #include "modules/nonlinear/iteration_driver.h"
 #include "modules/nonlinear/loss.h"
 #include "modules/nonlinear/loss_hessian.h"
+#include "modules/nonlinear/model_parameters.h"
 #include "modules/nonlinear/nonlinear_fields.h"
 #include "modules/nonlinear/nonlinear_work_area.h"
 #include "modules/nonlinear/parameter_errors.h"

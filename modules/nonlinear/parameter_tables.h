@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "modules/nonlinear/result_sheets.h"
+#include "shell/output/result_sheet.h"
 
 namespace qta {
 

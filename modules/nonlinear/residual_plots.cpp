@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "modules/nonlinear/case_store.h"
-#include "modules/nonlinear/estimation_screen.h"
 #include "modules/nonlinear/fit_summary.h"
 #include "modules/nonlinear/nonlinear_model.h"
 #include "shell/graphs/frequency_table.h"

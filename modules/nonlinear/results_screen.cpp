@@ -6,11 +6,12 @@
 #include <string>
 
 #include "modules/nonlinear/case_listings.h"
-#include "modules/nonlinear/estimation_screen.h"
+#include "modules/nonlinear/estimation_records.h"
 #include "modules/nonlinear/fit_summary.h"
 #include "shell/stats/chi_square.h"
 #include "modules/nonlinear/iteration_driver.h"
 #include "modules/nonlinear/loss.h"
+#include "modules/nonlinear/model_parameters.h"
 #include "modules/nonlinear/nonlinear_fields.h"
 #include "modules/nonlinear/nonlinear_model.h"
 #include "modules/nonlinear/nonlinear_work_area.h"

@@ -15,6 +15,7 @@
 #include "shell/core/report_state.h"
 #include "shell/core/shared_settings.h"
 #include "shell/data/case_reader.h"
+#include "shell/data/case_value.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/input_file_panel.h"
 #include "shell/data/value_of_case.h"
@@ -34,14 +35,10 @@ constexpr int kReportStyleBrief = 1;
 
 bool eight_byte_file() { return data_description().value_width == 8; }
 
+// A slot the record does not hold reads as zero.
 double value_in_slot(std::span<const std::byte> record, int slot) {
-  std::array<std::byte, 8> bytes{};
-  if (eight_byte_file()) {
-    get_case_value(bytes, record, slot);
-    return real8_from_bytes(std::span<const std::byte, 8>(bytes.data(), 8));
-  }
-  get_case_value(std::span(bytes).first(4), record, slot);
-  return widen_real4(real4_from_bytes(std::span<const std::byte, 4>(bytes.data(), 4)));
+  const CaseValuePlace place = case_slot_place(slot);
+  return holds_case_value(record, place) ? case_value_real8(record, place) : 0.0;
 }
 
 double code_at(std::span<const double> codes, int slot) {

@@ -1,7 +1,10 @@
 // The fit record and the class-count rules.
 #include "modules/nonparametrics/distribution_fit_settings.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "shell/graphs/axis_scaling.h"
 
 namespace qta {
 
@@ -129,6 +132,67 @@ bool parameters_define_distribution(const DistributionFitSettings& s, FitDistrib
       return s.mean_frequency >= 0.0f;
   }
   return false;
+}
+
+void lay_out_fit_classes(DistributionFitSettings& s, std::int16_t code, std::int32_t n, bool per_distribution) {
+  const FitDistribution kind = fit_kind(code);
+  const int k0 = default_category_count(n);
+  float low = s.data_minimum, high = s.data_maximum, width = 1.0f;
+  widen_axis_range(low, high, width, kMaxFitClasses, k0);
+  if (per_distribution) {
+    if (kind == FitDistribution::exponential || kind == FitDistribution::chi_square) low = std::max(low, 0.0f);
+    if (kind == FitDistribution::gamma || kind == FitDistribution::lognormal) low = std::max(low, 0.01f);
+  }
+  s.lower = low;
+  s.upper = high;
+  s.width = width;
+  s.categories = static_cast<std::int16_t>(std::clamp(count_categories_in_range(low, high, width), 1, kMaxFitClasses));
+  if (per_distribution && is_discrete_code(code)) {
+    s.lower = std::round(std::max(s.lower, 0.0f));
+    s.upper = s.data_maximum;
+    if (kind == FitDistribution::bernoulli) {
+      s.lower = 0.0f;
+      s.upper = 1.0f;
+      s.categories = 2;
+      s.width = 1.0f;
+    } else {
+      // Counted data get whole-number classes.
+      if (kind == FitDistribution::geometric) s.lower = 1.0f;
+      const float span = s.upper - s.lower + 1.0f;
+      const int count = std::max(1, static_cast<int>(std::lround(std::min(span, 50.0f))));
+      float w = std::max(1.0f, span / static_cast<float>(count));
+      if (w != std::trunc(w)) w = std::trunc(w) + 1.0f;
+      s.width = w;
+      if (kind == FitDistribution::geometric) {
+        s.lower = w;
+        s.categories = static_cast<std::int16_t>(count);
+      } else {
+        s.categories = static_cast<std::int16_t>(
+            std::clamp(count_categories_in_range(s.lower, s.upper, w), 1, kMaxFitClasses));
+      }
+    }
+  }
+  s.mean_frequency = static_cast<float>(n) / static_cast<float>(s.categories);
+}
+
+std::string_view fit_enter_check(const DistributionFitSettings& s, std::int16_t code) {
+  const FitDistribution kind = fit_kind(code);
+  if (!(s.lower < s.upper)) return " Lower limit > upper limit; change limits (options l and u).";
+  if (kind == FitDistribution::geometric && s.lower < 1.0f) return " Invalid lower limit; must be \xF2 1.0.";
+  if (kind == FitDistribution::chi_square && s.degrees_of_freedom < 1.0f) return " Degrees of freedom must be >= 1.0.";
+  if (kind == FitDistribution::chi_square && (s.lower < 0.0f || !(s.upper > 0.0f)))
+    return " Invalid upper or lower limit; must be > 0.0.";
+  if ((kind == FitDistribution::binomial || kind == FitDistribution::poisson) && s.lower < 0.0f)
+    return " Invalid lower limit; must be \xF2 0.0.";
+  if (kind == FitDistribution::lognormal && !(s.lower > 0.0f)) return " Invalid lower limit; must be > 0.0.";
+  return {};
+}
+
+std::int16_t next_fit_code(std::int16_t code, bool zero_one) {
+  if (!is_discrete_code(code)) return static_cast<std::int16_t>(code >= 16 ? 11 : code + 1);
+  std::int16_t next = static_cast<std::int16_t>(code >= 20 ? 17 : code + 1);
+  if (next == 20 && !zero_one) next = 17;
+  return next;
 }
 
 }  // namespace qta

@@ -63,4 +63,16 @@ void refresh_parameter_copies(DistributionFitSettings& s, FitDistribution kind);
 // negative mean frequency).
 bool parameters_define_distribution(const DistributionFitSettings& s, FitDistribution kind);
 
+// Lays the classes out over the data range: the default count, limits widened
+// to a rounded width for at most 50 classes, and with per_distribution the
+// floors of the continuous distributions and the whole-number classes of the
+// discrete ones. The mean frequency follows the count.
+void lay_out_fit_classes(DistributionFitSettings& s, std::int16_t code, std::int32_t n, bool per_distribution);
+
+// The first of the Enter checks that fails, as its message; empty when all pass.
+std::string_view fit_enter_check(const DistributionFitSettings& s, std::int16_t code);
+
+// The next distribution of the group after `code`; the Bernoulli only for zero-one data.
+std::int16_t next_fit_code(std::int16_t code, bool zero_one);
+
 }  // namespace qta

@@ -1,7 +1,8 @@
 // The distribution-fitting screen: the variable, the distribution of the
 // group the program was started in, the classes, the parameters and the
 // switches of the tests and the graph; Enter prints the header of the fit
-// and shows its table.
+// and shows its table. The class layout and the Enter checks it applies are
+// in distribution_fit_settings.h.
 #pragma once
 
 #include <cstdint>
@@ -30,17 +31,5 @@ struct DistributionFittingInput {
 
 // 1 when the user leaves with Escape or the data file cannot be opened.
 int run_distribution_fitting(DistributionFittingInput& input);
-
-// Lays the classes out over the data range: the default count, limits widened
-// to a rounded width for at most 50 classes, and with per_distribution the
-// floors of the continuous distributions and the whole-number classes of the
-// discrete ones. The mean frequency follows the count.
-void lay_out_fit_classes(DistributionFitSettings& s, std::int16_t code, std::int32_t n, bool per_distribution);
-
-// The first of the Enter checks that fails, as its message; empty when all pass.
-std::string_view fit_enter_check(const DistributionFitSettings& s, std::int16_t code);
-
-// The next distribution of the group after `code`; the Bernoulli only for zero-one data.
-std::int16_t next_fit_code(std::int16_t code, bool zero_one);
 
 }  // namespace qta

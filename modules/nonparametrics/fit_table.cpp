@@ -169,79 +169,126 @@ std::vector<FixedText<8>> fit_row_labels(const DistributionFitSettings& s, FitDi
   return labels;
 }
 
-FitOutcome compute_fit_tables(DistributionFitSettings& s, std::int16_t code, std::span<float> values,
-                              std::string_view name, const FitProgress& progress, FitTables& out) {
-  const FitDistribution kind = fit_kind(code);
-  refresh_parameter_copies(s, kind);
-  const DistributionParameters& d = s.copies;
-  auto begin = [&](int stage, int steps) {
-    if (progress.begin) progress.begin(stage, steps);
-  };
-  auto step = [&](int i) {
-    if (progress.step) progress.step(i);
-  };
-  auto end = [&] {
-    if (progress.end) progress.end();
-  };
-  out = FitTables{};
-  out.code = code;
-  out.variable_name = FixedText<8>(name);
-  out.graph_column = graph_column_of(s);
-  begin(1, 0);
-  std::sort(values.begin(), values.end());
-  const std::int32_t n_values = static_cast<std::int32_t>(values.size());
-  const float N = static_cast<float>(n_values);
-  out.n = n_values;
-  const int k = kind == FitDistribution::bernoulli ? 2 : std::clamp<int>(s.categories, 1, kMaxFitClasses);
-  out.k = k;
-  const double l = s.lower, w = s.width;
-  distribution_invalid_flag() = 0;
-  if (!parameters_define_distribution(s, kind) || !(s.width > 0.0f) || n_values < 1) return FitOutcome::invalid;
+namespace {
 
-  // What the first class holds below the lower limit.
-  double p_low = 0.0;
-  const double first_top = l + w;
+// The stage calls of a computation, each skipped when the screen gave none.
+struct FitStages {
+  const FitProgress& progress;
+  void begin(int stage, int steps) const {
+    if (progress.begin) progress.begin(stage, steps);
+  }
+  void step(int i) const {
+    if (progress.step) progress.step(i);
+  }
+  void end() const {
+    if (progress.end) progress.end();
+  }
+};
+
+// What the first class holds below the lower limit, into p_low; false when
+// the distribution cannot be evaluated there.
+bool share_below_first_class(const DistributionFitSettings& s, FitDistribution kind, double& p_low) {
+  const DistributionParameters& d = s.copies;
+  const double first_top = static_cast<double>(s.lower) + s.width;
+  p_low = 0.0;
   switch (kind) {
     case FitDistribution::normal: {
       const double sigma = std::sqrt(d.variance);
       const double from = d.mean - 10.0 * sigma;
-      if (l > from && !integrate([&d](double t) { return normal_density(d, t); }, from, first_top, p_low))
-        return FitOutcome::invalid;
+      if (s.lower > from && !integrate([&d](double t) { return normal_density(d, t); }, from, first_top, p_low))
+        return false;
       break;
     }
     case FitDistribution::exponential:
       if (first_top > 0.0 &&
           !integrate([&d](double t) { return exponential_density(d, t); }, 0.0, first_top, p_low))
-        return FitOutcome::invalid;
+        return false;
       break;
     case FitDistribution::gamma:
-      if (!(d.alpha >= 0.0 && first_top / d.beta > 0.0 && d.upper / d.beta > 0.0)) return FitOutcome::invalid;
+      if (!(d.alpha >= 0.0 && first_top / d.beta > 0.0 && d.upper / d.beta > 0.0)) return false;
       if (first_top > kGammaStart)
         p_low = lower_gamma(d.alpha, first_top / d.beta) - lower_gamma(d.alpha, kGammaStart / d.beta);
       break;
     case FitDistribution::lognormal:
       if (first_top > kLognormalFrom &&
           !integrate([&d](double t) { return lognormal_density(d, t); }, kLognormalFrom, first_top, p_low))
-        return FitOutcome::invalid;
+        return false;
       break;
     case FitDistribution::chi_square:
       if (first_top > 0.0) p_low = lower_gamma(d.nu / 2.0, first_top / 2.0);
       break;
     case FitDistribution::binomial:
-      if (!(d.trials > 0.0 && d.upper <= d.trials)) return FitOutcome::invalid;
+      if (!(d.trials > 0.0 && d.upper <= d.trials)) return false;
       break;
     default:
       break;
   }
-  if (flagged()) return FitOutcome::invalid;
+  return !flagged();
+}
 
+// The expected probability q of class i, from `from` to its boundary bi and
+// for the counted distributions up to `top`; `below` carries F at the top of
+// the previous class. False when the distribution cannot be evaluated.
+bool class_probability(const DistributionParameters& d, FitDistribution kind, int i, double from, double bi,
+                       float top, double p_low, double& below, double& q) {
+  q = 0.0;
+  switch (kind) {
+    case FitDistribution::normal:
+      if (i == 1 && p_low > 0.0) q = p_low;
+      else if (!integrate([&d](double x) { return normal_density(d, x); }, from, bi, q)) return false;
+      break;
+    case FitDistribution::exponential:
+      if (i == 1 && p_low > 0.0) q = p_low;
+      else if (!integrate([&d](double x) { return exponential_density(d, x); }, std::max(from, 0.0),
+                          std::max(bi, 0.0), q))
+        return false;
+      break;
+    case FitDistribution::lognormal:
+      if (i == 1 && p_low > 0.0) q = p_low;
+      else if (!integrate([&d](double x) { return lognormal_density(d, x); }, from, bi, q))
+        return false;
+      break;
+    case FitDistribution::gamma:
+      if (!(d.alpha >= 0.0 && from / d.beta > 0.0 && bi / d.beta > 0.0)) return false;
+      q = (i == 1 && p_low > 0.0) ? p_low : lower_gamma(d.alpha, bi / d.beta) - lower_gamma(d.alpha, from / d.beta);
+      if (!(q > 0.0)) return false;
+      break;
+    case FitDistribution::chi_square:
+      q = (i == 1 && p_low > 0.0) ? p_low : lower_gamma(d.nu / 2.0, bi / 2.0) - lower_gamma(d.nu / 2.0, from / 2.0);
+      break;
+    case FitDistribution::binomial:
+    case FitDistribution::poisson:
+    case FitDistribution::geometric: {
+      // The whole numbers the class counts: up to floor(b + w / 10^4).
+      const double f = counted_cdf(d, std::floor(static_cast<double>(top)));
+      q = f - below;
+      below = f;
+      break;
+    }
+    case FitDistribution::bernoulli:
+      q = std::round(bi) == 0.0 ? 1.0 - d.p : d.p;
+      break;
+    case FitDistribution::rectangular:
+      break;
+  }
+  return !flagged();
+}
+
+// Counts the sorted values into the k classes and fills the table's nine
+// columns and the graph's bars; false when an expected count cannot be had.
+bool fill_class_table(const DistributionFitSettings& s, FitDistribution kind, std::span<const float> values,
+                      double p_low, const FitStages& stages, FitTables& out) {
+  const DistributionParameters& d = s.copies;
+  const int k = out.k;
+  const float N = static_cast<float>(values.size());
+  const double w = s.width;
   FitResultTable& t = out.table;
   std::size_t next = 0;
   float cumulative_o = 0.0f, cumulative_e = 0.0f, sum_e = 0.0f;
   double below = 0.0;  // F at the top of the previous class, counted distributions
-  begin(2, k);
+  stages.begin(2, k);
   for (int i = 1; i <= k; ++i) {
-    step(i);
+    stages.step(i);
     const float b = class_boundary(s, kind, i);
     const float top = b + s.width * kBoundarySlack;
     float o = 0.0f;
@@ -255,50 +302,10 @@ FitOutcome compute_fit_tables(DistributionFitSettings& s, std::int16_t code, std
       }
     }
     cumulative_o += o;
-    double q = 0.0;
-    float e = 0.0f;
     const double bi = b, from = bi - w;
-    switch (kind) {
-      case FitDistribution::normal:
-        if (i == 1 && p_low > 0.0) q = p_low;
-        else if (!integrate([&d](double x) { return normal_density(d, x); }, from, bi, q)) return FitOutcome::invalid;
-        break;
-      case FitDistribution::exponential:
-        if (i == 1 && p_low > 0.0) q = p_low;
-        else if (!integrate([&d](double x) { return exponential_density(d, x); }, std::max(from, 0.0),
-                            std::max(bi, 0.0), q))
-          return FitOutcome::invalid;
-        break;
-      case FitDistribution::lognormal:
-        if (i == 1 && p_low > 0.0) q = p_low;
-        else if (!integrate([&d](double x) { return lognormal_density(d, x); }, from, bi, q))
-          return FitOutcome::invalid;
-        break;
-      case FitDistribution::gamma:
-        if (!(d.alpha >= 0.0 && from / d.beta > 0.0 && bi / d.beta > 0.0)) return FitOutcome::invalid;
-        q = (i == 1 && p_low > 0.0) ? p_low : lower_gamma(d.alpha, bi / d.beta) - lower_gamma(d.alpha, from / d.beta);
-        if (!(q > 0.0)) return FitOutcome::invalid;
-        break;
-      case FitDistribution::chi_square:
-        q = (i == 1 && p_low > 0.0) ? p_low : lower_gamma(d.nu / 2.0, bi / 2.0) - lower_gamma(d.nu / 2.0, from / 2.0);
-        break;
-      case FitDistribution::binomial:
-      case FitDistribution::poisson:
-      case FitDistribution::geometric: {
-        // The whole numbers the class counts: up to floor(b + w / 10^4).
-        const double f = counted_cdf(d, std::floor(static_cast<double>(top)));
-        q = f - below;
-        below = f;
-        break;
-      }
-      case FitDistribution::bernoulli:
-        q = std::round(bi) == 0.0 ? 1.0 - d.p : d.p;
-        break;
-      case FitDistribution::rectangular:
-        break;
-    }
-    if (flagged()) return FitOutcome::invalid;
-    e = kind == FitDistribution::rectangular ? s.mean_frequency : static_cast<float>(q) * N;
+    double q = 0.0;
+    if (!class_probability(d, kind, i, from, bi, top, p_low, below, q)) return false;
+    float e = kind == FitDistribution::rectangular ? s.mean_frequency : static_cast<float>(q) * N;
     const bool last_takes_rest = i == k && kind != FitDistribution::rectangular && kind != FitDistribution::bernoulli;
     if (last_takes_rest) {
       e = std::max(N - sum_e, 0.0f);
@@ -318,11 +325,19 @@ FitOutcome compute_fit_tables(DistributionFitSettings& s, std::int16_t code, std
     t.at(i, 9) = o - e;
     out.bars.push_back(GraphPoint{b, t.at(i, out.graph_column)});
   }
-  end();
-  out.row_labels = fit_row_labels(s, kind, k);
+  stages.end();
+  return true;
+}
 
-  // The expected curve on the scale of the bars.
-  begin(3, kFitCurvePoints);
+// The expected curve on the scale of the bars; false when the distribution
+// cannot be evaluated at a point.
+bool fill_expected_curve(const DistributionFitSettings& s, FitDistribution kind, const FitStages& stages,
+                         FitTables& out) {
+  const DistributionParameters& d = s.copies;
+  const int k = out.k;
+  const float N = static_cast<float>(out.n);
+  const double l = s.lower;
+  stages.begin(3, kFitCurvePoints);
   double h = (static_cast<double>(s.upper) - l) / (kFitCurvePoints - 1);
   if (kind == FitDistribution::geometric) h = std::max(1.0, std::ceil((static_cast<double>(s.upper) - l + 1.0) / 50.0));
   const bool from_start = kind == FitDistribution::geometric || kind == FitDistribution::bernoulli;
@@ -331,10 +346,10 @@ FitOutcome compute_fit_tables(DistributionFitSettings& s, std::int16_t code, std
   const double scale = frequency_plot && !per_class ? 50.0 / (k + 1) : 1.0;
   double running = 0.0;
   for (int j = 1; j <= kFitCurvePoints; ++j) {
-    step(j);
+    stages.step(j);
     const double x = l + (from_start ? j - 1 : j) * h;
     double y = static_cast<double>(N) * interval_probability(s, d, x, x + h) * scale;
-    if (flagged()) return FitOutcome::invalid;
+    if (flagged()) return false;
     if (!frequency_plot && kind == FitDistribution::bernoulli) {
       y = static_cast<double>(N) * (std::round(x) == 0.0 ? 1.0 - d.p : 1.0);
     } else if (!frequency_plot) {
@@ -344,60 +359,111 @@ FitOutcome compute_fit_tables(DistributionFitSettings& s, std::int16_t code, std
     if (s.frequency_switch == 2) y = 100.0 * y / N;
     out.curve.push_back(GraphPoint{static_cast<float>(x), static_cast<float>(y)});
   }
-  end();
+  stages.end();
+  return true;
+}
 
-  // Title line 1: the variable and the distribution.
-  for (FixedText<62>& line : out.title) line = FixedText<62>(std::string(62, ' '));
-  put_at(out.title[0], 1, "Variable ");
-  put_at(out.title[0], 10, name.substr(0, 8));
-  put_at(out.title[0], 18, "; distribution: ");
-  put_at(out.title[0], 34, distribution_name(code));
-  if (kind == FitDistribution::binomial) {
-    put_at(out.title[0], 46, "p = ");
-    put_at(out.title[0], 50, format_real_auto_text(static_cast<float>(binomial_p(d)), 8));
-  } else if (kind == FitDistribution::poisson) {
-    put_at(out.title[0], 46, "l = ");
-    put_at(out.title[0], 50, format_real_auto_text(s.poisson_lambda, 8));
-  } else if (kind == FitDistribution::geometric || kind == FitDistribution::bernoulli) {
-    put_at(out.title[0], 46, "p = ");
-    put_at(out.title[0], 50, format_real_auto_text(kind == FitDistribution::geometric ? s.geometric_p : s.bernoulli_p, 8));
-  }
-  if (kind == FitDistribution::bernoulli) return FitOutcome::done;
-
-  if (s.ks_switch == 2 || s.ks_switch == 3) {
-    begin(4, 0);
-    if (s.ks_switch == 3) {
-      bool first = true;
-      double start = 0.0;
-      const auto cdf = [&](double x) { return fitted_cdf(d, x, first, start); };
-      if (ks_test_continuous(values, cdf, progress.poll_break, out.ks_d, out.ks_p) != 0) return FitOutcome::broken;
-    } else {
-      std::vector<float> observed(static_cast<std::size_t>(k)), expected(static_cast<std::size_t>(k));
-      for (int i = 1; i <= k; ++i) {
-        observed[static_cast<std::size_t>(i - 1)] = t.at(i, 4);
-        expected[static_cast<std::size_t>(i - 1)] = t.at(i, 8);
-      }
-      ks_test_categorized(observed, expected, N, out.ks_d, out.ks_p);
+// The Kolmogorov-Smirnov test the switch chooses (2 on the classes, 3 on the
+// values); false when the break key ended the continuous test.
+bool run_ks_test(const DistributionFitSettings& s, std::span<const float> values, const FitProgress& progress,
+                 FitTables& out) {
+  const DistributionParameters& d = s.copies;
+  if (s.ks_switch == 3) {
+    bool first = true;
+    double start = 0.0;
+    const auto cdf = [&](double x) { return fitted_cdf(d, x, first, start); };
+    if (ks_test_continuous(values, cdf, progress.poll_break, out.ks_d, out.ks_p) != 0) return false;
+  } else {
+    std::vector<float> observed(static_cast<std::size_t>(out.k)), expected(static_cast<std::size_t>(out.k));
+    for (int i = 1; i <= out.k; ++i) {
+      observed[static_cast<std::size_t>(i - 1)] = out.table.at(i, 4);
+      expected[static_cast<std::size_t>(i - 1)] = out.table.at(i, 8);
     }
-    out.ks_run = true;
-    put_at(out.title[1], 1, "Kolmogorov-Smirnov d = 12345678, p <         ");
-    put_at(out.title[1], 24, format_real_auto_text(static_cast<float>(out.ks_d), 8));
-    if (real4_bits(out.ks_p) == kNotComputedBits) put_at(out.title[1], 36, "=   n.s.  ");
-    else put_at(out.title[1], 38, number_text(out.ks_p, 4, 2));
+    ks_test_categorized(observed, expected, static_cast<float>(out.n), out.ks_d, out.ks_p);
   }
+  out.ks_run = true;
+  return true;
+}
 
-  begin(5, 0);
-  std::vector<float> observed(static_cast<std::size_t>(k)), expected(static_cast<std::size_t>(k));
-  for (int i = 1; i <= k; ++i) {
-    observed[static_cast<std::size_t>(i - 1)] = t.at(i, 1);
-    expected[static_cast<std::size_t>(i - 1)] = t.at(i, 5);
+void run_chi_square_test(FitDistribution kind, FitTables& out) {
+  std::vector<float> observed(static_cast<std::size_t>(out.k)), expected(static_cast<std::size_t>(out.k));
+  for (int i = 1; i <= out.k; ++i) {
+    observed[static_cast<std::size_t>(i - 1)] = out.table.at(i, 1);
+    expected[static_cast<std::size_t>(i - 1)] = out.table.at(i, 5);
   }
-  chi_square_pooled(observed, expected, k, estimated_parameters(kind), out.df, out.chi_square, out.chi_square_p);
+  chi_square_pooled(observed, expected, out.k, estimated_parameters(kind), out.df, out.chi_square, out.chi_square_p);
+}
+
+// Title line 1: the variable and the distribution, with the parameter of a
+// counted distribution; the other lines blank.
+void compose_distribution_title(const DistributionFitSettings& s, FitDistribution kind, std::int16_t code,
+                                std::string_view name, std::array<FixedText<62>, 3>& title) {
+  for (FixedText<62>& line : title) line = FixedText<62>(std::string(62, ' '));
+  put_at(title[0], 1, "Variable ");
+  put_at(title[0], 10, name.substr(0, 8));
+  put_at(title[0], 18, "; distribution: ");
+  put_at(title[0], 34, distribution_name(code));
+  if (kind == FitDistribution::binomial) {
+    put_at(title[0], 46, "p = ");
+    put_at(title[0], 50, format_real_auto_text(static_cast<float>(binomial_p(s.copies)), 8));
+  } else if (kind == FitDistribution::poisson) {
+    put_at(title[0], 46, "l = ");
+    put_at(title[0], 50, format_real_auto_text(s.poisson_lambda, 8));
+  } else if (kind == FitDistribution::geometric || kind == FitDistribution::bernoulli) {
+    put_at(title[0], 46, "p = ");
+    put_at(title[0], 50, format_real_auto_text(kind == FitDistribution::geometric ? s.geometric_p : s.bernoulli_p, 8));
+  }
+}
+
+void compose_ks_title(FitTables& out) {
+  put_at(out.title[1], 1, "Kolmogorov-Smirnov d = 12345678, p <         ");
+  put_at(out.title[1], 24, format_real_auto_text(static_cast<float>(out.ks_d), 8));
+  if (real4_bits(out.ks_p) == kNotComputedBits) put_at(out.title[1], 36, "=   n.s.  ");
+  else put_at(out.title[1], 38, number_text(out.ks_p, 4, 2));
+}
+
+void compose_chi_square_title(FitTables& out) {
   put_at(out.title[2], 1, "Chi-Square: 12345678, df = xxx, p = 12345678");
   put_at(out.title[2], 13, format_real_auto_text(out.chi_square, 8));
   put_at(out.title[2], 28, number_text(std::max<int>(out.df, 0), 3, 0));
   put_at(out.title[2], 37,
          real4_bits(out.chi_square_p) == kNotComputedBits ? "  n.s.  " : format_real_auto_text(out.chi_square_p, 8));
+}
+
+}  // namespace
+
+FitOutcome compute_fit_tables(DistributionFitSettings& s, std::int16_t code, std::span<float> values,
+                              std::string_view name, const FitProgress& progress, FitTables& out) {
+  const FitDistribution kind = fit_kind(code);
+  refresh_parameter_copies(s, kind);
+  const FitStages stages{progress};
+  out = FitTables{};
+  out.code = code;
+  out.variable_name = FixedText<8>(name);
+  out.graph_column = graph_column_of(s);
+  stages.begin(1, 0);
+  std::sort(values.begin(), values.end());
+  out.n = static_cast<std::int32_t>(values.size());
+  out.k = kind == FitDistribution::bernoulli ? 2 : std::clamp<int>(s.categories, 1, kMaxFitClasses);
+  distribution_invalid_flag() = 0;
+  if (!parameters_define_distribution(s, kind) || !(s.width > 0.0f) || out.n < 1) return FitOutcome::invalid;
+
+  double p_low = 0.0;
+  if (!share_below_first_class(s, kind, p_low)) return FitOutcome::invalid;
+  if (!fill_class_table(s, kind, values, p_low, stages, out)) return FitOutcome::invalid;
+  out.row_labels = fit_row_labels(s, kind, out.k);
+  if (!fill_expected_curve(s, kind, stages, out)) return FitOutcome::invalid;
+
+  compose_distribution_title(s, kind, code, name, out.title);
+  if (kind == FitDistribution::bernoulli) return FitOutcome::done;
+  if (s.ks_switch == 2 || s.ks_switch == 3) {
+    stages.begin(4, 0);
+    if (!run_ks_test(s, values, progress, out)) return FitOutcome::broken;
+    compose_ks_title(out);
+  }
+  stages.begin(5, 0);
+  run_chi_square_test(kind, out);
+  compose_chi_square_title(out);
   return FitOutcome::done;
 }
 

@@ -12,6 +12,7 @@
 #include "shell/core/shared_settings.h"
 #include "shell/core/units.h"
 #include "shell/data/case_reader.h"
+#include "shell/data/case_value.h"
 #include "shell/data/data_file_format.h"
 #include "shell/output/module_utilities.h"
 #include "shell/screen/messages.h"
@@ -27,11 +28,8 @@ constexpr int kPassProgressRow = 17;
 constexpr int kPromptRow = 19;
 
 double case_value(std::span<const std::byte> record, int variable) {
-  const int w = data_description().value_width == 8 ? 8 : 4;
-  const auto at = static_cast<std::size_t>(get_case_value_position(variable_slot(variable)) - 1);
-  if (at + static_cast<std::size_t>(w) > record.size()) return special_value8(1);
-  return w == 8 ? real8_from_bytes(std::span<const std::byte, 8>(record.data() + at, 8))
-                : widen_real4(real4_from_bytes(std::span<const std::byte, 4>(record.data() + at, 4)));
+  const CaseValuePlace place = case_value_place(variable);
+  return holds_case_value(record, place) ? case_value_real8(record, place) : special_value8(1);
 }
 
 }  // namespace

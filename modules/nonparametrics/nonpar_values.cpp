@@ -10,6 +10,7 @@
 #include "shell/core/number_format.h"
 #include "shell/core/number_special.h"
 #include "shell/data/case_reader.h"
+#include "shell/data/case_value.h"
 #include "shell/data/data_file_format.h"
 
 namespace qta {
@@ -25,12 +26,8 @@ std::int32_t case_repeats(bool weighting, double weight) {
 }
 
 double case_value8(std::span<const std::byte> record, int variable) {
-  const int w = data_description().value_width == 8 ? 8 : 4;
   if (variable < 1) return special_value8(-1);
-  const auto at = static_cast<std::size_t>(get_case_value_position(variable_slot(variable)) - 1);
-  if (at + static_cast<std::size_t>(w) > record.size()) return special_value8(-1);
-  return w == 8 ? real8_from_bytes(std::span<const std::byte, 8>(record.data() + at, 8))
-                : widen_real4(real4_from_bytes(std::span<const std::byte, 4>(record.data() + at, 4)));
+  return case_value_real8(record, case_value_place(variable));
 }
 
 std::string fixed_real_text(float value, int width, int decimals) {

@@ -10,6 +10,7 @@
 #include "modules/regression/nonlinear_components.h"
 #include "modules/regression/regression_records.h"
 #include "shell/data/case_reader.h"
+#include "shell/data/case_value.h"
 #include "shell/data/data_file_format.h"
 #include "shell/core/byte_codec.h"
 #include "shell/core/units.h"
@@ -107,7 +108,6 @@ int DataFileCaseSource::next_case(std::span<double> values, std::span<std::uint8
     // Through local pointers: the state stores (bytes) may alias anything
     // reached through a member or a record.
     const std::span<const std::byte> record = record_;
-    const std::size_t record_size = record.size();
     const int* const positions = positions_.data();
     const double* const codes = b.missing_codes.data();
     double* const out = values.data();
@@ -131,19 +131,7 @@ int DataFileCaseSource::next_case(std::span<double> values, std::span<std::uint8
       }
     } else {
       for (int i = 0; i < v; ++i) {
-        const auto at = static_cast<std::size_t>(positions[i]);
-        double x = 0.0;
-        if (at + static_cast<std::size_t>(w) > record_size) {
-          x = special_value8(-1);
-        } else if (w == 8) {
-          x = get_f64le(record, at);
-        } else {
-          // Only the special codes (high half FFFFh) need the shell's conversion.
-          const std::uint32_t bits = get_u32le(record, at);
-          x = (bits >> 16) != 0xFFFFu ? static_cast<double>(std::bit_cast<float>(bits))
-                                      : widen_real4(std::bit_cast<float>(bits));
-        }
-        out[i] = x;
+        out[i] = case_value_real8(record, CaseValuePlace{static_cast<std::size_t>(positions[i]), w == 8});
       }
       for (int i = 0; i < v; ++i) out_states[i] = value_state(out[i], codes[i]);
     }

@@ -6,29 +6,17 @@
 #include <cstring>
 
 #include "shell/core/byte_codec.h"
+#include "shell/data/case_value.h"
 
 namespace qta {
 namespace {
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
-double double_at(const std::byte* value) {
-  double d = 0.0;
-  std::memcpy(&d, value, 8);
-  return d;
-}
-
+// The value of W bytes at `value` as a 4-byte real.
 template <std::size_t W>
 float real4_at(const std::byte* value) {
-  if constexpr (W == 8) {
-    double d = 0.0;
-    std::memcpy(&d, value, 8);
-    return static_cast<float>(d);
-  } else {
-    float f = 0.0f;
-    std::memcpy(&f, value, 4);
-    return f;
-  }
+  return case_value_real4(std::span<const std::byte>(value, W), CaseValuePlace{0, W == 8});
 }
 
 // A value that is no number fails both comparisons. The range is a whole
@@ -131,7 +119,7 @@ void count_block(CountPlan& plan, CountCells& cells) {
 bool is_missing_value(std::span<const std::byte> value, std::span<const std::byte> missing_value) {
   const std::size_t w = value.size() >= 8 ? 8 : 4;
   if (missing_value.size() >= w && std::memcmp(value.data(), missing_value.data(), w) == 0) return true;
-  return w == 8 ? std::isnan(double_at(value.data())) : std::isnan(real4_at<4>(value.data()));
+  return w == 8 ? std::isnan(get_f64le(value, 0)) : std::isnan(get_f32le(value, 0));
 }
 
 bool is_not_missing_value(std::span<const std::byte> value, std::span<const std::byte> missing_value) {

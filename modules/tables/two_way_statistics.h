@@ -79,6 +79,10 @@ struct TwoWaySlice {
 
 // Stores columns 1..38 of the work line as line k and clears the work line.
 void store_statistics_line(int k, StatisticsLines& lines);
+// The switched-on statistics of the slice (none for an empty or degenerate one).
+void compute_two_way_values(const TwoWaySlice& slice, TwoWayValues& values);
+// The lines of the slice's names and its computed values, on the work line.
+void compose_two_way_lines(const TwoWaySlice& slice, const TwoWayValues& values, StatisticsLines& lines);
 // Computes the switched-on statistics of the slice and composes its lines.
 void compute_two_way_statistics(const TwoWaySlice& slice, TwoWayValues& values, StatisticsLines& lines);
 // The printer's form of the lines: the superscript two as "2", the tau sign as "g".

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "modules/timeseries/fourier_screen.h"
+#include "modules/timeseries/fourier_records.h"
 #include "modules/timeseries/save_series.h"
 #include "modules/timeseries/series_sheet.h"
 #include "modules/timeseries/series_store.h"

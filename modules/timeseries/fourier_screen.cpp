@@ -332,11 +332,6 @@ bool run_inverse_job(int job_code) {
 
 }  // namespace
 
-FourierState& fourier_state() {
-  static FourierState state;
-  return state;
-}
-
 bool inverse_range_fits(int first, int last) {
   return last >= first && first + padded_length(last - first + 1) - 1 <= kHalfSeriesCapacity;
 }

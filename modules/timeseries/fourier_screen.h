@@ -1,6 +1,6 @@
 // The Fourier screen of the analysis menu: the job menu, the Daniell mode,
 // the set-up of the three jobs, the job driver and the step screens of the
-// direct analysis and the cross spectrum.
+// direct analysis and the cross spectrum. Its records are in fourier_records.h.
 #pragma once
 
 #include <cstdint>
@@ -8,29 +8,10 @@
 #include <string_view>
 
 #include "modules/timeseries/fourier_periodogram.h"
+#include "modules/timeseries/fourier_records.h"
 #include "platform/fixed_text.h"
 
 namespace qta {
-
-// The chosen job (1 one series, 2 two series, 3 inverse) and the code the
-// driver gets: 2 X, -2 Y, 1 two series, 3 inverse with X real, -3 with Y
-// real, 0 nothing set up.
-struct FourierJob {
-  int job = 0;
-  int code = 0;
-};
-
-// What the module keeps while it runs: the job, the smoothing, the result
-// store with the sizes of the last job, and the reconstruction's number.
-struct FourierState {
-  FourierJob job;
-  SmoothingSpec smoothing;
-  FourierResults results;
-  SpectrumSize size;
-  FrequencyScale scale;
-  int reconstructed_number = 1;
-};
-FourierState& fourier_state();
 
 // 1 back to the analysis menu; 2 back to the series input.
 int run_fourier_analysis();

@@ -16,7 +16,7 @@
 #include "shell/core/shared_settings.h"
 #include "shell/core/units.h"
 #include "shell/data/case_reader.h"
-#include "shell/data/case_value_real4.h"
+#include "shell/data/case_value.h"
 #include "shell/data/data_file_format.h"
 #include "shell/data/input_file_panel.h"
 #include "shell/data/selection_condition.h"

@@ -1,23 +1,13 @@
-// The framed scrollsheet over columns of 4-byte values, automatic formats.
+// Columns of 4-byte values shown as a framed result sheet, automatic formats.
 #include "modules/timeseries/series_sheet.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "shell/core/shared_settings.h"
 #include "shell/output/framed_scrollsheet.h"
+#include "shell/output/result_sheet.h"
 
 namespace qta {
-
-namespace {
-
-std::string fit(std::string_view text, std::size_t n) {
-  std::string s(text.substr(0, std::min(text.size(), n)));
-  s.resize(n, ' ');
-  return s;
-}
-
-}  // namespace
 
 FixedText<8> place_label(int place) {
   char text[16];
@@ -28,37 +18,25 @@ FixedText<8> place_label(int place) {
 void view_series_sheet(SeriesSheet& sheet) {
   const int columns = static_cast<int>(sheet.headings.size());
   if (columns == 0 || sheet.rows < 1) return;
-  std::string headings;
-  for (const FixedText<8>& h : sheet.headings) headings += std::string(h.view());
-  headings += std::string(static_cast<std::size_t>(8 * columns), ' ');
-  std::string labels;
-  for (int r = 0; r < sheet.rows; ++r)
-    labels += r < static_cast<int>(sheet.row_labels.size()) ? std::string(sheet.row_labels[static_cast<std::size_t>(r)].view())
-                                                           : std::string(place_label(r + 1).view());
-  const std::string title = fit(sheet.title1, 62) + fit(sheet.title2, 62) + fit(sheet.title3, 62);
-  std::vector<char> texts(static_cast<std::size_t>(sheet.rows * columns * 8), ' ');
   sheet.values.resize(static_cast<std::size_t>(sheet.rows * columns), 0.0f);
-  FramedSheetParams p;
-  p.matrix = std::as_writable_bytes(std::span<float>(sheet.values));
-  p.cell_texts = texts;
-  p.column_headings = headings;
-  p.row_labels = labels;
-  p.title = title;
-  p.ld = static_cast<std::int16_t>(sheet.rows);
-  p.matrix_columns = static_cast<std::int16_t>(columns);
-  p.rows = static_cast<std::int16_t>(sheet.rows);
-  p.columns = static_cast<std::int16_t>(columns);
-  p.visible_rows = 15;
-  p.visible_columns = static_cast<std::int16_t>(std::min(columns, 6));
-  p.label_width = 10;
-  p.column_width = 10;
-  p.title_width = static_cast<std::int16_t>(std::max({sheet.title1.size(), sheet.title2.size(), sheet.title3.size(),
-                                                      std::size_t{8}}));
-  p.title_width = std::min<std::int16_t>(p.title_width, 62);
-  const std::int16_t destination = shared_settings().word(kOutputDestination);
-  p.output_destination = &destination;
-  p.flags = framed_flag::kNoGraphKey;
-  view_framed_scrollsheet(p);
+  ResultSheet r;
+  r.values4 = sheet.values;
+  r.ld = sheet.rows;
+  r.rows = sheet.rows;
+  r.columns = columns;
+  for (int k = 0; k < sheet.rows; ++k)
+    r.row_labels.emplace_back(k < static_cast<int>(sheet.row_labels.size())
+                                  ? sheet.row_labels[static_cast<std::size_t>(k)].view()
+                                  : place_label(k + 1).view());
+  for (const FixedText<8>& h : sheet.headings) r.heading_1.emplace_back(h.view());
+  r.title = {sheet.title1, sheet.title2, sheet.title3};
+  r.framed = true;
+  r.framed_flags = framed_flag::kNoGraphKey;
+  r.visible_rows = 15;
+  r.visible_columns = std::min(columns, 6);
+  r.title_width = static_cast<int>(std::min<std::size_t>(
+      std::max({sheet.title1.size(), sheet.title2.size(), sheet.title3.size(), std::size_t{8}}), 62));
+  show_result_sheet(r);
 }
 
 }  // namespace qta

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/fixed_text.h"
+#include "shell/core/sheet_block.h"
 
 namespace qta {
 
@@ -74,25 +75,11 @@ struct ShellHooks {
   // The system-error stop; it does not return.
   void (*fail_with_system_error)(int n) = [](int) {};
   // The scrollsheet's graph key: gblook over the sheet's arrays.
-  bool (*graph_from_sheet)(std::int16_t orientation, std::int16_t graph_type, std::span<const char> title,
-                           std::span<const char> heading_line_1, std::span<const char> heading_line_2,
-                           std::span<const char> row_labels, std::int16_t rows, std::int16_t columns,
-                           std::int16_t row_label_length, std::int16_t heading_length, std::int16_t ld,
-                           std::int16_t second_dimension, std::span<std::byte> values, std::span<char> cell_texts,
-                           std::int16_t flags) =
-      [](std::int16_t, std::int16_t, std::span<const char>, std::span<const char>, std::span<const char>,
-         std::span<const char>, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t,
-         std::span<std::byte>, std::span<char>, std::int16_t) { return false; };
-  // The framed scrollsheet's graph key, same arguments with the framed flags.
-  bool (*graph_from_framed_sheet)(std::int16_t orientation, std::int16_t graph_type, std::span<const char> title,
-                                  std::span<const char> heading_line_1, std::span<const char> heading_line_2,
-                                  std::span<const char> row_labels, std::int16_t rows, std::int16_t columns,
-                                  std::int16_t row_label_length, std::int16_t heading_length, std::int16_t ld,
-                                  std::int16_t second_dimension, std::span<std::byte> values,
-                                  std::span<char> cell_texts, std::int16_t flags) =
-      [](std::int16_t, std::int16_t, std::span<const char>, std::span<const char>, std::span<const char>,
-         std::span<const char>, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t,
-         std::span<std::byte>, std::span<char>, std::int16_t) { return false; };
+  bool (*graph_from_sheet)(std::int16_t orientation, std::int16_t graph_type, const SheetBlock& block) =
+      [](std::int16_t, std::int16_t, const SheetBlock&) { return false; };
+  // The framed scrollsheet's graph key, its block with the framed flags.
+  bool (*graph_from_framed_sheet)(std::int16_t orientation, std::int16_t graph_type, const SheetBlock& block) =
+      [](std::int16_t, std::int16_t, const SheetBlock&) { return false; };
 };
 ShellHooks& shell_hooks();
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/data/case_reader.h"
+#include "shell/data/case_value.h"
 #include "shell/data/data_file_format.h"
 #include "shell/core/units.h"
 #include "shell/core/number_special.h"
@@ -24,11 +25,9 @@ namespace {
 // The variable's value widened to 8 bytes, and whether it is missing: equal
 // to its code, or a special code.
 bool fetch(std::span<const std::byte> record, int variable, double code, double& x) {
-  const int w = data_description().value_width == 8 ? 8 : 4;
-  const auto at = static_cast<std::size_t>(get_case_value_position(variable_slot(variable)) - 1);
-  if (variable < 1 || at + static_cast<std::size_t>(w) > record.size()) return false;
-  x = w == 8 ? real8_from_bytes(std::span<const std::byte, 8>(record.data() + at, 8))
-             : widen_real4(real4_from_bytes(std::span<const std::byte, 4>(record.data() + at, 4)));
+  const CaseValuePlace place = case_value_place(variable);
+  if (variable < 1 || !holds_case_value(record, place)) return false;
+  x = case_value_real8(record, place);
   return !(x == code || real8_bits(x) == real8_bits(code) || std::isnan(x));
 }
 

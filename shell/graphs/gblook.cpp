@@ -103,11 +103,12 @@ std::string number_text(int value) {
 
 }  // namespace
 
-TableBlockGraph build_table_block_graph(std::int16_t orientation, std::int16_t graph_type,
-                                        std::span<const char> heading_line_1, std::span<const char> heading_line_2,
-                                        std::span<const char> row_labels, std::int16_t rows, std::int16_t columns,
-                                        std::int16_t row_label_length, std::int16_t heading_length, std::int16_t ld,
-                                        std::span<const std::byte> values, std::int16_t flags) {
+TableBlockGraph build_table_block_graph(std::int16_t orientation, std::int16_t graph_type, const SheetBlock& block) {
+  const std::span<const char> heading_line_1 = block.heading_line_1, heading_line_2 = block.heading_line_2;
+  const std::span<const char> row_labels = block.row_labels;
+  const std::int16_t rows = block.rows, columns = block.columns, ld = block.ld, flags = block.flags;
+  const std::int16_t row_label_length = block.row_label_length, heading_length = block.heading_length;
+  const std::span<const std::byte> values = block.values;
   TableBlockGraph g;
   const SheetLayout& layout = sheet_layout();
   const bool row_graph = orientation <= 0;
@@ -178,18 +179,12 @@ TableBlockGraph build_table_block_graph(std::int16_t orientation, std::int16_t g
   return g;
 }
 
-bool gblook(std::int16_t orientation, std::int16_t graph_type, std::span<const char> title,
-            std::span<const char> heading_line_1, std::span<const char> heading_line_2,
-            std::span<const char> row_labels, std::int16_t rows, std::int16_t columns, std::int16_t row_label_length,
-            std::int16_t heading_length, std::int16_t ld, std::int16_t, std::span<std::byte> values,
-            std::span<char>, std::int16_t flags) {
-  const TableBlockGraph g = build_table_block_graph(orientation, graph_type, heading_line_1, heading_line_2,
-                                                    row_labels, rows, columns, row_label_length, heading_length, ld,
-                                                    values, flags);
+bool gblook(std::int16_t orientation, std::int16_t graph_type, const SheetBlock& block) {
+  const TableBlockGraph g = build_table_block_graph(orientation, graph_type, block);
   if (g.point_count == 0) return false;
   GraphTitleBlock titles;
   for (std::size_t l = 0; l < titles.size(); ++l) {
-    const std::span<const char> t = slice(title, l * 62, 62);
+    const std::span<const char> t = slice(block.title, l * 62, 62);
     titles[l] = FixedText<62>(std::string_view(t.data(), t.size()));
   }
   graph_from_table_block(std::span<const GraphPoint>(g.points).first(static_cast<std::size_t>(g.point_count)),

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/core/sheet_block.h"
 #include "shell/graphs/frequency_table.h"
 #include "shell/graphs/graph_records.h"
 
@@ -25,21 +26,12 @@ struct TableBlockGraph {
 };
 
 // The points, labels and ranges of the graph (the routine's steps 1 to 6).
-TableBlockGraph build_table_block_graph(std::int16_t orientation, std::int16_t graph_type,
-                                        std::span<const char> heading_line_1, std::span<const char> heading_line_2,
-                                        std::span<const char> row_labels, std::int16_t rows, std::int16_t columns,
-                                        std::int16_t row_label_length, std::int16_t heading_length, std::int16_t ld,
-                                        std::span<const std::byte> values, std::int16_t flags);
+TableBlockGraph build_table_block_graph(std::int16_t orientation, std::int16_t graph_type, const SheetBlock& block);
 
 // Orientation > 0: a graph of that column; <= 0: of row -orientation. The
-// arrays, lengths and flags are the scrollsheet's (element (r, c) of the
-// values at item ld (c - 1) + r; 8-byte values with flag 0x0400). Always
-// false: the points are built in a buffer of its own, so the cell texts stay
-// as they were.
-bool gblook(std::int16_t orientation, std::int16_t graph_type, std::span<const char> title,
-            std::span<const char> heading_line_1, std::span<const char> heading_line_2,
-            std::span<const char> row_labels, std::int16_t rows, std::int16_t columns, std::int16_t row_label_length,
-            std::int16_t heading_length, std::int16_t ld, std::int16_t second_dimension,
-            std::span<std::byte> values, std::span<char> cell_texts, std::int16_t flags);
+// block is the scrollsheet's (8-byte values with flag 0x0400). Always false:
+// the points are built in a buffer of its own, so the cell texts stay as
+// they were.
+bool gblook(std::int16_t orientation, std::int16_t graph_type, const SheetBlock& block);
 
 }  // namespace qta

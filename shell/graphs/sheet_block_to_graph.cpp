@@ -64,11 +64,11 @@ bool min_max_of_point(float& minimum, float& maximum, double value, bool eight_b
   return true;
 }
 
-SheetBlockGraph build_sheet_block_graph(std::int16_t series, std::span<const char> title,
-                                        std::span<const char> headings, std::span<const char> row_labels,
-                                        std::int16_t rows, std::int16_t columns, std::int16_t label_length,
-                                        std::int16_t heading_length, std::int16_t ld,
-                                        std::span<const std::byte> values, std::int16_t flags) {
+SheetBlockGraph build_sheet_block_graph(std::int16_t series, const SheetBlock& block) {
+  const std::span<const char> title = block.title, headings = block.heading_line_1, row_labels = block.row_labels;
+  const std::int16_t rows = block.rows, columns = block.columns, ld = block.ld, flags = block.flags;
+  const std::int16_t label_length = block.row_label_length, heading_length = block.heading_length;
+  const std::span<const std::byte> values = block.values;
   SheetBlockGraph g;
   const bool eight_byte = flags & block_graph_flag::kEightByteValues;
   const bool use_labels = !(flags & block_graph_flag::kNoLabelTitles);
@@ -115,13 +115,8 @@ SheetBlockGraph build_sheet_block_graph(std::int16_t series, std::span<const cha
   return g;
 }
 
-bool sheet_block_to_graph(std::int16_t series, std::int16_t graph_type, std::span<const char> title,
-                          std::span<const char> headings, std::span<const char>, std::span<const char> row_labels,
-                          std::int16_t rows, std::int16_t columns, std::int16_t label_length,
-                          std::int16_t heading_length, std::int16_t ld, std::int16_t, std::span<std::byte> values,
-                          std::span<char>, std::int16_t flags) {
-  const SheetBlockGraph g = build_sheet_block_graph(series, title, headings, row_labels, rows, columns, label_length,
-                                                    heading_length, ld, values, flags);
+bool sheet_block_to_graph(std::int16_t series, std::int16_t graph_type, const SheetBlock& block) {
+  const SheetBlockGraph g = build_sheet_block_graph(series, block);
   if (g.points.empty()) return false;
   show_quick_graph(0, g.points, g.labels, 0.0f, unset_real(), 1.0f, 1.0f, static_cast<std::uint8_t>(graph_type),
                    g.titles, g.titles[0].view(), " ");

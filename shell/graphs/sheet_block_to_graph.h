@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "shell/core/sheet_block.h"
 #include "shell/graphs/graph_preparation.h"
 #include "shell/graphs/graph_records.h"
 
@@ -35,20 +36,12 @@ struct SheetBlockGraph {
   float y_min = 0, y_max = 0;
 };
 
-// The points of series > 0 (a column) or -series (a row) of the sheet.
-SheetBlockGraph build_sheet_block_graph(std::int16_t series, std::span<const char> title,
-                                        std::span<const char> headings, std::span<const char> row_labels,
-                                        std::int16_t rows, std::int16_t columns, std::int16_t label_length,
-                                        std::int16_t heading_length, std::int16_t ld,
-                                        std::span<const std::byte> values, std::int16_t flags);
+// The points of series > 0 (a column) or -series (a row) of the sheet's
+// block; its flags are the framed sheet's, its headings line 1 of the block.
+SheetBlockGraph build_sheet_block_graph(std::int16_t series, const SheetBlock& block);
 
 // Builds the graph and hands it to the quick graph; false: the sheet is
 // only redrawn.
-bool sheet_block_to_graph(std::int16_t series, std::int16_t graph_type, std::span<const char> title,
-                          std::span<const char> headings, std::span<const char> heading_line_2,
-                          std::span<const char> row_labels, std::int16_t rows, std::int16_t columns,
-                          std::int16_t label_length, std::int16_t heading_length, std::int16_t ld,
-                          std::int16_t matrix_columns, std::span<std::byte> values, std::span<char> cell_texts,
-                          std::int16_t flags);
+bool sheet_block_to_graph(std::int16_t series, std::int16_t graph_type, const SheetBlock& block);
 
 }  // namespace qta

@@ -64,10 +64,10 @@ int view_framed_scrollsheet(FramedSheetParams& framed) {
     };
   sheet.cell_colour_hook = framed.cell_mark;
   sheet.block_graph = [&framed, &sheet](std::int16_t series, std::int16_t type) {
-    return shell_hooks().graph_from_framed_sheet(series, type, framed.title, framed.column_headings,
-                                                 sheet.heading_line_2, framed.row_labels, framed.rows, framed.columns,
-                                                 framed.label_length, framed.heading_length, framed.ld,
-                                                 framed.matrix_columns, framed.matrix, framed.cell_texts, framed.flags);
+    SheetBlock block = sheet_block_of(sheet);
+    block.heading_line_1 = framed.column_headings;
+    block.flags = framed.flags;
+    return shell_hooks().graph_from_framed_sheet(series, type, block);
   };
   sheet.ending_key = framed.ending_key;
   sheet.current_row = framed.current_row == 0 ? 1 : framed.current_row;

@@ -688,11 +688,7 @@ int graph_key(ScrollsheetParams& sheet) {
     return 0;
   }
   if (sheet.block_graph) return sheet.block_graph(m.graph_orientation, m.graph_type) ? 1 : 0;
-  return shell_hooks().graph_from_sheet(m.graph_orientation, m.graph_type, sheet.title, sheet.heading_line_1, sheet.heading_line_2,
-                          sheet.row_labels, sheet.rows, sheet.columns, sheet.row_label_length, sheet.heading_length,
-                          sheet.ld, sheet.second_dimension, sheet.values, sheet.cell_texts, sheet.flags)
-             ? 1
-             : 0;
+  return shell_hooks().graph_from_sheet(m.graph_orientation, m.graph_type, sheet_block_of(sheet)) ? 1 : 0;
 }
 
 void switch_lines(const ScrollsheetParams& sheet) {
@@ -716,6 +712,233 @@ bool is_move_scan(int scan) {
          scan == kLeft || scan == kRight || scan == kCtrlLeft || scan == kCtrlRight;
 }
 
+// One call of the sheet: its switches, and how and with which key it ends.
+struct SheetRun {
+  ScrollsheetParams& sheet;
+  std::int16_t flags = 0;
+  bool one_step = flags & sheet_flag::kOneStep;
+  bool selection = flags & sheet_flag::kSelectionMode;
+  bool framed = sheet.framed;
+  bool wrap = framed || !(flags & sheet_flag::kEndAtEdges);
+  bool unhandled_keys_end = framed && (sheet.framed_flags & framed_flag::kUnhandledKeysEnd);
+  Ending ending = Ending::kNone;
+  int ending_scan = 0;
+  bool restart = false;  // lay the sheet out and draw it again
+  void end_with(Ending how, int scan = 0) {
+    ending = how;
+    ending_scan = scan;
+  }
+};
+
+// A key as the sheet reads it: a character, or an extended key's scan code.
+struct SheetKey {
+  int character = -1;
+  int scan = 0;
+};
+
+// The next key; a mouse's page-down shows the cell line, its click edits
+// the cell and its space bar is the graph key (not while selecting).
+SheetKey read_sheet_key(bool selection) {
+  SheetKey key;
+  std::uint8_t byte = 0;
+  read_key(byte);
+  if (byte == 0) {
+    read_key(byte);
+    key.scan = byte;
+  } else {
+    key.character = byte;
+  }
+  if (mouse_settings().came_from_mouse) {
+    if (key.scan == kScanPgDn) key.scan = kScanF10;
+    else if (!selection && key.character == key_code::kEnter) {
+      key.character = 'e';
+      mouse_settings().came_from_mouse = 0;
+    } else if (!selection && key.character == ' ') {
+      key.character = 'g';
+    }
+  }
+  return key;
+}
+
+// The cursor key the sheet was called with in one-step mode moves the cursor
+// first; false when that move ends the sheet at an edge.
+bool take_arriving_key(SheetRun& run, int& pending_scan) {
+  SheetLayout& l = sheet_layout();
+  SheetMemory& m = sheet_memory();
+  int key = last_key();
+  if (key <= 256) return true;
+  key /= 256;
+  const int edge = move_grid_cursor(key, m.row, m.column, m.row_offset, m.column_offset, l.visible_rows,
+                                    l.visible_columns, run.sheet.rows, run.sheet.columns, run.wrap);
+  draw_after_move(run.sheet);
+  if (edge && !run.wrap) {
+    run.end_with(Ending::kKey, key);
+    return false;
+  }
+  if (!edge) pending_scan = kScanF10;
+  return true;
+}
+
+// An extended key: the keys that end the sheet, F10 as the show key, the
+// cursor moves. F10 turns into the character 's'.
+void act_on_scan(SheetRun& run, SheetKey& key) {
+  SheetLayout& l = sheet_layout();
+  SheetMemory& m = sheet_memory();
+  const int scan = key.scan;
+  const bool function_key = scan >= kScanF1 && scan <= kScanF10;
+  if (function_key && (run.flags & sheet_flag::kFunctionKeysEnd)) {
+    run.end_with(Ending::kKey, scan);
+  } else if (scan == kScanF8 && (run.flags & sheet_flag::kEightByteValues)) {
+    run.end_with(Ending::kKey, scan);
+  } else if (scan == kScanF10) {
+    key.character = 's';
+  } else if (run.unhandled_keys_end && !is_move_scan(scan)) {
+    run.end_with(Ending::kKey, scan);
+  } else if (!function_key) {
+    const int edge = move_grid_cursor(scan, m.row, m.column, m.row_offset, m.column_offset, l.visible_rows,
+                                      l.visible_columns, run.sheet.rows, run.sheet.columns, run.wrap);
+    draw_after_move(run.sheet);
+    if (edge && !run.wrap) run.end_with(Ending::kKey, scan);
+  }
+}
+
+char lower_case(int character) {
+  return static_cast<char>(character >= 'A' && character <= 'Z' ? character | 0x20 : character);
+}
+
+// A character key of the framed form: Enter edits (selects in selection
+// mode), the space bar is the graph key, and with kUnhandledKeysEnd any key
+// it does not take ends the sheet.
+void act_on_framed_key(SheetRun& run, int character) {
+  ScrollsheetParams& sheet = run.sheet;
+  SheetMemory& m = sheet_memory();
+  char c = lower_case(character);
+  if (character == key_code::kEnter && !run.selection) c = 'e';
+  if (character == ' ') c = 'g';
+  const bool no_value = sheet.framed_flags & framed_flag::kNoCellValue;
+  bool handled = true;
+  if (character == key_code::kEscape) {
+    run.end_with(Ending::kEscape);
+  } else if (character == key_code::kEnter && run.selection) {
+    run.end_with(Ending::kSelect);
+  } else if (c == 'g') {
+    if (!(run.flags & sheet_flag::kNoGraphKey)) {
+      const int outcome = graph_key(sheet);
+      if (outcome == 1) run.restart = true;
+      else draw_full(sheet);
+    }
+  } else if (c == 'e') {
+    edit_cell(sheet);
+    draw_after_move(sheet);
+  } else if (c == 's' && !(sheet.framed_flags & framed_flag::kNoKeyHint)) {
+    m.show_mode = !m.show_mode;
+    draw_show_line(sheet);
+  } else if ((c == 'c' || c == 'a') && !no_value && !integer_column(sheet, m.column)) {
+    if (c == 'c') expand_cell(sheet, m.row, m.column);
+    else
+      for (int r = 1; r <= sheet.rows; ++r) expand_cell(sheet, r, m.column);
+    draw_after_move(sheet);
+  } else if (c == 'r' && m.show_mode && !no_value) {
+    if (require_printed_output()) print_cell_line(sheet);
+    draw_full(sheet);
+  } else if (c == 'p') {
+    if (require_printed_output()) {
+      draw_full(sheet);
+      if ((run.flags & sheet_flag::kFunctionKeysEnd) && sheet.shown_hook) sheet.shown_hook(false);
+      run_print_menu(sheet);
+    } else {
+      draw_full(sheet);
+    }
+  } else if (c == 'l' && long_screen_possible()) {
+    switch_lines(sheet);
+    draw_full(sheet);
+  } else {
+    handled = false;
+  }
+  if (!handled && run.unhandled_keys_end) run.end_with(Ending::kKey, character);
+}
+
+// A character key of the plain form; the space bar paints in selection mode.
+void act_on_key(SheetRun& run, int character) {
+  ScrollsheetParams& sheet = run.sheet;
+  SheetMemory& m = sheet_memory();
+  const char c = lower_case(character);
+  if (character == key_code::kEscape) {
+    run.end_with(Ending::kEscape);
+  } else if (character == key_code::kEnter && run.selection) {
+    run.end_with(Ending::kSelect);
+  } else if (character == ' ' && run.selection) {
+    paint_selection(sheet);
+  } else if (c == 'g' && !(run.flags & sheet_flag::kNoGraphKey)) {
+    const int outcome = graph_key(sheet);
+    if (outcome == 1) run.restart = true;
+    else if (outcome == 0) draw_full(sheet);
+  } else if (c == 'e') {
+    edit_cell(sheet);
+    draw_after_move(sheet);
+  } else if (c == 's' && !(run.flags & (sheet_flag::kNoShowMode | sheet_flag::kNoAutoFormat))) {
+    m.show_mode = !m.show_mode;
+    draw_full(sheet);
+  } else if ((c == 'c' || c == 'a') && auto_format(sheet) && !integer_column(sheet, m.column)) {
+    if (c == 'c') expand_cell(sheet, m.row, m.column);
+    else
+      for (int r = 1; r <= sheet.rows; ++r) expand_cell(sheet, r, m.column);
+    draw_after_move(sheet);
+  } else if (c == 'r' && m.show_mode && auto_format(sheet)) {
+    if (require_printed_output()) print_cell_line(sheet);
+    draw_full(sheet);
+  } else if (c == 'p') {
+    if (require_printed_output()) {
+      draw_full(sheet);
+      run_print_menu(sheet);
+    } else {
+      draw_full(sheet);
+    }
+  } else if (c == 'l' && long_screen_possible()) {
+    switch_lines(sheet);
+    draw_full(sheet);
+  }
+}
+
+// What the caller gets back: the ending key and the cursor's place, the
+// screen back to 25 rows where the sheet is left.
+int finish_scrollsheet(SheetRun& run) {
+  ScrollsheetParams& sheet = run.sheet;
+  SheetLayout& l = sheet_layout();
+  const SheetMemory& m = sheet_memory();
+  switch (run.ending) {
+    case Ending::kEscape:
+      l.column_number_mode = 0;
+      l.row_number_mode = 0;
+      sheet.ending_key = 0;
+      sheet.current_row = 1;
+      sheet.current_column = 1;
+      draw_scrollsheet_frame(sheet, kLineModeBusy);
+      set_screen_lines(false);
+      set_rows_bytes(25, preferred_rows());
+      return 1;
+    case Ending::kSelect:
+      sheet.ending_key = run.framed ? static_cast<std::int16_t>(key_code::kEnter) : std::int16_t{0};
+      if (run.framed) {
+        sheet.current_row = static_cast<std::int16_t>(m.row);
+        sheet.current_column = static_cast<std::int16_t>(m.column);
+      }
+      set_screen_lines(false);
+      set_rows_bytes(25, preferred_rows());
+      return 0;
+    default: {
+      draw_scrollsheet_frame(sheet, kLineModeBusy);
+      sheet.ending_key = static_cast<std::int16_t>(scan_of(run.ending_scan));
+      sheet.current_row = static_cast<std::int16_t>(m.row);
+      const int text_column = cell_column(m.column - m.column_offset) + l.cell_offset;
+      const bool corner = cell_row(m.row - m.row_offset) >= screen_rows() - 8 && l.cell_length + text_column >= 45;
+      sheet.current_column = static_cast<std::int16_t>(corner ? -m.column : m.column);
+      last_key() = 0;
+      return 0;
+    }
+  }
+}
+
 }  // namespace
 
 SheetLayout& sheet_layout() {
@@ -726,6 +949,22 @@ SheetLayout& sheet_layout() {
 SheetMemory& sheet_memory() {
   static SheetMemory memory;
   return memory;
+}
+
+SheetBlock sheet_block_of(const ScrollsheetParams& sheet) {
+  return SheetBlock{.title = sheet.title,
+                    .heading_line_1 = sheet.heading_line_1,
+                    .heading_line_2 = sheet.heading_line_2,
+                    .row_labels = sheet.row_labels,
+                    .rows = sheet.rows,
+                    .columns = sheet.columns,
+                    .row_label_length = sheet.row_label_length,
+                    .heading_length = sheet.heading_length,
+                    .ld = sheet.ld,
+                    .second_dimension = sheet.second_dimension,
+                    .values = sheet.values,
+                    .cell_texts = sheet.cell_texts,
+                    .flags = sheet.flags};
 }
 
 void draw_title_grid(const ScrollsheetParams& sheet) {
@@ -788,233 +1027,64 @@ int choose_graph_type(std::int16_t& orientation, std::int16_t& graph_type, int r
 }
 
 int view_scrollsheet(ScrollsheetParams& sheet) {
-  SheetLayout& l = sheet_layout();
   SheetMemory& m = sheet_memory();
-  const std::int16_t flags = sheet.flags;
-  const bool one_step = flags & sheet_flag::kOneStep;
-  const bool selection = flags & sheet_flag::kSelectionMode;
-  const bool framed = sheet.framed;
-  const bool wrap = framed || !(flags & sheet_flag::kEndAtEdges);
-  const bool unhandled_keys_end = framed && (sheet.framed_flags & framed_flag::kUnhandledKeysEnd);
+  SheetRun run{sheet, sheet.flags};
   // The framed form keeps nothing from one call to the next.
-  if (framed) m = SheetMemory{};
-  if (flags & (sheet_flag::kFunctionKeysEnd | sheet_flag::kNoShowMode | sheet_flag::kNoAutoFormat)) m.show_mode = false;
-  if (!one_step) {
+  if (run.framed) m = SheetMemory{};
+  if (run.flags & (sheet_flag::kFunctionKeysEnd | sheet_flag::kNoShowMode | sheet_flag::kNoAutoFormat))
+    m.show_mode = false;
+  if (!run.one_step) {
     const int preferred = preferred_rows();
     set_screen_lines(preferred > 25 && long_screen_possible());
   }
   mouse_settings().second_flag = mouse_settings().in_use;
   m.last_destination = destination_of(sheet);
 
-  Ending ending = Ending::kNone;
-  int ending_scan = 0;
   bool place = true;
-  bool step_pending = one_step;
-  for (bool restart = true; restart && ending == Ending::kNone;) {
-    restart = false;
+  bool step_pending = run.one_step;
+  for (bool restart = true; restart && run.ending == Ending::kNone;) {
+    run.restart = false;
     lay_out(sheet, place);
     place = false;
     if (auto_format(sheet)) format_sheet_columns(sheet);
     draw_full(sheet);
-    if (flags & sheet_flag::kPrintAllAtOnce) {
+    if (run.flags & sheet_flag::kPrintAllAtOnce) {
       print_all(sheet);
-      ending = Ending::kEscape;
+      run.end_with(Ending::kEscape);
       break;
     }
     int pending_scan = 0;  // a key taken as an extended key without reading it
     const auto arriving = static_cast<std::uint16_t>(sheet.ending_key);
-    if (framed && (sheet.framed_flags & framed_flag::kOneStep) && arriving > 256) {
-      ending = Ending::kKey;
-      ending_scan = arriving / 256;
+    if (run.framed && (sheet.framed_flags & framed_flag::kOneStep) && arriving > 256) {
+      run.end_with(Ending::kKey, arriving / 256);
       break;
     }
     if (step_pending) {
       step_pending = false;
-      int key = last_key();
-      if (key > 256) {
-        key /= 256;
-        const int edge = move_grid_cursor(key, m.row, m.column, m.row_offset, m.column_offset, l.visible_rows,
-                                          l.visible_columns, sheet.rows, sheet.columns, wrap);
-        draw_after_move(sheet);
-        if (edge && !wrap) {
-          ending = Ending::kKey;
-          ending_scan = key;
-          break;
-        }
-        if (!edge) pending_scan = kScanF10;
-      }
+      if (!take_arriving_key(run, pending_scan)) break;
     }
-    while (ending == Ending::kNone && !restart) {
-      int character = -1, scan = 0;
+    while (run.ending == Ending::kNone && !run.restart) {
+      SheetKey key;
       if (pending_scan) {
-        scan = pending_scan;
+        key.scan = pending_scan;
         pending_scan = 0;
       } else {
-        std::uint8_t byte = 0;
-        read_key(byte);
-        if (byte == 0) {
-          read_key(byte);
-          scan = byte;
-        } else {
-          character = byte;
-        }
-        if (mouse_settings().came_from_mouse) {
-          if (scan == kScanPgDn) scan = kScanF10;
-          else if (!selection && character == key_code::kEnter) {
-            character = 'e';
-            mouse_settings().came_from_mouse = 0;
-          } else if (!selection && character == ' ') {
-            character = 'g';
-          }
-        }
+        key = read_sheet_key(run.selection);
       }
       if (destination_of(sheet) != m.last_destination) {
         m.last_destination = destination_of(sheet);
         draw_scrollsheet_frame(sheet, kLineModeNormal);
       }
-      if (scan != 0) {
-        const bool function_key = scan >= kScanF1 && scan <= kScanF10;
-        if (function_key && (flags & sheet_flag::kFunctionKeysEnd)) {
-          ending = Ending::kKey;
-          ending_scan = scan;
-        } else if (scan == kScanF8 && (flags & sheet_flag::kEightByteValues)) {
-          ending = Ending::kKey;
-          ending_scan = scan;
-        } else if (scan == kScanF10) {
-          character = 's';
-        } else if (unhandled_keys_end && !is_move_scan(scan)) {
-          ending = Ending::kKey;
-          ending_scan = scan;
-        } else if (!function_key) {
-          const int edge = move_grid_cursor(scan, m.row, m.column, m.row_offset, m.column_offset, l.visible_rows,
-                                            l.visible_columns, sheet.rows, sheet.columns, wrap);
-          draw_after_move(sheet);
-          if (edge && !wrap) {
-            ending = Ending::kKey;
-            ending_scan = scan;
-          }
-        }
-        if (character < 0) continue;
+      if (key.scan != 0) {
+        act_on_scan(run, key);
+        if (key.character < 0) continue;
       }
-      char c = static_cast<char>(character >= 'A' && character <= 'Z' ? character | 0x20 : character);
-      if (framed && character == key_code::kEnter && !selection) c = 'e';
-      if (framed && character == ' ') c = 'g';
-      if (framed) {
-        const bool no_value = sheet.framed_flags & framed_flag::kNoCellValue;
-        bool handled = true;
-        if (character == key_code::kEscape) {
-          ending = Ending::kEscape;
-        } else if (character == key_code::kEnter && selection) {
-          ending = Ending::kSelect;
-        } else if (c == 'g') {
-          if (!(flags & sheet_flag::kNoGraphKey)) {
-            const int outcome = graph_key(sheet);
-            if (outcome == 1) restart = true;
-            else draw_full(sheet);
-          }
-        } else if (c == 'e') {
-          edit_cell(sheet);
-          draw_after_move(sheet);
-        } else if (c == 's' && !(sheet.framed_flags & framed_flag::kNoKeyHint)) {
-          m.show_mode = !m.show_mode;
-          draw_show_line(sheet);
-        } else if ((c == 'c' || c == 'a') && !no_value && !integer_column(sheet, m.column)) {
-          if (c == 'c') expand_cell(sheet, m.row, m.column);
-          else
-            for (int r = 1; r <= sheet.rows; ++r) expand_cell(sheet, r, m.column);
-          draw_after_move(sheet);
-        } else if (c == 'r' && m.show_mode && !no_value) {
-          if (require_printed_output()) print_cell_line(sheet);
-          draw_full(sheet);
-        } else if (c == 'p') {
-          if (require_printed_output()) {
-            draw_full(sheet);
-            if ((flags & sheet_flag::kFunctionKeysEnd) && sheet.shown_hook) sheet.shown_hook(false);
-            run_print_menu(sheet);
-          } else {
-            draw_full(sheet);
-          }
-        } else if (c == 'l' && long_screen_possible()) {
-          switch_lines(sheet);
-          draw_full(sheet);
-        } else {
-          handled = false;
-        }
-        if (!handled && unhandled_keys_end) {
-          ending = Ending::kKey;
-          ending_scan = character;
-        }
-        continue;
-      }
-      if (character == key_code::kEscape) {
-        ending = Ending::kEscape;
-      } else if (character == key_code::kEnter && selection) {
-        ending = Ending::kSelect;
-      } else if (character == ' ' && selection) {
-        paint_selection(sheet);
-      } else if (c == 'g' && !(flags & sheet_flag::kNoGraphKey)) {
-        const int outcome = graph_key(sheet);
-        if (outcome == 1) restart = true;
-        else if (outcome == 0) draw_full(sheet);
-      } else if (c == 'e') {
-        edit_cell(sheet);
-        draw_after_move(sheet);
-      } else if (c == 's' && !(flags & (sheet_flag::kNoShowMode | sheet_flag::kNoAutoFormat))) {
-        m.show_mode = !m.show_mode;
-        draw_full(sheet);
-      } else if ((c == 'c' || c == 'a') && auto_format(sheet) && !integer_column(sheet, m.column)) {
-        if (c == 'c') expand_cell(sheet, m.row, m.column);
-        else
-          for (int r = 1; r <= sheet.rows; ++r) expand_cell(sheet, r, m.column);
-        draw_after_move(sheet);
-      } else if (c == 'r' && m.show_mode && auto_format(sheet)) {
-        if (require_printed_output()) print_cell_line(sheet);
-        draw_full(sheet);
-      } else if (c == 'p') {
-        if (require_printed_output()) {
-          draw_full(sheet);
-          run_print_menu(sheet);
-        } else {
-          draw_full(sheet);
-        }
-      } else if (c == 'l' && long_screen_possible()) {
-        switch_lines(sheet);
-        draw_full(sheet);
-      }
+      if (run.framed) act_on_framed_key(run, key.character);
+      else act_on_key(run, key.character);
     }
+    restart = run.restart;
   }
-
-  switch (ending) {
-    case Ending::kEscape:
-      l.column_number_mode = 0;
-      l.row_number_mode = 0;
-      sheet.ending_key = 0;
-      sheet.current_row = 1;
-      sheet.current_column = 1;
-      draw_scrollsheet_frame(sheet, kLineModeBusy);
-      set_screen_lines(false);
-      set_rows_bytes(25, preferred_rows());
-      return 1;
-    case Ending::kSelect:
-      sheet.ending_key = framed ? static_cast<std::int16_t>(key_code::kEnter) : std::int16_t{0};
-      if (framed) {
-        sheet.current_row = static_cast<std::int16_t>(m.row);
-        sheet.current_column = static_cast<std::int16_t>(m.column);
-      }
-      set_screen_lines(false);
-      set_rows_bytes(25, preferred_rows());
-      return 0;
-    default: {
-      draw_scrollsheet_frame(sheet, kLineModeBusy);
-      sheet.ending_key = static_cast<std::int16_t>(scan_of(ending_scan));
-      sheet.current_row = static_cast<std::int16_t>(m.row);
-      const int text_column = cell_column(m.column - m.column_offset) + l.cell_offset;
-      const bool corner = cell_row(m.row - m.row_offset) >= screen_rows() - 8 && l.cell_length + text_column >= 45;
-      sheet.current_column = static_cast<std::int16_t>(corner ? -m.column : m.column);
-      last_key() = 0;
-      return 0;
-    }
-  }
+  return finish_scrollsheet(run);
 }
 
 }  // namespace qta

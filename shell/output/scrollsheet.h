@@ -16,6 +16,7 @@
 #include <span>
 
 #include "platform/fixed_text.h"
+#include "shell/core/sheet_block.h"
 
 namespace qta {
 
@@ -168,6 +169,9 @@ void draw_scrollsheet_frame(const ScrollsheetParams& sheet, int mode);
 void draw_title_grid(const ScrollsheetParams& sheet);
 // The last column that is not blank in any of the three title lines of 62.
 int title_text_width(std::span<const char> title);
+
+// The sheet's arrays, sizes and flags as the graph of a row or column takes them.
+SheetBlock sheet_block_of(const ScrollsheetParams& sheet);
 
 // Value (r, c) of the matrix widened to 8 bytes (codes keep their code).
 double sheet_value(const ScrollsheetParams& sheet, int row, int column);

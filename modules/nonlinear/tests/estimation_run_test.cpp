@@ -18,12 +18,12 @@
 #include "modules/nonlinear/fit_summary.h"
 #include "modules/nonlinear/formula_compiler.h"
 #include "modules/nonlinear/parameter_tables.h"
-#include "modules/nonlinear/result_sheets.h"
 #include "modules/nonlinear/results_screen.h"
 #include "modules/nonlinear/tests/nonlinear_screen_test_support.h"
 #include "shell/core/units.h"
 #include "shell/core/number_special.h"
 #include "shell/core/report_state.h"
+#include "shell/output/result_sheet.h"
 
 namespace qta::test {
 namespace {
@@ -150,6 +150,7 @@ TEST_F(EstimationRunTest, ExponentialGrowthByLeastSquares) {
   for (int i = 0; i < 20; ++i) rows.push_back({static_cast<double>(i), kGrowthY[static_cast<std::size_t>(i)]});
   store(rows, {"X", "Y"});
   built_in(kModelExponentialGrowth, 1, kLossLeastSquares);
+  shared_settings().word(kInputFileState) = 3;
   shared_settings().input_file_name = FixedText<40>{"growth.qta"};
   shared_settings().input_file_header = FixedText<79>{"twenty years of growth"};
   open_report();

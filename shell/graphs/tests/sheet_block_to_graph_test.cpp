@@ -6,11 +6,27 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "shell/core/number_special.h"
 
 namespace qta {
 namespace {
+
+// The block of a framed sheet with 8-character labels and headings.
+SheetBlock block(std::string_view title, std::string_view headings, std::string_view row_labels, std::int16_t rows,
+                 std::int16_t columns, std::int16_t ld, std::span<std::byte> values, std::int16_t flags) {
+  SheetBlock b;
+  b.title = title;
+  b.heading_line_1 = headings;
+  b.row_labels = row_labels;
+  b.rows = rows;
+  b.columns = columns;
+  b.ld = ld;
+  b.values = values;
+  b.flags = flags;
+  return b;
+}
 
 TEST(SheetBlockToGraph, LabelPositionsAreEvenlySpacedUpTo36) {
   const std::vector<int> ten = category_label_positions(10);
@@ -29,8 +45,8 @@ TEST(SheetBlockToGraph, SpecialValuesStayOutOfTheRange) {
   std::vector<float> m{1, 2, 3, 5, special_value4(-1), -1};
   const std::string headings = "AAAAAAAABBBBBBBB";
   const std::string labels = "r1      r2      r3      ";
-  const SheetBlockGraph g = build_sheet_block_graph(2, std::string(186, ' '), headings, labels, 3, 2, 8, 8, 3,
-                                                    std::as_bytes(std::span<const float>(m)), 0);
+  const SheetBlockGraph g = build_sheet_block_graph(
+      2, block(std::string(186, ' '), headings, labels, 3, 2, 3, std::as_writable_bytes(std::span<float>(m)), 0));
   ASSERT_EQ(g.points.size(), 3u);
   EXPECT_EQ(g.points[0].y, 5);
   EXPECT_FALSE(is_graph_value(g.points[1].y));
@@ -46,9 +62,9 @@ TEST(SheetBlockToGraph, ARowOfAnEightByteMatrix) {
   std::vector<double> m{1, 4, 2, std::nan(""), 3, 6};
   const std::string headings = "c1      c2      c3      ";
   const std::string labels = "first   second  ";
-  const SheetBlockGraph g = build_sheet_block_graph(-2, std::string(186, ' '), headings, labels, 2, 3, 8, 8, 2,
-                                                    std::as_bytes(std::span<const double>(m)),
-                                                    block_graph_flag::kEightByteValues);
+  const SheetBlockGraph g =
+      build_sheet_block_graph(-2, block(std::string(186, ' '), headings, labels, 2, 3, 2,
+                                        std::as_writable_bytes(std::span<double>(m)), block_graph_flag::kEightByteValues));
   ASSERT_EQ(g.points.size(), 3u);
   EXPECT_EQ(g.points[0].y, 4);
   EXPECT_FALSE(is_graph_value(g.points[1].y));
