@@ -59,7 +59,7 @@ TEST(QtacsvRun, RefusalsNameTheFileLineAndColumn) {
   dir.write("ragged.csv", "a,b\n1,2\n3\n");
   ToolRun r = qtacsv(dir, "import ragged.csv R.QTA");
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "qtacsv: ragged.csv, line 3, column 2: a row of 1 fields; the header row has 2\n");
+  EXPECT_EQ(r.err, "qtacsv: ragged.csv, line 3, column 2: a row of 1 field; the header row has 2\n");
   EXPECT_FALSE(dir.exists("R.QTA"));
   dir.write("big.csv", "a\n1e39\n");
   r = qtacsv(dir, "import big.csv B.QTA --width 4");

@@ -291,8 +291,8 @@ int read_rows(CsvReader& csv, std::vector<Column>& columns, std::size_t row_fiel
     if (fields.size() != row_fields) {
       const int column = static_cast<int>(std::min(fields.size(), row_fields)) + 1;
       return refuse(refusal,
-                    "a row of " + std::to_string(fields.size()) + " fields; the header row has " +
-                        std::to_string(row_fields),
+                    "a row of " + std::to_string(fields.size()) + (fields.size() == 1 ? " field" : " fields") +
+                        "; the header row has " + std::to_string(row_fields),
                     fields.back().line, column);
     }
     if ((static_cast<std::int64_t>(cases) + 1) * record > kMostDataBytes)

@@ -171,7 +171,7 @@ TEST_F(CsvImportTest, RefusalsSayWhereAndLeaveNoFile) {
     int column;
   };
   const std::vector<Refused> cases{
-      {"a,b\n1,2\n3\n", 4, "a row of 1 fields; the header row has 2", 3, 2},
+      {"a,b\n1,2\n3\n", 4, "a row of 1 field; the header row has 2", 3, 2},
       {"a,b\n1,2,3\n", 4, "a row of 3 fields; the header row has 2", 2, 3},
       {"a,b\n1,2\n\"x\ny\",1\n", 4, "a text with a control character", 3, 1},
       {"a,b\n1,1e39\n", 4, "a number out of the 4-byte range: 1e39", 2, 2},
