@@ -22,7 +22,7 @@ std::string percentile_heading(float p) {
 
 }  // namespace
 
-void copy_descriptive_to_sheet(const std::vector<DescriptiveRow>& rows, NonparSheet& sheet, bool wide_mode) {
+void copy_descriptive_to_sheet(const std::vector<DescriptiveRow>& rows, ResultSheet& sheet, bool wide_mode) {
   const int n = static_cast<int>(rows.size());
   sheet.eight_byte = true;
   sheet.ld = std::max(n, 1);
@@ -43,7 +43,7 @@ void copy_descriptive_to_sheet(const std::vector<DescriptiveRow>& rows, NonparSh
   swap_mode_column_width(rows, sheet, wide_mode);
 }
 
-void swap_mode_column_width(const std::vector<DescriptiveRow>& rows, NonparSheet& sheet, bool wide_mode) {
+void swap_mode_column_width(const std::vector<DescriptiveRow>& rows, ResultSheet& sheet, bool wide_mode) {
   sheet.cell_length = wide_mode ? 16 : 8;
   sheet.cell_texts.assign(static_cast<std::size_t>(sheet.ld) * kDescriptiveColumns,
                           std::string(static_cast<std::size_t>(sheet.cell_length), ' '));
@@ -52,13 +52,13 @@ void swap_mode_column_width(const std::vector<DescriptiveRow>& rows, NonparSheet
         padded_text(wide_mode ? rows[r].mode_text_wide : rows[r].mode_text, static_cast<std::size_t>(sheet.cell_length));
 }
 
-NonparSheet descriptive_sheet(const std::vector<DescriptiveRow>& rows, const std::vector<std::string>& names,
+ResultSheet descriptive_sheet(const std::vector<DescriptiveRow>& rows, const std::vector<std::string>& names,
                               float lower_percentile, float upper_percentile, bool wide_mode) {
-  NonparSheet sheet;
+  ResultSheet sheet = nonpar_sheet();
   copy_descriptive_to_sheet(rows, sheet, wide_mode);
   for (std::size_t r = 0; r < rows.size(); ++r) sheet.row_labels.push_back(padded_text(r < names.size() ? names[r] : "", 8));
   sheet.title = {"Descriptive Statistics", "", ""};
-  sheet.label_heading_1 = "variable";
+  sheet.label_heading_first = "variable";
   sheet.heading_1 = {"        ", "        ", "        ", "        ", "freq-cy ", "        ", "        ",
                      percentile_heading(lower_percentile), percentile_heading(upper_percentile), "geometrc",
                      "harmonic", "        ", "        ", "average ", "        ", "quartile", "        ",
@@ -107,7 +107,7 @@ int run_descriptive_statistics(DescriptiveInput& in) {
   std::vector<std::string> names(in.names);
   names.resize(count);
   for (;;) {
-    NonparSheet sheet = descriptive_sheet(in.rows, names, in.lower_percentile, in.upper_percentile, wide);
+    ResultSheet sheet = descriptive_sheet(in.rows, names, in.lower_percentile, in.upper_percentile, wide);
     sheet.options = static_cast<std::int16_t>(kSheetOptionsEightByte | (in.batch ? kSheetBatchFlag : 0));
     sheet.graph_hook = in.histogram_hook;
     if (show_nonpar_sheet(sheet) == 1) return 1;

@@ -25,11 +25,11 @@ struct DescriptiveInput {
 
 // The 19 columns of the rows, each value through 4-byte precision (the mark
 // becomes the missing code -1); the mode column is the text column.
-NonparSheet descriptive_sheet(const std::vector<DescriptiveRow>& rows, const std::vector<std::string>& names,
+ResultSheet descriptive_sheet(const std::vector<DescriptiveRow>& rows, const std::vector<std::string>& names,
                               float lower_percentile, float upper_percentile, bool wide_mode);
-void copy_descriptive_to_sheet(const std::vector<DescriptiveRow>& rows, NonparSheet& sheet, bool wide_mode);
+void copy_descriptive_to_sheet(const std::vector<DescriptiveRow>& rows, ResultSheet& sheet, bool wide_mode);
 // The mode column's texts and the sheet's cell width: 8 (column 10) or 16 (column 18).
-void swap_mode_column_width(const std::vector<DescriptiveRow>& rows, NonparSheet& sheet, bool wide_mode);
+void swap_mode_column_width(const std::vector<DescriptiveRow>& rows, ResultSheet& sheet, bool wide_mode);
 
 // 1 = back to the setup screen.
 int run_descriptive_statistics(DescriptiveInput& input);

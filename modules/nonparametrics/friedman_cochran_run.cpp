@@ -23,7 +23,7 @@ std::string trimmed_left(std::string s) {
   return s;
 }
 
-void table_rows(NonparSheet& sheet, const std::vector<std::string>& names, int columns) {
+void table_rows(ResultSheet& sheet, const std::vector<std::string>& names, int columns) {
   const int k = static_cast<int>(names.size());
   sheet.rows = k;
   sheet.size4(k, columns, 0.0f);
@@ -32,8 +32,8 @@ void table_rows(NonparSheet& sheet, const std::vector<std::string>& names, int c
 
 }  // namespace
 
-NonparSheet friedman_sheet(const FriedmanResults& r, std::int32_t n, const std::vector<std::string>& names) {
-  NonparSheet sheet;
+ResultSheet friedman_sheet(const FriedmanResults& r, std::int32_t n, const std::vector<std::string>& names) {
+  ResultSheet sheet = nonpar_sheet();
   table_rows(sheet, names, 4);
   for (int j = 1; j <= sheet.rows; ++j) {
     const auto at = static_cast<std::size_t>(j - 1);
@@ -59,9 +59,9 @@ NonparSheet friedman_sheet(const FriedmanResults& r, std::int32_t n, const std::
   return sheet;
 }
 
-NonparSheet cochran_sheet(const CochranResults& r, std::int32_t n, const std::vector<std::string>& names,
+ResultSheet cochran_sheet(const CochranResults& r, std::int32_t n, const std::vector<std::string>& names,
                           std::int16_t code_zero, std::int16_t code_one) {
-  NonparSheet sheet;
+  ResultSheet sheet = nonpar_sheet();
   table_rows(sheet, names, 3);
   for (int j = 1; j <= sheet.rows; ++j) {
     const auto at = static_cast<std::size_t>(j - 1);
@@ -108,7 +108,7 @@ int run_friedman_cochran(FriedmanCochranInput& in) {
   if (in.on_means) in.on_means(in.means_triples);
   std::vector<std::string> names(in.names);
   names.resize(static_cast<std::size_t>(k));
-  NonparSheet sheet;
+  ResultSheet sheet = nonpar_sheet();
   if (cochran) {
     const CochranResults r = finish_cochran(totals);
     sheet = cochran_sheet(r, totals.n, names, in.code_zero, in.code_one);

@@ -29,8 +29,8 @@ struct FriedmanCochranInput {
 };
 
 // The tables as the scrollsheet shows them.
-NonparSheet friedman_sheet(const FriedmanResults& results, std::int32_t n, const std::vector<std::string>& names);
-NonparSheet cochran_sheet(const CochranResults& results, std::int32_t n, const std::vector<std::string>& names,
+ResultSheet friedman_sheet(const FriedmanResults& results, std::int32_t n, const std::vector<std::string>& names);
+ResultSheet cochran_sheet(const CochranResults& results, std::int32_t n, const std::vector<std::string>& names,
                           std::int16_t code_zero, std::int16_t code_one);
 
 // 1 = back to the setup screen (always; a break or read error returns at once).

@@ -41,10 +41,10 @@ std::vector<std::string> group_row_labels(const std::vector<std::int16_t>& codes
   return labels;
 }
 
-NonparSheet kruskal_wallis_sheet(const KruskalWallisResults& r, const std::vector<std::int16_t>& codes,
+ResultSheet kruskal_wallis_sheet(const KruskalWallisResults& r, const std::vector<std::int16_t>& codes,
                                  const std::vector<std::string>& labels, std::string_view dependent,
                                  std::string_view grouping, int n) {
-  NonparSheet sheet;
+  ResultSheet sheet = nonpar_sheet();
   const int k = static_cast<int>(codes.size());
   sheet.rows = k;
   sheet.size4(k, 3, 0.0f);
@@ -70,9 +70,9 @@ NonparSheet kruskal_wallis_sheet(const KruskalWallisResults& r, const std::vecto
   return sheet;
 }
 
-NonparSheet median_test_sheet(const KruskalWallisResults& r, const std::vector<std::string>& labels,
+ResultSheet median_test_sheet(const KruskalWallisResults& r, const std::vector<std::string>& labels,
                               std::string_view dependent, std::string_view grouping) {
-  NonparSheet sheet;
+  ResultSheet sheet = nonpar_sheet();
   const int k = static_cast<int>(labels.size());
   const auto kk = static_cast<std::size_t>(k);
   const float blank = special_value4(-3), dashes = special_value4(-4);
@@ -129,11 +129,11 @@ int run_kruskal_wallis_median(KruskalWallisInput& in) {
   in.results = kruskal_wallis_median(in.codes, in.group_values, in.dependent_values);
   const std::vector<std::string> labels = group_row_labels(in.codes, in.grouping_variable);
   const int n = static_cast<int>(std::min(in.group_values.size(), in.dependent_values.size()));
-  NonparSheet first = kruskal_wallis_sheet(in.results, in.codes, labels, in.dependent_name, in.grouping_name, n);
+  ResultSheet first = kruskal_wallis_sheet(in.results, in.codes, labels, in.dependent_name, in.grouping_name, n);
   first.options = static_cast<std::int16_t>(kSheetOptions | (in.batch ? kSheetBatchFlag : 0));
   first.graph_hook = in.means_hook;
   if (show_nonpar_sheet(first) != 1) wait_key();
-  NonparSheet second = median_test_sheet(in.results, labels, in.dependent_name, in.grouping_name);
+  ResultSheet second = median_test_sheet(in.results, labels, in.dependent_name, in.grouping_name);
   second.options = static_cast<std::int16_t>(kSheetOptionsRules | (in.batch ? kSheetBatchFlag : 0));
   second.graph_hook = in.means_hook;
   const int result = show_nonpar_sheet(second);

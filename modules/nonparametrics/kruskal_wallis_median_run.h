@@ -24,10 +24,10 @@ struct KruskalWallisInput {
 
 // "Group  j", or the code's value label when it has one that is not blank.
 std::vector<std::string> group_row_labels(const std::vector<std::int16_t>& codes, int grouping_variable);
-NonparSheet kruskal_wallis_sheet(const KruskalWallisResults& r, const std::vector<std::int16_t>& codes,
+ResultSheet kruskal_wallis_sheet(const KruskalWallisResults& r, const std::vector<std::int16_t>& codes,
                                  const std::vector<std::string>& labels, std::string_view dependent,
                                  std::string_view grouping, int n);
-NonparSheet median_test_sheet(const KruskalWallisResults& r, const std::vector<std::string>& labels,
+ResultSheet median_test_sheet(const KruskalWallisResults& r, const std::vector<std::string>& labels,
                               std::string_view dependent, std::string_view grouping);
 
 // Computes both tests and shows both tables; 1 when the user left the

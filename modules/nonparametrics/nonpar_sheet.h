@@ -1,20 +1,14 @@
-// The result tables of the tests as the scrollsheet shows and prints them:
-// a column-major matrix of 4- or 8-byte reals (element (r, c), 1-based, at
-// ld (c - 1) + r - 1), one text per element for text columns, row labels,
-// two heading lines of 8 characters per column, three title lines of 62 and
-// the row-label heading over two lines.
+// The result tables of the tests as the scrollsheet shows and prints them,
+// in the shell's result sheet with the tests' defaults and rules.
 //
-// The tables hold the module's marks; build_sheet_values turns them into
-// the sheet's codes through copy_results_to_sheet.
+// The tables hold the module's marks (the empty mark, the not-computed mark)
+// until they are shown; show_nonpar_sheet turns them into the sheet's codes
+// through copy_results_to_sheet.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <functional>
-#include <string>
-#include <vector>
 
-#include "shell/output/scrollsheet.h"
+#include "shell/output/result_sheet.h"
 
 namespace qta {
 
@@ -29,45 +23,14 @@ constexpr std::int16_t kSheetOptionsRules = 0x2008;
 constexpr std::int16_t kSheetOptionsEightByte = 0x2400;
 constexpr std::int16_t kSheetBatchFlag = 0x0100;
 
-struct NonparSheet {
-  bool eight_byte = false;
-  std::vector<float> values4;   // ld x columns
-  std::vector<double> values8;  // with eight_byte
-  int ld = 1;
-  int rows = 0;
-  int columns = 0;
-  std::vector<std::string> cell_texts;  // ld x columns texts, for text columns
-  int cell_length = 8;
-  std::vector<std::string> row_labels;
-  int row_label_length = 8;
-  int label_width = 10;
-  std::vector<std::string> heading_1;
-  std::vector<std::string> heading_2;
-  std::vector<std::string> graph_names;  // columns in graphs; empty: the headings
-  std::array<std::string, 3> title;
-  std::string label_heading_1;  // over the row labels
-  std::string label_heading_2;
-  std::vector<std::int8_t> column_formats;  // one per column, 0 automatic
-  std::int16_t options = kSheetOptions;
-  std::int16_t graph_mode = -1;
-  SheetGraphHook graph_hook;
-  std::int16_t ending_key = 0;  // out
+// An empty table with the tests' defaults: column formats on, graph mode -1.
+ResultSheet nonpar_sheet();
 
-  // The 4-byte table (ld x columns) with every cell set to the value.
-  void size4(int ld_rows, int column_count, float fill);
-  float& at4(int row, int column);
-  float value4(int row, int column) const;
-  double value8(int row, int column) const;
-  std::string& text_at(int row, int column);
-};
-
-// The sheet's values with the marks turned into the sheet's codes.
-std::vector<float> build_sheet_values(const std::vector<float>& table);
-
-// Shows the sheet (its print key prints it): 1 when left with Escape, else
-// 0 with the ending key.
-int show_nonpar_sheet(NonparSheet& sheet);
-// What show_nonpar_sheet runs; tests put a recorder here (empty: the sheet).
-std::function<int(NonparSheet&)>& nonpar_sheet_viewer();
+// Readies the table for the sheet and shows it through show_result_sheet:
+// the 4-byte marks become codes, the matrix and the formats cover ld x
+// columns, the title width is that of its longest line, the label width at
+// least the label length and the columns 2 wider than the cell texts (at
+// least 10). 1 when left with Escape, else 0 with the ending key.
+int show_nonpar_sheet(ResultSheet& sheet);
 
 }  // namespace qta

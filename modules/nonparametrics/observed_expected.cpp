@@ -48,8 +48,8 @@ float observed_expected_p(const ObservedExpectedTotals& t) {
   return static_cast<float>(chi_square_upper_tail(t.chi_square, static_cast<double>(df)));
 }
 
-NonparSheet observed_expected_sheet(const ObservedExpectedTotals& t, int label_length, bool case_names) {
-  NonparSheet sheet;
+ResultSheet observed_expected_sheet(const ObservedExpectedTotals& t, int label_length, bool case_names) {
+  ResultSheet sheet = nonpar_sheet();
   const int listed = std::min(t.count, static_cast<std::int32_t>(kMostListedCases));
   const bool sums = t.count <= kSummaryRowsFit;
   const int rows = listed + (sums ? 2 : 0);
@@ -72,7 +72,7 @@ NonparSheet observed_expected_sheet(const ObservedExpectedTotals& t, int label_l
   }
   sheet.heading_1 = {"observed", "expected", "        ", "(O-E)**2"};
   sheet.heading_2 = {"freq-cy ", "freq-cy ", " O - E  ", "  /E    "};
-  sheet.label_heading_1 = "Case";
+  sheet.label_heading_first = "Case";
   sheet.title[0] = "Observed vs. Expected Frequencies";
   std::string line2(kLine2);
   place_text(line2, 14, auto_real_text(static_cast<float>(t.chi_square), 8));
@@ -112,7 +112,7 @@ int run_observed_expected(ObservedExpectedInput& in) {
     show_test_message(kNotEnough);
     return 1;
   }
-  NonparSheet sheet = observed_expected_sheet(t, name_length > 0 ? name_length + 2 : 10, name_length > 0);
+  ResultSheet sheet = observed_expected_sheet(t, name_length > 0 ? name_length + 2 : 10, name_length > 0);
   sheet.options = static_cast<std::int16_t>(kSheetOptionsRules | (in.batch ? kSheetBatchFlag : 0));
   show_nonpar_sheet(sheet);
   return 1;

@@ -38,7 +38,7 @@ struct ObservedExpectedInput {
 };
 
 // The table (labels of width `label_length`; case names or "C:" numbers).
-NonparSheet observed_expected_sheet(const ObservedExpectedTotals& totals, int label_length, bool case_names);
+ResultSheet observed_expected_sheet(const ObservedExpectedTotals& totals, int label_length, bool case_names);
 
 // 1 = back to the setup screen.
 int run_observed_expected(ObservedExpectedInput& input);

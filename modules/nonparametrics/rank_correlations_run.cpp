@@ -47,8 +47,8 @@ int kendall_on_screen(std::span<const float> x, std::span<const float> y, int n,
   return result;
 }
 
-NonparSheet correlation_sheet(const RankCorrelationInput& in) {
-  NonparSheet sheet;
+ResultSheet correlation_sheet(const RankCorrelationInput& in) {
+  ResultSheet sheet = nonpar_sheet();
   static constexpr std::string_view kTitles[] = {"Spearman Rank Order Correlations", "Kendall Tau Correlations",
                                                  "Gamma Correlations"};
   const int kind = std::clamp(static_cast<int>(in.kind), 1, 3);
@@ -59,7 +59,7 @@ NonparSheet correlation_sheet(const RankCorrelationInput& in) {
     sheet.size4(pairs, 4, not_computed4());
     sheet.row_label_length = 20;
     sheet.label_width = 20;
-    sheet.label_heading_1 = "Pair of Variables";
+    sheet.label_heading_first = "Pair of Variables";
     static const std::vector<std::string> upper[] = {{" Valid  ", "Spearman", "        ", "        "},
                                                      {" Valid  ", "Kendall ", "        ", "        "},
                                                      {" Valid  ", "        ", "        ", "        "}};
@@ -83,13 +83,13 @@ NonparSheet correlation_sheet(const RankCorrelationInput& in) {
     for (int i = 0; i < rows; ++i) sheet.row_labels.push_back(padded_text(name_of(in.first_names, static_cast<std::size_t>(i)), 8));
     sheet.heading_1.assign(static_cast<std::size_t>(columns), "        ");
     sheet.heading_2.assign(static_cast<std::size_t>(columns), "        ");
-    sheet.label_heading_1 = "Variable";
+    sheet.label_heading_first = "Variable";
     sheet.graph_mode = kGraphModeHookOnly;
   }
   return sheet;
 }
 
-int correlation_driver(NonparSheet& table, const RankCorrelationInput& in, int row, int i, int j,
+int correlation_driver(ResultSheet& table, const RankCorrelationInput& in, int row, int i, int j,
                        std::span<const float> x, std::span<const float> y, int n) {
   float coefficient = not_computed4(), statistic = not_computed4(), p = not_computed4();
   if (n >= 3) {

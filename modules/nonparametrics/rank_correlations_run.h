@@ -26,18 +26,18 @@ struct RankCorrelationInput {
   std::vector<std::string> first_names, second_names;
   bool batch = false;
   SheetGraphHook scatter_hook;
-  NonparSheet table;                       // out: the table as shown
+  ResultSheet table = nonpar_sheet();      // out: the table as shown
 };
 
 // The empty table of the kind and layout for the lists.
-NonparSheet correlation_sheet(const RankCorrelationInput& input);
+ResultSheet correlation_sheet(const RankCorrelationInput& input);
 
 // The ranks the Spearman pairs of the current run share; a run clears it.
 RankCache& spearman_rank_cache();
 
 // One pair's n valid values into the table: row (layout 1) or cell (i, j).
 // 1 when the user broke off the Kendall computation, else 0.
-int correlation_driver(NonparSheet& table, const RankCorrelationInput& input, int row, int i, int j,
+int correlation_driver(ResultSheet& table, const RankCorrelationInput& input, int row, int i, int j,
                        std::span<const float> x, std::span<const float> y, int n);
 
 // Valid pairs of two variables through the case reader (frequency weights),

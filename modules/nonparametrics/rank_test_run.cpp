@@ -86,7 +86,7 @@ void update(float& count, float& mean, float& sum, double value) {
 // tables per dependent variable.
 struct RankRunTables {
   RankCorrelationInput correlations;
-  NonparSheet correlation_table;
+  ResultSheet correlation_table = nonpar_sheet();
   std::vector<std::int16_t> group_codes;
   SheetGraphHook means_hook;
   bool batch = false;
@@ -450,7 +450,7 @@ int run_rank_tests(const SheetGraphHook& scatter_hook, const SheetGraphHook& mea
       // A variable paired with itself is not read.
       if ((correlations || code == analysis_code::kWilcoxon) && first_variable == second_variable) {
         if (correlations && matrix) {
-          NonparSheet& table = tables.correlation_table;
+          ResultSheet& table = tables.correlation_table;
           table.at4(i, j) = 1.0f;
           if (square) table.at4(j, i) = 1.0f;
           table.heading_2.at(static_cast<std::size_t>(j - 1)) = std::string(second_name.view());
@@ -493,7 +493,7 @@ int run_rank_tests(const SheetGraphHook& scatter_hook, const SheetGraphHook& mea
   t.rows = matrix ? first_count : std::min(row, t.ld);
   if (t.rows == 0 || t.columns == 0) return 1;
   if (correlations) {
-    NonparSheet& table = tables.correlation_table;
+    ResultSheet& table = tables.correlation_table;
     table.options = static_cast<std::int16_t>(kSheetOptions | (batch ? kSheetBatchFlag : 0));
     table.graph_hook = scatter_hook;
     show_nonpar_sheet(table);

@@ -13,8 +13,8 @@ std::string sign_pair_label(std::string_view first, std::string_view second) {
   return padded_text(padded_text(first, 8) + " & " + padded_text(second, 8), 20);
 }
 
-NonparSheet sign_test_sheet(const std::vector<SignTestRow>& rows, const std::vector<std::string>& labels) {
-  NonparSheet sheet;
+ResultSheet sign_test_sheet(const std::vector<SignTestRow>& rows, const std::vector<std::string>& labels) {
+  ResultSheet sheet = nonpar_sheet();
   const int n = static_cast<int>(std::min<std::size_t>(rows.size(), kMostPairRows));
   sheet.rows = n;
   sheet.size4(n, 4, 0.0f);
@@ -31,8 +31,8 @@ NonparSheet sign_test_sheet(const std::vector<SignTestRow>& rows, const std::vec
   sheet.heading_1 = {"No. of  ", "Percent ", "        ", "        "};
   sheet.heading_2 = {"Non-ties", " v < V  ", "   Z    ", "p-level "};
   sheet.title[0] = "Sign Test";
-  sheet.label_heading_1 = "Pair of Variables";
-  sheet.label_heading_2 = "V & v";
+  sheet.label_heading_first = "Pair of Variables";
+  sheet.label_heading = "V & v";
   return sheet;
 }
 
@@ -79,7 +79,7 @@ int run_sign_test(SignTestInput& in) {
     }
   }
   if (in.on_means) in.on_means(in.means_plot);
-  NonparSheet sheet = sign_test_sheet(in.rows, labels);
+  ResultSheet sheet = sign_test_sheet(in.rows, labels);
   sheet.options = static_cast<std::int16_t>(kSheetOptions | (in.batch ? kSheetBatchFlag : 0));
   sheet.graph_mode = -1;
   sheet.graph_hook = in.means_hook;

@@ -32,7 +32,7 @@ struct SignTestInput {
 
 // "V & v": the 20-character label of a pair.
 std::string sign_pair_label(std::string_view first, std::string_view second);
-NonparSheet sign_test_sheet(const std::vector<SignTestRow>& rows, const std::vector<std::string>& labels);
+ResultSheet sign_test_sheet(const std::vector<SignTestRow>& rows, const std::vector<std::string>& labels);
 
 // 1 = back to the setup screen.
 int run_sign_test(SignTestInput& input);

@@ -15,8 +15,8 @@ std::string pair_report_label(std::string_view first, std::string_view second) {
   return label.substr(0, 20);
 }
 
-NonparSheet wilcoxon_sheet(const std::vector<WilcoxonRow>& rows, const std::vector<std::string>& labels) {
-  NonparSheet sheet;
+ResultSheet wilcoxon_sheet(const std::vector<WilcoxonRow>& rows, const std::vector<std::string>& labels) {
+  ResultSheet sheet = nonpar_sheet();
   const int n = static_cast<int>(std::min<std::size_t>(rows.size(), 625));
   sheet.rows = n;
   sheet.size4(n, 4, 0.0f);
@@ -34,13 +34,13 @@ NonparSheet wilcoxon_sheet(const std::vector<WilcoxonRow>& rows, const std::vect
   sheet.heading_2 = {"   N    ", "   T    ", "   Z    ", "p-level "};
   sheet.column_formats = {kCountColumnFormat, 0, 0, 0};
   sheet.title[0] = "Wilcoxon Matched Pairs Test";
-  sheet.label_heading_1 = "Pair of Variables";
+  sheet.label_heading_first = "Pair of Variables";
   sheet.graph_mode = -1;
   return sheet;
 }
 
 int run_wilcoxon_pairs(WilcoxonInput& in) {
-  NonparSheet sheet = wilcoxon_sheet(in.rows, in.labels);
+  ResultSheet sheet = wilcoxon_sheet(in.rows, in.labels);
   sheet.options = static_cast<std::int16_t>(kSheetOptions | (in.batch ? kSheetBatchFlag : 0));
   sheet.graph_hook = in.means_hook;
   show_nonpar_sheet(sheet);

@@ -19,7 +19,7 @@ struct WilcoxonInput {
 
 // First name in columns 1-8, "&" in column 10, second name from column 12.
 std::string pair_report_label(std::string_view first, std::string_view second);
-NonparSheet wilcoxon_sheet(const std::vector<WilcoxonRow>& rows, const std::vector<std::string>& labels);
+ResultSheet wilcoxon_sheet(const std::vector<WilcoxonRow>& rows, const std::vector<std::string>& labels);
 
 // Shows the table; 1.
 int run_wilcoxon_pairs(WilcoxonInput& input);

@@ -30,6 +30,12 @@ void copy_table_with_codes(std::span<const float> source, std::span<float> targe
   }
 }
 
+std::vector<std::string> fixed_field_texts(std::span<const char> packed, std::size_t length) {
+  std::vector<std::string> texts;
+  for (std::size_t at = 0; at + length <= packed.size(); at += length) texts.emplace_back(packed.data() + at, length);
+  return texts;
+}
+
 void draw_vertical_rule(std::int16_t row, std::int16_t column, std::int16_t height_switch) {
   constexpr char kVerticalLine = '\xB3';
   set_frame_colour();

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace qta {
 
@@ -20,6 +22,10 @@ constexpr float kRuleRowMarker = -7.77e-36f;
 void copy_table_with_codes(std::span<const float> source, std::span<float> target, std::int16_t ld,
                            std::int16_t second_dimension, std::int16_t rows, std::int16_t columns,
                            std::span<std::int8_t> column_formats);
+
+// The packed fields of `length` characters as texts, one per field, for
+// the result sheet.
+std::vector<std::string> fixed_field_texts(std::span<const char> packed, std::size_t length);
 
 // The single vertical line (179) in the frame colour on the row and the next
 // one, or the next three when the height switch is above 1.

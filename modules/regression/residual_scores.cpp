@@ -6,14 +6,12 @@
 
 #include "modules/regression/regression_records.h"
 #include "modules/regression/residual_statistics.h"
-#include "shell/core/key_codes.h"
 #include "shell/core/shared_settings.h"
 #include "shell/core/units.h"
 #include "shell/data/case_reader.h"
 #include "shell/data/report_file_dialog.h"
 #include "shell/data/variable_lists.h"
 #include "shell/output/module_utilities.h"
-#include "shell/screen/line_editor.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_text.h"
@@ -27,45 +25,21 @@ constexpr int kScoresUnit = 4;
 constexpr int kInputUnit = 3;
 constexpr std::string_view kPrompt = "PRED./RESIDUAL scores ";
 constexpr std::string_view kListQuestion = " Enter variables to be saved with predicted/residual   scores ";
-constexpr std::string_view kListPrompt = "Enter variable list (eg: 5 7-9 2 <cr>)";
+constexpr int kListRow = 22;
 constexpr std::string_view kDuplicate = " Each variable in the list can only appear once.  ";
 
-int edit_list_text(int row, int column, std::string& text, int length) {
-  text.resize(static_cast<std::size_t>(length), ' ');
-  int key = 0, cursor = 1, used = 1;
-  do {
-    edit_line(0, key, row, column, std::span<char>(text.data(), text.size()), length, length, cursor, used);
-  } while (key != key_code::kEnter && key != key_code::kEscape);
-  return key == key_code::kEnter ? 0 : 1;
-}
-
-// 0 a list (perhaps empty), 1 Escape.
-int ask_variables(int variables, std::vector<std::int16_t>& chosen) {
+// The list box over the input file's variables: 0 a list (perhaps empty,
+// sorted ascending), 1 Escape.
+int ask_variables(const InputFileTables& input, std::vector<std::int16_t>& chosen) {
+  const int variables = input.variables;
   const int capacity = std::min(kMaxKeptVariables, variables);
+  std::vector<char> names;
+  names.reserve(input.names.size() * 8);
+  for (const FixedText<8>& n : input.names) names.insert(names.end(), n.bytes.begin(), n.bytes.end());
   std::vector<std::int16_t> list(static_cast<std::size_t>(std::max(capacity, 1)));
-  std::string text;
   for (;;) {
-    clear_to_bottom(21);
-    set_prompt_colour();
-    put_text_at(21, 2, static_cast<int>(kListQuestion.size()), kListQuestion);
-    set_normal_colour();
-    put_text_at(22, 2, static_cast<int>(kListPrompt.size()), kListPrompt);
-    if (edit_list_text(23, 3, text, 76) != 0) return 1;
     int count = 0;
-    const bool empty = text.find_first_not_of(' ') == std::string::npos;
-    if (!empty) {
-      const VariableListScan scan =
-          scan_variable_list(text, std::span(list).first(static_cast<std::size_t>(capacity)), count, variables);
-      if (scan.star) {
-        text = all_variables_text(capacity);
-        continue;
-      }
-      if (scan.message != 0) {
-        sound_beep();
-        show_error_wait_key(static_cast<int>(scan.message_text.size()), scan.message_text);
-        continue;
-      }
-    }
+    if (enter_variable_list(names, kListRow, list, count, capacity, variables, kListQuestion) != 0) return 1;
     if (!sort_kept_variables(std::span(list).first(static_cast<std::size_t>(count)))) {
       sound_beeps(1);
       show_error_wait_key(static_cast<int>(kDuplicate.size()), kDuplicate);
@@ -123,7 +97,7 @@ std::int16_t save_scores(std::vector<std::int16_t>& chosen) {
   }
   for (std::size_t k = 0; k < header.bytes.size() && k < input.header_text.size(); ++k)
     input.header_text[k] = static_cast<std::byte>(header.bytes[k]);
-  if (ask_variables(input.variables, chosen) != 0) {
+  if (ask_variables(input, chosen) != 0) {
     clear_data_ready_flag();
     clear_to_bottom(20);
     return 1;

@@ -34,6 +34,7 @@
 #include "shell/output/module_utilities.h"
 #include "shell/screen/input_context.h"
 #include "shell/screen/key_reader.h"
+#include "shell/screen/menus.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
 #include "shell/screen/screen_numbers.h"
@@ -50,36 +51,45 @@ constexpr int kBivariatePairs = 3898;
 constexpr int kHistogramValues = 7000;
 constexpr int kProbabilityValues = 3896;
 
-struct Cell {
-  int item;
-  char key;
-  std::string_view text;
+// Three menu columns of ten cells from row 12 (columns 4, 28 and 53); the
+// item number of a cell is its place in column order, its hot key the
+// text's first character. Empty texts are empty places.
+constexpr std::array<std::string_view, 30> kCellTexts{
+    "1 - descriptive stats ",    "2 - regression weights",    "3 - display residuals ",
+    "4 - Durbin-Watson stat",    "5 - save residuals    ",    "",
+    "",                          "a - plots of residuals",    "b - plots of outliers ",
+    "c - plots of predicted",    "d - pred. & resid.     ",   "e - pred. & resid\xFD     ",
+    "f - pred. & obsrvd.    ",   "g - obsrvd. & resid.   ",   "h - obsrvd. & resid\xFD   ",
+    "i - resid. & del. res. ",   "",                          "j - plot of observed   ",
+    "k - plots of predicted ",   "l - plots of residuals ",   "m - normal plot of resid.",
+    "n - half-normal plot     ", "o - detrended normal plot", "",
+    "",                          "p - bivariate correlation", "q - resid. & indep var.  ",
+    "r - pred. & indep var.   ", "s - partial resid. plot  ", "",
 };
-// Three menu columns of ten cells from row 12 (columns 4, 28 and 53).
-constexpr std::array<Cell, 30> kCells{{
-    {1, '1', "1 - descriptive stats "}, {2, '2', "2 - regression weights"},
-    {3, '3', "3 - display residuals "}, {4, '4', "4 - Durbin-Watson stat"},
-    {5, '5', "5 - save residuals    "}, {0, 0, ""}, {0, 0, ""},
-    {8, 'a', "a - plots of residuals"}, {9, 'b', "b - plots of outliers "},
-    {10, 'c', "c - plots of predicted"},
-    {11, 'd', "d - pred. & resid.     "}, {12, 'e', "e - pred. & resid\xFD     "},
-    {13, 'f', "f - pred. & obsrvd.    "}, {14, 'g', "g - obsrvd. & resid.   "},
-    {15, 'h', "h - obsrvd. & resid\xFD   "}, {16, 'i', "i - resid. & del. res. "}, {0, 0, ""},
-    {18, 'j', "j - plot of observed   "}, {19, 'k', "k - plots of predicted "},
-    {20, 'l', "l - plots of residuals "},
-    {21, 'm', "m - normal plot of resid."}, {22, 'n', "n - half-normal plot     "},
-    {23, 'o', "o - detrended normal plot"}, {0, 0, ""}, {0, 0, ""},
-    {26, 'p', "p - bivariate correlation"}, {27, 'q', "q - resid. & indep var.  "},
-    {28, 'r', "r - pred. & indep var.   "}, {29, 's', "s - partial resid. plot  "}, {0, 0, ""},
-}};
-constexpr std::array<int, 3> kMenuColumns{4, 28, 53};
+constexpr int kMenuRows = 10;
+constexpr int kMenuColumnCount = 3;
 
-int cell_row(std::size_t k) { return 12 + static_cast<int>(k % 10); }
-int cell_column(std::size_t k) { return kMenuColumns[k / 10]; }
+struct ResidualMenu {
+  std::vector<std::uint8_t> definition;
+  std::array<std::int16_t, kMenuRows * kMenuColumnCount> grid{};
+};
+const ResidualMenu& residual_menu() {
+  static const ResidualMenu m = [] {
+    ResidualMenu r;
+    const int columns[kMenuColumnCount] = {4, 28, 53};
+    const int counts[kMenuColumnCount] = {kMenuRows, kMenuRows, kMenuRows};
+    r.definition = make_menu_definition(12, 1, columns, counts, kCellTexts);
+    for (std::size_t k = 0; k < kCellTexts.size(); ++k)
+      if (!kCellTexts[k].empty())
+        r.grid[(k % kMenuRows) * kMenuColumnCount + k / kMenuRows] = static_cast<std::int16_t>(k + 1);
+    return r;
+  }();
+  return m;
+}
 
 // What the screen keeps between items.
 struct ResidualScreenMemory {
-  std::size_t current = 0;
+  int menu_row = 1, menu_column = 1;  // the current item's place in the menu grid
   int residual_kind = 1;
   int predicted_kind = 1;
   int outlier_choice = 1;
@@ -167,8 +177,9 @@ void draw_summary(int dependent) {
   set_normal_colour();
 }
 
+// The headings and the items, the current one highlighted; for a key, one
+// step of the menu first (outcome and item as run_menu gives them).
 void draw_menu() {
-  const ResidualScreenMemory& m = memory();
   for (int row = 11; row <= 21; ++row) clear_span_at(row, 2, 78);
   set_normal_colour();
   const struct {
@@ -177,34 +188,28 @@ void draw_menu() {
   } kHeadings[] = {{11, 7, "STATISTICS"},     {18, 7, "CASEWISE PLOTS"},     {11, 31, "SCATTER PLOTS"},
                    {18, 31, "HISTOGRAMS"},    {11, 56, "PROBABILITY PLOTS"}, {16, 56, "BIVARIATE SCATTER PLOTS"}};
   for (const auto& h : kHeadings) put_text_at(h.row, h.column, static_cast<int>(h.text.size()), h.text);
-  for (std::size_t k = 0; k < kCells.size(); ++k) {
-    const Cell& c = kCells[k];
-    if (c.item == 0) continue;
-    const bool current = k == m.current;
-    if (current) set_input_field_colour();
-    else set_normal_colour();
-    put_text_at(cell_row(k), cell_column(k), static_cast<int>(c.text.size()), c.text);
-    if (!current) {
-      set_prompt_colour();
-      put_text_at(cell_row(k), cell_column(k), 1, c.text.substr(0, 1));
-    }
-  }
-  set_normal_colour();
+  ResidualScreenMemory& m = memory();
+  const ResidualMenu& menu = residual_menu();
+  std::uint32_t mask = 0;
+  int item = 0, outcome = 0;
+  run_menu(0, true, false, 0, m.menu_row, m.menu_column, kMenuRows, kMenuColumnCount, false, menu.definition,
+           menu.grid, mask, item, outcome);
+}
+
+int menu_step(bool extended, std::uint8_t key, int& item) {
+  ResidualScreenMemory& m = memory();
+  const ResidualMenu& menu = residual_menu();
+  std::uint32_t mask = 0;
+  int outcome = 0;
+  run_menu(0, false, extended, key, m.menu_row, m.menu_column, kMenuRows, kMenuColumnCount, false, menu.definition,
+           menu.grid, mask, item, outcome);
+  return outcome;
 }
 
 void show_state(bool busy) {
   set_input_field_colour();
   put_text_at(22, 64, 15, busy ? " Computing ... " : " <cr>-continue ");
   set_normal_colour();
-}
-
-void move_cursor(int direction) {
-  std::size_t& k = memory().current;
-  const std::size_t n = kCells.size();
-  for (std::size_t tries = 0; tries < n; ++tries) {
-    k = (k + n + static_cast<std::size_t>(direction + static_cast<int>(n))) % n;
-    if (kCells[k].item != 0) return;
-  }
 }
 
 // A choice window: a framed box, its lines, the keys of its choices.
@@ -712,11 +717,10 @@ int residual_analysis(int dependent_position, const SheetGraphHook& scatterplot_
     std::uint8_t key = 0;
     const int kind = read_key_code(key);
     if (kind == 2) return 1;
-    std::size_t chosen = kCells.size();
+    int item = 0;
     if (kind == 1) {
-      if (key == scan_key::kDown || key == scan_key::kRight) move_cursor(1);
-      else if (key == scan_key::kUp || key == scan_key::kLeft) move_cursor(-1);
-      draw_menu();
+      // Extended keys only move the highlight: no item has an F-key.
+      menu_step(true, key, item);
       continue;
     }
     if (key == key_code::kEnter) {
@@ -731,16 +735,15 @@ int residual_analysis(int dependent_position, const SheetGraphHook& scatterplot_
       if (answer == 0) return 0;
       draw_menu();
       continue;
+    } else if (key == key_code::kSpace) {
+      item = residual_menu().grid[static_cast<std::size_t>((memory().menu_row - 1) * kMenuColumnCount +
+                                                           memory().menu_column - 1)];
+    } else if (menu_step(false, key, item) != kMenuKeyUsed) {
+      continue;
     }
-    if (key == key_code::kSpace) chosen = memory().current;
-    else
-      for (std::size_t k = 0; k < kCells.size(); ++k)
-        if (kCells[k].item != 0 && kCells[k].key == static_cast<char>(std::tolower(key))) chosen = k;
-    if (chosen >= kCells.size()) continue;
-    memory().current = chosen;
-    draw_menu();
+    if (item == 0) continue;
     show_state(true);
-    run_item(kCells[chosen].item, dependent_position, scatterplot_hook, histogram_hook);
+    run_item(item, dependent_position, scatterplot_hook, histogram_hook);
     redraw = true;
   }
 }

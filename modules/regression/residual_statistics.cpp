@@ -23,6 +23,7 @@
 #include "shell/data/data_file_format.h"
 #include "shell/data/positioned_write.h"
 #include "shell/output/module_utilities.h"
+#include "shell/output/result_sheet.h"
 #include "shell/output/scrollsheet.h"
 #include "shell/screen/key_reader.h"
 #include "shell/screen/messages.h"
@@ -135,12 +136,10 @@ bool flush_scores(Pass& p) {
   return true;
 }
 
-void set_headings(std::vector<char>& upper, std::vector<char>& lower) {
-  upper.assign(8 * kResidualColumns, ' ');
-  lower.assign(8 * kResidualColumns, ' ');
+void set_headings(ResultSheet& sheet) {
   for (int c = 0; c < kResidualColumns; ++c) {
-    std::memcpy(upper.data() + 8 * c, kUpper[static_cast<std::size_t>(c)], 8);
-    std::memcpy(lower.data() + 8 * c, kLower[static_cast<std::size_t>(c)], 8);
+    sheet.heading_1.emplace_back(kUpper[static_cast<std::size_t>(c)], 8);
+    sheet.heading_2.emplace_back(kLower[static_cast<std::size_t>(c)], 8);
   }
 }
 
@@ -196,56 +195,34 @@ void show_table(Pass& p, int n, bool sorted) {
   } else {
     headings[0] = FixedText<64>(p.label_length == 20 ? "Case name" : "Case No.");
   }
-  std::vector<char> row_labels;
-  for (const std::string& l : labels) {
-    const std::string s = padded(l, static_cast<std::size_t>(label_length));
-    row_labels.insert(row_labels.end(), s.begin(), s.end());
-  }
-  std::vector<char> upper, lower;
-  set_headings(upper, lower);
-  std::vector<char> title(3 * 62, ' ');
-  std::string line_1 = "Predicted and Residual Values";
-  std::string line_2;
+  ResultSheet sheet;
+  for (const std::string& l : labels) sheet.row_labels.push_back(padded(l, static_cast<std::size_t>(label_length)));
+  set_headings(sheet);
+  sheet.title[0] = "Predicted and Residual Values";
   if (sorted) {
-    line_2 = std::string("Sorted ") + casewise_title(p.request.casewise);
+    sheet.title[1] = std::string("Sorted ") + casewise_title(p.request.casewise);
   } else {
-    line_2 = "Case No. " + std::to_string(t.first_case) + " to case " + std::to_string(t.last_case);
+    sheet.title[1] = "Case No. " + std::to_string(t.first_case) + " to case " + std::to_string(t.last_case);
   }
-  std::memcpy(title.data(), line_1.data(), std::min<std::size_t>(62, line_1.size()));
-  std::memcpy(title.data() + 62, line_2.data(), std::min<std::size_t>(62, line_2.size()));
-  std::vector<float> coded(t.cells.size());
+  sheet.values4.resize(t.cells.size());
   std::array<std::int8_t, kResidualColumns> formats{};
-  copy_table_with_codes(t.cells, coded, kResidualTableRows, kResidualColumns, static_cast<std::int16_t>(shown),
+  copy_table_with_codes(t.cells, sheet.values4, kResidualTableRows, kResidualColumns, static_cast<std::int16_t>(shown),
                         kResidualColumns, formats);
-  std::vector<std::byte> values(coded.size() * 4);
-  std::memcpy(values.data(), coded.data(), values.size());
-  std::vector<char> cell_texts(coded.size() * 8, ' ');
-  ScrollsheetParams s;
-  s.values = values;
-  s.cell_texts = cell_texts;
-  s.column_formats = formats;
-  s.heading_line_1 = upper;
-  s.heading_line_2 = lower;
-  s.row_labels = row_labels;
-  s.title = title;
-  s.ld = kResidualTableRows;
-  s.second_dimension = kResidualColumns;
-  s.rows = static_cast<std::int16_t>(shown);
-  s.columns = kResidualColumns;
-  s.visible_rows = 16;
-  s.visible_columns = 6;
-  s.row_label_length = static_cast<std::int16_t>(label_length);
-  s.label_width = static_cast<std::int16_t>(label_length + 2);
-  s.title_width = 50;
-  s.label_heading = 1;
-  s.flags = static_cast<std::int16_t>(sheet_flag::kColumnFormats | sheet_flag::kNoGraphKey | sheet_flag::kRuleCells |
-                                      (p.batch || results_print_state().auto_print == 1 ? sheet_flag::kPrintAllAtOnce : 0));
-  s.current_row = 1;
-  s.current_column = 1;
+  sheet.column_formats.assign(formats.begin(), formats.end());
+  sheet.ld = kResidualTableRows;
+  sheet.rows = shown;
+  sheet.columns = kResidualColumns;
+  sheet.row_label_length = label_length;
+  sheet.label_width = p.label_length + 2;
+  sheet.title_width = 50;
+  sheet.options = static_cast<std::int16_t>(sheet_flag::kColumnFormats | sheet_flag::kNoGraphKey | sheet_flag::kRuleCells |
+                                            (p.batch || results_print_state().auto_print == 1 ? sheet_flag::kPrintAllAtOnce : 0));
+  sheet.label_heading_first = std::string(headings[0].view());
+  sheet.label_heading = std::string(headings[2].view());
   // The bar of the pass stays as it is under the sheet.
   const ProgressBarState kept = progress_bar_state();
   progress_bar_state().active = false;
-  view_scrollsheet(s);
+  show_result_sheet(sheet);
   progress_bar_state() = kept;
   // The next sheet of the module brings its own heading.
   for (auto& h : headings) h = FixedText<64>();
@@ -299,36 +276,26 @@ void show_durbin_watson(Pass& p) {
   } else {
     t.at(1, 1) = t.at(1, 2) = kNotComputedMarker;
   }
-  std::vector<float> coded(t.cells.size());
+  ResultSheet sheet;
+  // Two columns of the table.
+  sheet.values4.resize(static_cast<std::size_t>(kResidualTableRows) * 2);
   std::array<std::int8_t, 2> formats{};
-  copy_table_with_codes(t.cells, coded, kResidualTableRows, 2, 1, 2, formats);
-  std::vector<std::byte> values(coded.size() * 4);
-  std::memcpy(values.data(), coded.data(), values.size());
-  std::vector<char> cell_texts(coded.size() * 8, ' ');
-  std::vector<char> upper(16, ' '), lower(16, ' '), label(8, ' '), title(3 * 62, ' ');
-  std::memcpy(upper.data(), "Durbin- Serial  ", 16);
-  std::memcpy(lower.data(), "Watson dCorr.   ", 16);
-  std::memcpy(label.data(), "Estimate", 8);
-  const std::string_view line_1 = "Durbin-Watson d and ", line_2 = "serial correlation of residuals";
-  std::memcpy(title.data(), line_1.data(), line_1.size());
-  std::memcpy(title.data() + 62, line_2.data(), line_2.size());
+  copy_table_with_codes(t.cells, sheet.values4, kResidualTableRows, 2, 1, 2, formats);
+  sheet.column_formats.assign(formats.begin(), formats.end());
+  sheet.heading_1 = {"Durbin- ", "Serial  "};
+  sheet.heading_2 = {"Watson d", "Corr.   "};
+  sheet.row_labels = {"Estimate"};
+  sheet.title[0] = "Durbin-Watson d and ";
+  sheet.title[1] = "serial correlation of residuals";
+  sheet.ld = kResidualTableRows;
+  sheet.rows = 1;
+  sheet.columns = 2;
+  sheet.title_width = 50;
+  sheet.label_heading_line = 0;
+  sheet.options = static_cast<std::int16_t>(sheet_flag::kColumnFormats | sheet_flag::kNoGraphKey |
+                                            (p.batch || results_print_state().auto_print == 1 ? sheet_flag::kPrintAllAtOnce : 0));
   for (auto& h : shared_settings().label_heading_texts) h = FixedText<64>();
-  ScrollsheetParams s;
-  s.values = values;
-  s.cell_texts = cell_texts;
-  s.column_formats = formats;
-  s.heading_line_1 = upper;
-  s.heading_line_2 = lower;
-  s.row_labels = label;
-  s.title = title;
-  s.ld = kResidualTableRows;
-  s.second_dimension = 2;
-  s.rows = 1;
-  s.columns = 2;
-  s.title_width = 50;
-  s.flags = static_cast<std::int16_t>(sheet_flag::kColumnFormats | sheet_flag::kNoGraphKey |
-                                      (p.batch || results_print_state().auto_print == 1 ? sheet_flag::kPrintAllAtOnce : 0));
-  view_scrollsheet(s);
+  show_result_sheet(sheet);
 }
 
 // The end of the scores file: the last block, the case count of the

@@ -16,6 +16,7 @@
 #include "shell/core/key_codes.h"
 #include "shell/core/shared_settings.h"
 #include "shell/data/value_list_editor.h"
+#include "shell/output/result_sheet.h"
 #include "shell/output/scrollsheet.h"
 #include "shell/screen/messages.h"
 #include "shell/screen/screen_colours.h"
@@ -29,56 +30,46 @@ ResultsPrintState& results_print_state() {
   return state;
 }
 
-int show_result_sheet(bool eight_byte, std::int16_t cell_length) {
+int show_result_buffer(bool eight_byte, std::int16_t cell_length) {
   ResultTableBuffer& b = result_table_buffer();
   ResultSheetTexts& t = result_sheet_texts();
-  const int cells = static_cast<int>(b.ld) * std::max<int>(1, b.columns);
-  std::vector<std::byte> values;
-  std::array<std::int8_t, 20> formats = t.column_formats;
+  const auto cells = static_cast<std::size_t>(b.ld) * static_cast<std::size_t>(std::max<int>(1, b.columns));
+  ResultSheet sheet;
+  sheet.eight_byte = eight_byte;
   if (eight_byte) {
-    values.resize(static_cast<std::size_t>(cells) * 8);
-    std::memcpy(values.data(), b.real8.data(), values.size());
+    sheet.values8.assign(b.real8.begin(), b.real8.begin() + static_cast<std::ptrdiff_t>(cells));
   } else {
-    std::vector<float> coded(static_cast<std::size_t>(cells));
-    copy_table_with_codes(b.real4, coded, b.ld, b.columns, b.rows, b.columns, formats);
-    formats = t.column_formats;
-    values.resize(coded.size() * 4);
-    std::memcpy(values.data(), coded.data(), values.size());
+    std::array<std::int8_t, 20> cleared = t.column_formats;
+    sheet.values4.resize(cells);
+    copy_table_with_codes(b.real4, sheet.values4, b.ld, b.columns, b.rows, b.columns, cleared);
   }
-  std::vector<char> cell_texts(static_cast<std::size_t>(cells) * static_cast<std::size_t>(cell_length), ' ');
-  ScrollsheetParams p;
-  p.values = values;
-  p.cell_texts = cell_texts;
-  p.column_formats = formats;
-  p.heading_line_1 = t.heading_1;
-  p.heading_line_2 = t.heading_2;
-  p.row_labels = t.row_labels;
-  p.title = t.title;
-  p.ld = b.ld;
-  p.second_dimension = std::max<std::int16_t>(1, b.columns);
-  p.rows = std::max<std::int16_t>(1, b.rows);
-  p.columns = std::max<std::int16_t>(1, b.columns);
-  p.visible_rows = 16;
-  p.visible_columns = cell_length > 10 ? 4 : 6;
-  p.cell_length = cell_length;
-  p.column_width = static_cast<std::int16_t>(std::max<int>(10, cell_length + 2));
+  sheet.column_formats.assign(t.column_formats.begin(), t.column_formats.end());
+  sheet.heading_1 = fixed_field_texts(t.heading_1, 8);
+  sheet.heading_2 = fixed_field_texts(t.heading_2, 8);
+  sheet.row_labels = fixed_field_texts(t.row_labels, 8);
+  for (std::size_t line = 0; line < 3; ++line) sheet.title[line].assign(t.title.data() + line * 62, 62);
+  sheet.ld = b.ld;
+  sheet.rows = std::max<std::int16_t>(1, b.rows);
+  sheet.columns = std::max<std::int16_t>(1, b.columns);
+  sheet.visible_columns = cell_length > 10 ? 4 : 6;
+  sheet.cell_length = cell_length;
+  sheet.column_width = std::max<int>(10, cell_length + 2);
   // A title wider than 50 characters widens the sheet to the whole line.
   int title_used = 0;
   for (int line = 0; line < 3; ++line)
     for (int c = 0; c < 62; ++c)
       if (t.title[static_cast<std::size_t>(line * 62 + c)] != ' ' && t.title[static_cast<std::size_t>(line * 62 + c)] != 0)
         title_used = std::max(title_used, c + 1);
-  p.title_width = static_cast<std::int16_t>(title_used > 50 ? 62 : 50);
-  p.label_heading = 1;
-  p.flags = static_cast<std::int16_t>(sheet_flag::kColumnFormats | sheet_flag::kNoGraphKey | sheet_flag::kRuleCells |
-                                      (eight_byte ? sheet_flag::kEightByteValues : 0) |
-                                      (results_print_state().auto_print == 1 ? sheet_flag::kPrintAllAtOnce : 0));
-  p.current_row = 1;
-  p.current_column = 1;
+  sheet.title_width = title_used > 50 ? 62 : 50;
+  sheet.options = static_cast<std::int16_t>(sheet_flag::kColumnFormats | sheet_flag::kNoGraphKey | sheet_flag::kRuleCells |
+                                            (results_print_state().auto_print == 1 ? sheet_flag::kPrintAllAtOnce : 0));
   auto& headings = shared_settings().label_heading_texts;
   if (headings[2].used_length() == 0) headings[0] = FixedText<64>("Variable");
-  view_scrollsheet(p);
-  return p.ending_key;
+  // The sheet puts these back as they stand.
+  sheet.label_heading_first = std::string(headings[0].view());
+  sheet.label_heading = std::string(headings[2].view());
+  show_result_sheet(sheet);
+  return sheet.ending_key;
 }
 
 namespace {
@@ -133,7 +124,7 @@ void show_redundancy(int step, int dependent_position) {
   t.set_heading(2, 3, " Cor.   ");
   t.set_heading(1, 4, "Semipart");
   t.set_heading(2, 4, " Cor.   ");
-  show_result_sheet(false, 8);
+  show_result_buffer(false, 8);
 }
 
 // Below 40 rows the sweep matrix is one sheet of its 8-byte values.
@@ -159,7 +150,7 @@ void show_sweep_matrix_8(int n, const std::string& title, const ResultSheetTexts
   // F8 switches the cell width, as on the weights.
   std::int16_t width = 10;
   for (;;) {
-    const int key = show_result_sheet(true, width);
+    const int key = show_result_buffer(true, width);
     if ((key != key_code::kF8 && key != scan_key::kF8) || results_print_state().auto_print == 1) return;
     width = width == 10 ? 16 : 10;
   }
@@ -173,25 +164,25 @@ void show_result_tables(int code, int step, int dependent_position, const SheetG
       std::int16_t width = 8;
       for (;;) {
         results_tables(kTableWeights, step, dependent_position);
-        const int key = show_result_sheet(true, width);
+        const int key = show_result_buffer(true, width);
         if ((key != key_code::kF8 && key != scan_key::kF8) || results_print_state().auto_print == 1) return;
         width = width == 8 ? 16 : 8;
       }
     }
     case kTableWeightCorrelations:
       results_tables(kTableWeightCorrelations, step, dependent_position);
-      show_result_sheet(false, 8);
+      show_result_buffer(false, 8);
       results_tables(kTableWeightCovariances, step, dependent_position);
-      show_result_sheet(false, 8);
+      show_result_buffer(false, 8);
       return;
     case kTableNotIn:
       if (matrix_order() - 1 > regression_run_state().equation_size) {
         results_tables(kTableNotIn, step, dependent_position);
-        show_result_sheet(false, 8);
+        show_result_buffer(false, 8);
       }
       if (regression_run_state().equation_size > 0) {
         results_tables(kTableIn, step, dependent_position);
-        show_result_sheet(false, 8);
+        show_result_buffer(false, 8);
       }
       return;
     case kTableSweepLabels: {
@@ -233,13 +224,13 @@ void show_result_tables(int code, int step, int dependent_position, const SheetG
         headings = {FixedText<64>("Variabls"), FixedText<64>("Variabls"),
                     FixedText<64>(run.kept_count < run.equation_size ? "Entered:" : "Removed:")};
       }
-      show_result_sheet(false, 8);
+      show_result_buffer(false, 8);
       for (auto& h : headings) h = FixedText<64>();
       return;
     }
     default:
       results_tables(code, step, dependent_position);
-      show_result_sheet(false, 8);
+      show_result_buffer(false, 8);
       return;
   }
 }
@@ -276,7 +267,7 @@ void predict_dependent(int step, int dependent_position) {
     auto& headings = shared_settings().label_heading_texts;
     headings[0] = headings[1] = FixedText<64>();
     headings[2] = FixedText<64>("variable");
-    show_result_sheet(false, 8);
+    show_result_buffer(false, 8);
     const int bottom = rows_from_bottom(0);
     clear_span_at(bottom, 1, 80);
     set_input_field_colour();

@@ -19,7 +19,7 @@ struct ResultsPrintState {
 ResultsPrintState& results_print_state();
 
 // Shows the table in the buffer; the ending key of the sheet.
-int show_result_sheet(bool eight_byte, std::int16_t cell_length);
+int show_result_buffer(bool eight_byte, std::int16_t cell_length);
 // Computes and shows the tables of one menu code (3, 41/42, 5, 6/62, 7, 8,
 // 9, 962/961); the weights' F8 toggles the cell width and shows them again.
 void show_result_tables(int code, int step, int dependent_position, const SheetGraphHook& hook);

@@ -9,23 +9,15 @@
 #include "modules/regression/regression_records.h"
 #include "shell/core/number_special.h"
 #include "shell/core/shared_settings.h"
+#include "shell/output/result_sheet.h"
 
 namespace qta {
 
 namespace {
 
-constexpr int kHeadingLength = 8;
-
 std::size_t packed_index(int i, int j) {
   const int m = std::max(i, j), k = std::min(i, j);
   return static_cast<std::size_t>(m * (m - 1) / 2 + k - 1);
-}
-
-std::vector<char> texts_of(const std::vector<std::string>& texts, std::size_t length) {
-  std::vector<char> out(std::max<std::size_t>(1, texts.size()) * length, ' ');
-  for (std::size_t i = 0; i < texts.size(); ++i)
-    std::memcpy(out.data() + i * length, texts[i].data(), std::min(length, texts[i].size()));
-  return out;
 }
 
 struct SheetTable {
@@ -39,38 +31,24 @@ struct SheetTable {
 };
 
 int view_table(SheetTable& t) {
-  std::vector<std::byte> values(t.values.size() * 4);
-  std::memcpy(values.data(), t.values.data(), values.size());
-  std::vector<char> cells(t.values.size() * 10, ' ');
-  std::vector<char> h1 = texts_of(t.heading_1, kHeadingLength), h2 = texts_of(t.heading_2, kHeadingLength);
-  std::vector<char> labels = texts_of(t.row_labels, 8);
-  t.title.resize(3);
-  std::vector<char> title = texts_of(t.title, kSheetTitleLineBytes);
-  shared_settings().label_heading_texts[0] = FixedText<64>("Variable");
-  sheet_layout().row_number_mode = 0;
-  ScrollsheetParams p;
-  p.values = values;
-  p.cell_texts = cells;
-  p.column_formats = t.formats;
-  p.heading_line_1 = h1;
-  p.heading_line_2 = h2;
-  p.row_labels = labels;
-  p.title = title;
-  p.ld = static_cast<std::int16_t>(t.rows);
-  p.second_dimension = static_cast<std::int16_t>(t.columns);
-  p.rows = static_cast<std::int16_t>(t.rows);
-  p.columns = static_cast<std::int16_t>(t.columns);
-  p.visible_rows = 16;
-  p.visible_columns = 6;
-  p.cell_length = 10;
-  p.title_width = 50;
-  p.label_heading = 1;
-  p.flags = t.formats.empty() ? 0 : sheet_flag::kColumnFormats;
-  p.graph_mode = t.graph_mode;
-  p.graph_hook = t.hook;
-  p.current_row = 1;
-  p.current_column = 1;
-  return view_scrollsheet(p);
+  ResultSheet sheet;
+  sheet.values4 = t.values;
+  sheet.cell_length = 10;
+  sheet.heading_1 = t.heading_1;
+  sheet.heading_2 = t.heading_2;
+  sheet.row_labels = t.row_labels;
+  for (std::size_t line = 0; line < t.title.size() && line < 3; ++line) sheet.title[line] = t.title[line];
+  sheet.label_heading_first = "Variable";
+  // The third text stays as the caller left it.
+  sheet.label_heading = std::string(shared_settings().label_heading_texts[2].view());
+  sheet.ld = t.rows;
+  sheet.rows = t.rows;
+  sheet.columns = t.columns;
+  sheet.title_width = 50;
+  sheet.column_formats = t.formats;
+  sheet.graph_mode = t.graph_mode;
+  sheet.graph_hook = t.hook;
+  return show_result_sheet(sheet);
 }
 
 }  // namespace

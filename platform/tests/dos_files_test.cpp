@@ -14,6 +14,7 @@
 
 #include "platform/host_path.h"
 #include "platform/io_error.h"
+#include "tests/full_disk.h"
 #include "tests/headless.h"
 
 namespace qta {
@@ -298,23 +299,14 @@ TEST_F(DosFilesTest, ReplacementThroughASymbolicLinkKeepsTheLink) {
 // A disk that fills up part way: a short write, no error word (as DOS),
 // and the failure named by the file the program asked for and its cause.
 TEST_F(DosFilesTest, AWriteThatFailsPartWayNamesTheFileAndTheCause) {
-  static std::size_t room;
-  room = 5;
-  set_host_write([](int fd, const void* data, std::size_t bytes, off_t at) -> ssize_t {
-    if (room == 0) {
-      errno = ENOSPC;
-      return -1;
-    }
-    const std::size_t n = std::min(bytes, room);
-    room -= n;
-    return ::pwrite(fd, data, n, at);
-  });
   dir.write("out.qta", "old bytes");
   DosHandle h = create_replacement_file("out.qta");
   ASSERT_NE(h, kClosedHandle);
-  EXPECT_EQ(write_file_at(h, 0, bytes_of("0123456789")), 5);
-  EXPECT_EQ(io_error_word(), 0);
-  set_host_write(nullptr);
+  {
+    const test::FullDiskAfter full(5);
+    EXPECT_EQ(write_file_at(h, 0, bytes_of("0123456789")), 5);
+    EXPECT_EQ(io_error_word(), 0);
+  }
   close_file(h);
   EXPECT_EQ(take_write_failure_text(), "out.qta: disk full");
   EXPECT_EQ(take_write_failure_text(), "");  // taken once

@@ -224,5 +224,27 @@ TEST(QtaNonRun, ThePrintedTwoByTwoBlockKeepsEveryDigitOfTheScreen) {
   }
 }
 
+// The settings file still names the data file of the run before, but it is
+// gone: the 2 x 2 report made without it has no data-file line.
+TEST(QtaNonRun, TwoByTwoReportAfterTheNamedFileIsGone) {
+  TempDir dir;
+  dir.write("fix.qta", test::raw_file_bytes(groups()));
+  test::send_output_to_disk(dir, test::built_program("qta_non"));
+  ASSERT_EQ(run_program("qta_non", dir, "<F1>fix.qta<Enter><Esc>").exit_code, 211);
+  ASSERT_NE(dir.read("conf_qta").find("fix.qta"), std::string::npos);
+  std::remove(dir.file("fix.qta").c_str());
+  dir.write("report.txt", "");
+  RunResult r = run_program("qta_non", dir, "<Enter>t20<Enter>10<Enter>5<Enter>15<Enter>pn<Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  const std::vector<std::string> lines = test::report_lines(dir.read("report.txt"));
+  EXPECT_NE(test::line_index(lines, "QTA/3:  2 x 2 TABLES"), std::string::npos);
+  EXPECT_EQ(test::line_index(lines, "data file:"), std::string::npos);
+  EXPECT_EQ(test::line_index(lines, "cases with"), std::string::npos);
+  if (::testing::Test::HasFailure()) {
+    std::cout << dir.read("report.txt");
+    print_dumps(r);
+  }
+}
+
 }  // namespace
 }  // namespace qta

@@ -85,6 +85,44 @@ TEST(QtaRegResiduals, ScreenAndItsWaysOut) {
   if (::testing::Test::HasFailure()) print_dumps(r);
 }
 
+// The menu's keys: arrows move over the grid past its empty places and stop
+// at its edges, a hot key (either case) runs its item, Space the current
+// one. The current item is a bar of one blank, its text and a blank.
+TEST(QtaRegResiduals, MenuKeysAndHighlight) {
+  TempDir dir;
+  dir.write("s.qta", test::raw_file_bytes(line_fixture()));
+  RunResult r = run_program_with_graphs("qta_reg", dir, kToResiduals + "<dump><Down><Down><Down><Down><Down><dump><Right><dump>"
+                                                                       "<Down><Down><Down><dump> <dump><Esc>B<dump><Esc><dump>"
+                                                                       "<Up><Left><Left><dump><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 8u);
+  const int bar = r.dumps[0].attribute(22, 64);  // " <cr>-continue " stands in the field colour
+  const int normal = r.dumps[0].attribute(13, 3);
+  ASSERT_NE(bar, normal);
+  const struct {
+    std::size_t dump;
+    int row, column;
+    std::string text;
+  } current[] = {{0, 12, 3, " 1 - descriptive stats   "},  {1, 19, 3, " a - plots of residuals  "},
+                 {2, 19, 27, " j - plot of observed     "}, {3, 21, 27, " l - plots of residuals   "},
+                 {6, 20, 3, " b - plots of outliers   "},  {7, 19, 3, " a - plots of residuals  "}};
+  for (const auto& c : current) {
+    SCOPED_TRACE(c.dump);
+    const int last = c.column + cells(c.text) - 1;
+    EXPECT_EQ(r.dumps[c.dump].text(c.row, c.column, last), c.text);
+    // The next column's items start on the bar's last blank.
+    for (int column = c.column; column < last; ++column) EXPECT_EQ(r.dumps[c.dump].attribute(c.row, column), bar) << column;
+  }
+  // Other items: the hot key in the prompt colour, the rest as normal text.
+  EXPECT_NE(r.dumps[1].attribute(12, 4), bar);
+  EXPECT_NE(r.dumps[1].attribute(12, 4), normal);
+  EXPECT_EQ(r.dumps[1].attribute(12, 5), normal);
+  EXPECT_EQ(r.dumps[1].attribute(12, 3), normal);
+  EXPECT_TRUE(r.dumps[4].contains("Select residual for plot"));
+  EXPECT_TRUE(r.dumps[5].contains("Select outlier statistic:"));
+  if (::testing::Test::HasFailure()) print_dumps(r);
+}
+
 TEST(QtaRegResiduals, TableWithSummaryRowsAndDurbinWatson) {
   TempDir dir;
   dir.write("s.qta", test::raw_file_bytes(line_fixture()));
@@ -214,6 +252,51 @@ TEST(QtaRegResiduals, ScoresFileInFourAndEightBytes) {
     EXPECT_NE(find_dump(back, "5c * 10v"), nullptr);
     if (::testing::Test::HasFailure()) print_dumps(r);
   }
+}
+
+// The variables to keep are chosen in the shell's list box over the input
+// file's variables: its refusals, '*' for all, and the file they make.
+TEST(QtaRegResiduals, ScoresVariablesFromTheListBox) {
+  TempDir dir;
+  dir.write("s.qta", test::raw_file_bytes(line_fixture()));
+  RunResult r = run_program_with_graphs("qta_reg", dir, kToResiduals + "5sc.qta<Enter><Enter><dump>4<Enter><dump><Del>0<Enter><dump><Del>"
+                                                                       "x<Enter><dump><Del>*<Enter><dump><Enter><Esc><dump><Enter><dump><Esc><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_GE(r.dumps.size(), 7u);
+  const test::ScreenDump& box = r.dumps[0];
+  EXPECT_EQ(box.text(21, 3, 14), " VAR. LIST: ");
+  EXPECT_EQ(box.text(21, 60, 75), "F10 - var.names ");
+  EXPECT_EQ(box.text(23, 3, 64), " Enter variables to be saved with predicted/residual   scores ");
+  // The variable window above the box lists the input file's names.
+  EXPECT_NE(box.row(19).find("1-X"), std::string::npos) << box.row(19);
+  EXPECT_NE(box.row(19).find("3-Y"), std::string::npos) << box.row(19);
+  const struct {
+    std::size_t dump;
+    std::string message;
+  } refusals[] = {{1, " TOO LARGE "}, {2, " TOO SMALL "}, {3, " CHARACTER "}};
+  for (const auto& c : refusals) EXPECT_EQ(r.dumps[c.dump].text(24, 69, 79), c.message) << c.dump;
+  EXPECT_EQ(r.dumps[4].text(22, 2, 4), "1-3");
+  EXPECT_TRUE(r.dumps[5].contains("Predicted/residual scores saved in file: sc.qta"));
+  // Back on the screen, the menu stands whole again under the box's rows.
+  EXPECT_EQ(r.dumps[6].text(21, 4, 25), "c - plots of predicted");
+  const test::ParsedDataFile p = test::parse_data_file(dir.read("sc.qta"));
+  EXPECT_EQ(p.variables, 11);
+  ASSERT_GE(p.section.size(), 3u);
+  EXPECT_EQ(p.section[2].substr(0, 32), "X       Z       Y       PREDICTD");
+  if (::testing::Test::HasFailure()) print_dumps(r);
+}
+
+// Escape in the list box writes nothing.
+TEST(QtaRegResiduals, ScoresListBoxEscapeWritesNothing) {
+  TempDir dir;
+  dir.write("s.qta", test::raw_file_bytes(line_fixture()));
+  RunResult r = run_program_with_graphs("qta_reg", dir, kToResiduals + "5sc.qta<Enter><Enter>1<Esc><dump><Esc><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exit_code, 211) << r.error_output;
+  ASSERT_FALSE(r.dumps.empty());
+  EXPECT_TRUE(r.dumps[0].contains("Residual Analysis"));
+  EXPECT_FALSE(r.dumps[0].contains("VAR. LIST"));
+  EXPECT_FALSE(dir.exists("sc.qta"));
+  if (::testing::Test::HasFailure()) print_dumps(r);
 }
 
 // A disk that fills up while the scores are written (a file-size limit of

@@ -143,7 +143,7 @@ int parse_variable_list(int& cursor, int text_length, int row, int column, int w
 }
 
 int enter_variable_list(std::span<const char> names, int row, std::span<std::int16_t> list, int& count,
-                        int capacity, int highest) {
+                        int capacity, int highest, std::string_view prompt) {
   const int variables = shared_settings().variable_count;
   const int wanted = (std::max(variables, 1) + 5) / 6 + 2;
   const int height = std::min(wanted, row - 2);
@@ -156,7 +156,7 @@ int enter_variable_list(std::span<const char> names, int row, std::span<std::int
   set_normal_colour();
   put_hot_key_text_at(row - 1, 60, 3, 16, "F10 - var.names ");
   set_prompt_colour();
-  put_text_at(row + 1, 3, 39, "Enter variable list (eg: 5 7-9 2 <cr>)");
+  put_text_at(row + 1, 3, static_cast<int>(std::min<std::size_t>(prompt.size(), 76)), prompt);
   set_normal_colour();
   std::array<char, 76> text;
   text.fill(' ');

@@ -34,10 +34,13 @@ constexpr int kListEscape = 3;
 // makes the text "1-<capacity>" and editing starts again.
 int parse_variable_list(int& cursor, int text_length, int row, int column, int width, std::span<std::int16_t> list,
                         int& count, int capacity, int highest, std::span<char> text);
+// The list box's usual prompt.
+constexpr std::string_view kVariableListPrompt = "Enter variable list (eg: 5 7-9 2 <cr>)";
 // The list box with the variable window above it: 0 entered, 1 Escape.
-// names: 8 characters per variable (the variable window's list).
+// names: 8 characters per variable (the variable window's list); the
+// prompt is shown whole on the row below the field.
 int enter_variable_list(std::span<const char> names, int row, std::span<std::int16_t> list, int& count,
-                        int capacity, int highest);
+                        int capacity, int highest, std::string_view prompt = kVariableListPrompt);
 
 // Digits of the value (1 when below 2 in magnitude), one more when negative.
 int count_digits(std::int32_t value);

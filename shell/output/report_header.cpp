@@ -173,8 +173,9 @@ void print_report_header() {
   const SharedSettings& s = shared_settings();
   start_report_page();
   skip_report_lines(1);
-  // Without a data file (the 2 x 2 tables need none) there is no file to name.
-  if (!s.input_file_name.is_blank()) {
+  // Only an open input file has cases to count: a name alone (carried over
+  // from the settings file, or no file at all for the 2 x 2 tables) is not one.
+  if (s.word(kInputFileState) == 3 && !s.input_file_name.is_blank()) {
     clear_report_line();
     put_text_in_line(1, 11, "data file: ");
     put_text_in_line(12, 40, s.input_file_name.view());

@@ -33,10 +33,14 @@ struct ResultSheet {
   int row_label_length = 8;
   std::vector<std::string> heading_1;   // one per column
   std::vector<std::string> heading_2;
+  // Plain form: the columns' names in graphs, in place of the two heading
+  // lines; empty: the graphs take the headings.
+  std::vector<std::string> graph_names;
   std::array<std::string, 3> title;
   int title_width = 0;
   std::string label_heading_first;      // plain form: the first label-heading text
   std::string label_heading;            // plain form: the third label-heading text
+  std::int16_t label_heading_line = 1;  // plain form: the label heading shown (0 none, 1 the texts above)
   int label_width = 10;
   int column_width = 10;
   int visible_rows = 16;                // framed form; the plain form shows 16
@@ -51,6 +55,13 @@ struct ResultSheet {
 
   // Value (r, c) widened to 8 bytes; the code -1 outside the matrix.
   double value(int row, int column) const;
+
+  // The 4-byte matrix ld_rows x column_count with every element the fill.
+  void size4(int ld_rows, int column_count, float fill);
+  float& at4(int row, int column);
+  float at4(int row, int column) const;
+  // Text (r, c); the texts become ld x columns blanks of cell_length first.
+  std::string& text_at(int row, int column);
 };
 
 // Shows the sheet (its print key prints it): 1 when left with Escape, else

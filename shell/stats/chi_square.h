@@ -2,7 +2,8 @@
 // freedom, and the p-level of a chi-square value by the F route.
 //
 // chi_square_upper_tail(x, df) = Q(df / 2, x / 2), the regularised upper
-// incomplete gamma function, in 8-byte reals. Algorithm: the power series of
+// incomplete gamma function, in 8-byte reals, by regularized_incomplete_gamma
+// with kChiSquareGamma (incomplete_gamma.h). Algorithm: the power series of
 // P(a, x) for x < a + 1 and the continued fraction of Q(a, x), evaluated by
 // the modified Lentz method, otherwise (Abramowitz and Stegun 6.5.29 and
 // 6.5.31; Press et al., Numerical Recipes, section 6.2), with ln Gamma from

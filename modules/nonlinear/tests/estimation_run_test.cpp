@@ -150,6 +150,7 @@ TEST_F(EstimationRunTest, ExponentialGrowthByLeastSquares) {
   for (int i = 0; i < 20; ++i) rows.push_back({static_cast<double>(i), kGrowthY[static_cast<std::size_t>(i)]});
   store(rows, {"X", "Y"});
   built_in(kModelExponentialGrowth, 1, kLossLeastSquares);
+  shared_settings().word(kInputFileState) = 3;
   shared_settings().input_file_name = FixedText<40>{"growth.qta"};
   shared_settings().input_file_header = FixedText<79>{"twenty years of growth"};
   open_report();

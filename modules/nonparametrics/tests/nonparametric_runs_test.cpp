@@ -23,19 +23,21 @@
 namespace qta {
 namespace {
 
+bool code_is(float v, int code) { return real4_bits(v) == real4_bits(special_value4(code)); }
+
 class NonparRunTest : public test::DataFileTest {
  protected:
   void SetUp() override {
     DataFileTest::SetUp();
     selection_active() = 0;
     weight_state() = WeightState{};
-    nonpar_sheet_viewer() = [this](NonparSheet& s) {
+    result_sheet_viewer() = [this](ResultSheet& s) {
       sheets.push_back(s);
       return 1;
     };
   }
   void TearDown() override {
-    nonpar_sheet_viewer() = nullptr;
+    result_sheet_viewer() = nullptr;
     weight_state() = WeightState{};
     DataFileTest::TearDown();
   }
@@ -59,7 +61,7 @@ class NonparRunTest : public test::DataFileTest {
         if (r.find(text) != std::string::npos) ++n;
     return n;
   }
-  std::vector<NonparSheet> sheets;
+  std::vector<ResultSheet> sheets;
 };
 
 TEST_F(NonparRunTest, FriedmanWeightsEqualDuplicatedCases) {
@@ -72,7 +74,7 @@ TEST_F(NonparRunTest, FriedmanWeightsEqualDuplicatedCases) {
   ASSERT_EQ(sheets.size(), 1u);
   EXPECT_EQ(in.valid_cases, 4);  // 3 + 1; the missing case and the weight 0 are out
   EXPECT_EQ(in.unweighted_cases, 2.0);
-  const NonparSheet weighted = sheets.back();
+  const ResultSheet weighted = sheets.back();
   open({{1, 3, 2, 1}, {1, 3, 2, 1}, {1, 3, 2, 1}, {2, 2, 1, 1}}, false);
   ASSERT_EQ(run_friedman_cochran(in), 1);
   EXPECT_EQ(sheets.back().values4, weighted.values4);
@@ -93,7 +95,7 @@ TEST_F(NonparRunTest, CochranAllOnesCannotBeComputed) {
   ASSERT_EQ(sheets.size(), 1u);
   EXPECT_EQ(sheets[0].title[2], "Cochran's Q cannot be computed");
   EXPECT_EQ(sheets[0].title[1], "Number of valid cases: 3");
-  EXPECT_FLOAT_EQ(sheets[0].value4(1, 2), 100.0f);
+  EXPECT_FLOAT_EQ(sheets[0].at4(1, 2), 100.0f);
 }
 
 TEST_F(NonparRunTest, SignTestPairsSelfPairsAndLargeCounts) {
@@ -113,10 +115,10 @@ TEST_F(NonparRunTest, SignTestPairsSelfPairsAndLargeCounts) {
   EXPECT_TRUE(is_not_computed(in.rows[0].p));
   EXPECT_EQ(in.rows[1].n, 40001.0f);
   EXPECT_NEAR(in.rows[1].percent, 100.0 * 40000.0 / 40001.0, 1e-3);
-  const NonparSheet& s = sheets.at(0);
+  const ResultSheet& s = sheets.at(0);
   EXPECT_EQ(s.row_labels[1], "X        & Y        ");
-  EXPECT_EQ(s.label_heading_2, "V & v");
-  EXPECT_EQ(real4_bits(build_sheet_values(s.values4)[0]), real4_bits(special_value4(-1)));
+  EXPECT_EQ(s.label_heading, "V & v");
+  EXPECT_TRUE(code_is(s.values4[0], -1));
   // Means plot: counts of the pair's two variables (valid pairs, ties included).
   EXPECT_EQ(in.means_plot[2 * 2 + 1], 40002.0f);
 }
@@ -133,7 +135,7 @@ TEST_F(NonparRunTest, DescriptiveLimitAndOneMessagePerRun) {
   EXPECT_EQ(in.rows[0].column[1], 16000.0);
   EXPECT_EQ(in.rows[0].column[6], 1.0);  // the maximum
   EXPECT_EQ(shown_count("Too many valid cases in data file."), 1);
-  const NonparSheet& s = sheets.at(0);
+  const ResultSheet& s = sheets.at(0);
   EXPECT_TRUE(s.eight_byte);
   EXPECT_EQ(s.column_formats[3], kTextColumnFormat);
   EXPECT_EQ(s.column_formats[1], kCountColumnFormat);
@@ -158,7 +160,7 @@ TEST_F(NonparRunTest, ObservedExpectedRowsByCount) {
     in.observed_missing = in.expected_missing = -9;
     ASSERT_EQ(run_observed_expected(in), 1);
     ASSERT_EQ(sheets.size(), 1u);
-    const NonparSheet& s = sheets[0];
+    const ResultSheet& s = sheets[0];
     EXPECT_EQ(s.rows, c.rows);
     EXPECT_EQ(s.title[2].empty(), !c.note);
     // (O - E)^2 / 3 over a 0..6 cycle; df covers every case.
@@ -169,9 +171,9 @@ TEST_F(NonparRunTest, ObservedExpectedRowsByCount) {
     EXPECT_EQ(s.row_labels[0], "C:     1  ");  // labels 10 wide
     if (c.sums) {
       EXPECT_EQ(s.row_labels[623], std::string(10, '\xC4'));
-      EXPECT_EQ(real4_bits(s.value4(624, 2)), real4_bits(special_value4(-4)));
+      EXPECT_EQ(real4_bits(s.at4(624, 2)), real4_bits(special_value4(-4)));
       EXPECT_EQ(s.row_labels[624], "     Sum  ");
-      EXPECT_FLOAT_EQ(s.value4(625, 2), 3.0f * 623);
+      EXPECT_FLOAT_EQ(s.at4(625, 2), 3.0f * 623);
     }
   }
 }
@@ -187,15 +189,15 @@ TEST_F(NonparRunTest, ObservedExpectedOneCaseWeightsAndCaseNames) {
   EXPECT_TRUE(shown("Not enough valid cases."));
   open({{4, 2, 0, 3}, {1, 0, 0, 1}}, true, 6, {"alpha", "beta"});
   ASSERT_EQ(run_observed_expected(in), 1);
-  const NonparSheet& s = sheets.at(0);
+  const ResultSheet& s = sheets.at(0);
   ASSERT_EQ(s.rows, 6);  // three identical rows, the E = 0 row, separator, Sum
   EXPECT_EQ(s.row_labels[0], "alpha   ");
   EXPECT_EQ(s.row_labels[2], "alpha   ");
   EXPECT_EQ(s.row_labels[3], "beta    ");
-  EXPECT_FLOAT_EQ(s.value4(3, 4), 2.0f);  // (4 - 2)^2 / 2
-  EXPECT_FLOAT_EQ(s.value4(4, 4), 0.0f);  // E = 0 adds nothing
-  EXPECT_FLOAT_EQ(s.value4(6, 4), 6.0f);
-  EXPECT_FLOAT_EQ(s.value4(6, 3), 7.0f);  // O - E of the E = 0 row counts
+  EXPECT_FLOAT_EQ(s.at4(3, 4), 2.0f);  // (4 - 2)^2 / 2
+  EXPECT_FLOAT_EQ(s.at4(4, 4), 0.0f);  // E = 0 adds nothing
+  EXPECT_FLOAT_EQ(s.at4(6, 4), 6.0f);
+  EXPECT_FLOAT_EQ(s.at4(6, 3), 7.0f);  // O - E of the E = 0 row counts
   EXPECT_EQ(s.row_labels[5], "     Sum");  // the name length + 2
   // chi-square 6 on 3 df: the exact tail 0.1116.
   EXPECT_NEAR(observed_expected_p(in.totals), 0.1116102, 1e-6);
@@ -243,11 +245,11 @@ TEST_F(NonparRunTest, CorrelationLayoutsAndSelfPairs) {
   in.first_missing = {-9, -9, -9};
   in.first_names = {"X", "Y", "Z"};
   ASSERT_EQ(run_rank_correlations(in), 1);
-  const NonparSheet& square = sheets.at(0);
-  EXPECT_FLOAT_EQ(square.value4(1, 1), 1.0f);
-  EXPECT_FLOAT_EQ(square.value4(1, 2), 1.0f / 3.0f);  // pairwise: the missing X drops one case
-  EXPECT_FLOAT_EQ(square.value4(2, 1), 1.0f / 3.0f);
-  EXPECT_TRUE(is_not_computed(square.value4(3, 1)));  // Z is constant
+  const ResultSheet& square = sheets.at(0);
+  EXPECT_FLOAT_EQ(square.at4(1, 1), 1.0f);
+  EXPECT_FLOAT_EQ(square.at4(1, 2), 1.0f / 3.0f);  // pairwise: the missing X drops one case
+  EXPECT_FLOAT_EQ(square.at4(2, 1), 1.0f / 3.0f);
+  EXPECT_TRUE(code_is(square.at4(3, 1), -1));  // Z is constant
   EXPECT_EQ(square.graph_mode, kGraphModeHookOnly);
   EXPECT_EQ(square.heading_2[1], "Y       ");
   RankCorrelationInput detail = in;
@@ -257,11 +259,11 @@ TEST_F(NonparRunTest, CorrelationLayoutsAndSelfPairs) {
   detail.second_missing = {-9, -9};
   detail.second_names = {"X", "Y"};
   run_rank_correlations(detail);
-  const NonparSheet& rows = sheets.at(1);
+  const ResultSheet& rows = sheets.at(1);
   ASSERT_EQ(rows.rows, 6);
-  EXPECT_TRUE(is_not_computed(rows.value4(1, 1)));  // X with itself
-  EXPECT_FLOAT_EQ(rows.value4(2, 1), 3.0f);
-  EXPECT_FLOAT_EQ(rows.value4(2, 2), 0.5f);
+  EXPECT_TRUE(code_is(rows.at4(1, 1), -1));  // X with itself
+  EXPECT_FLOAT_EQ(rows.at4(2, 1), 3.0f);
+  EXPECT_FLOAT_EQ(rows.at4(2, 2), 0.5f);
   EXPECT_EQ(rows.row_labels[1], "X        & Y        ");
   EXPECT_EQ(rows.title[0], "Spearman Rank Order Correlations");
 }

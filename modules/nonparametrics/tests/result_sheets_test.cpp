@@ -23,16 +23,16 @@ class ResultSheetsTest : public test::DataFileTest {
  protected:
   void SetUp() override {
     DataFileTest::SetUp();
-    nonpar_sheet_viewer() = [this](NonparSheet& s) {
+    result_sheet_viewer() = [this](ResultSheet& s) {
       sheets.push_back(s);
       return 0;  // left with a key: the run waits for one more
     };
   }
   void TearDown() override {
-    nonpar_sheet_viewer() = nullptr;
+    result_sheet_viewer() = nullptr;
     DataFileTest::TearDown();
   }
-  std::vector<NonparSheet> sheets;
+  std::vector<ResultSheet> sheets;
 };
 
 TEST_F(ResultSheetsTest, KruskalWallisAndMedianTables) {
@@ -45,7 +45,7 @@ TEST_F(ResultSheetsTest, KruskalWallisAndMedianTables) {
   in.batch = true;
   run_kruskal_wallis_median(in);
   ASSERT_EQ(sheets.size(), 2u);
-  const NonparSheet& kw = sheets[0];
+  const ResultSheet& kw = sheets[0];
   EXPECT_EQ(kw.title[0], "Kruskal-Wallis ANOVA by Ranks");
   EXPECT_EQ(kw.title[1], "Dependent: SCOREA     Independent: GROUP");
   const std::string& line3 = kw.title[2];
@@ -57,11 +57,11 @@ TEST_F(ResultSheetsTest, KruskalWallisAndMedianTables) {
   EXPECT_EQ(kw.row_labels, (std::vector<std::string>{"Group  1", "Group  2", "Group  3"}));
   EXPECT_EQ(kw.heading_2[0], "  Code  ");
   EXPECT_EQ(kw.column_formats[1], kCountColumnFormat);
-  EXPECT_FLOAT_EQ(kw.value4(3, 3), 17.0f);
+  EXPECT_FLOAT_EQ(kw.at4(3, 3), 17.0f);
   EXPECT_EQ(kw.options & kSheetBatchFlag, kSheetBatchFlag);
   EXPECT_EQ(kw.graph_mode, 1);
 
-  const NonparSheet& median = sheets[1];
+  const ResultSheet& median = sheets[1];
   EXPECT_EQ(median.title[0].substr(0, 30), "Median Test, Overall Median = ");
   EXPECT_EQ(median.title[0].substr(30, 8), auto_real_text(5.0f, 8));
   EXPECT_EQ(median.title[2].substr(23, 10), " df =   2,");
@@ -71,11 +71,11 @@ TEST_F(ResultSheetsTest, KruskalWallisAndMedianTables) {
   EXPECT_EQ(median.rows, 9);
   EXPECT_EQ(median.columns, 4);
   EXPECT_EQ(median.heading_2[3], "Total   ");
-  EXPECT_FLOAT_EQ(median.value4(1, 1), 3.0f);
-  EXPECT_FLOAT_EQ(median.value4(5, 4), 4.0f);  // above the median in all
-  EXPECT_FLOAT_EQ(median.value4(9, 4), 9.0f);
-  EXPECT_TRUE(code_is(median.value4(2, 4), -3));
-  EXPECT_TRUE(code_is(median.value4(4, 2), -4));
+  EXPECT_FLOAT_EQ(median.at4(1, 1), 3.0f);
+  EXPECT_FLOAT_EQ(median.at4(5, 4), 4.0f);  // above the median in all
+  EXPECT_FLOAT_EQ(median.at4(9, 4), 9.0f);
+  EXPECT_TRUE(code_is(median.at4(2, 4), -3));
+  EXPECT_TRUE(code_is(median.at4(4, 2), -4));
   EXPECT_EQ(median.options & kSheetOptionsRules, kSheetOptionsRules);
 }
 
@@ -85,9 +85,8 @@ TEST_F(ResultSheetsTest, EmptyGroupShowsMarksNotZero) {
   in.group_values = {1, 1, 2, 2};
   in.dependent_values = {1, 2, 3, 4};
   run_kruskal_wallis_median(in);
-  const NonparSheet& kw = sheets.at(0);
-  EXPECT_TRUE(is_not_computed(kw.value4(3, 3)));
-  EXPECT_TRUE(code_is(build_sheet_values(kw.values4)[8], -1));
+  const ResultSheet& kw = sheets.at(0);
+  EXPECT_TRUE(code_is(kw.at4(3, 3), -1));  // the not-computed mark, shown as the missing code
   EXPECT_EQ(kw.title[2].substr(39, 8), auto_real_text(not_computed4(), 8));
   EXPECT_NE(kw.title[2].substr(39, 8), auto_real_text(0.0f, 8));
 }
@@ -98,13 +97,13 @@ TEST_F(ResultSheetsTest, WilcoxonReport) {
              wilcoxon_row_not_computed()};
   in.labels = {pair_report_label("BEFORE", "AFTER"), pair_report_label("A", "A")};
   run_wilcoxon_pairs(in);
-  const NonparSheet& s = sheets.at(0);
+  const ResultSheet& s = sheets.at(0);
   EXPECT_EQ(s.title[0], "Wilcoxon Matched Pairs Test");
   EXPECT_EQ(s.row_labels[0], "BEFORE   & AFTER    ");
-  EXPECT_EQ(s.label_heading_1, "Pair of Variables");
+  EXPECT_EQ(s.label_heading_first, "Pair of Variables");
   EXPECT_EQ(s.heading_2, (std::vector<std::string>{"   N    ", "   T    ", "   Z    ", "p-level "}));
-  EXPECT_FLOAT_EQ(s.value4(1, 2), 7.0f);
-  EXPECT_TRUE(is_not_computed(s.value4(2, 1)));
+  EXPECT_FLOAT_EQ(s.at4(1, 2), 7.0f);
+  EXPECT_TRUE(code_is(s.at4(2, 1), -1));
 }
 
 TEST_F(ResultSheetsTest, FriedmanAndCochranTitleLines) {
@@ -115,7 +114,7 @@ TEST_F(ResultSheetsTest, FriedmanAndCochranTitleLines) {
   f.concordance = 0.0f;
   f.average_r = -0.5f;
   f.average_rank = f.rank_sum = f.mean = f.sd = {1, 2};
-  const NonparSheet fs = friedman_sheet(f, 2, {"A", "B"});
+  const ResultSheet fs = friedman_sheet(f, 2, {"A", "B"});
   EXPECT_EQ(fs.title[1].substr(0, 27), "ANOVA Chi Sqr. (N =       2");
   EXPECT_EQ(fs.title[1].substr(27, 10), ", df =  2)");
   EXPECT_EQ(fs.title[2].substr(0, 23), "Coeff. of Concordance =");
@@ -127,7 +126,7 @@ TEST_F(ResultSheetsTest, FriedmanAndCochranTitleLines) {
   c.p = 0.105f;
   c.df = 2;
   c.sum = c.percent_one = c.percent_zero = {1, 2};
-  const NonparSheet cs = cochran_sheet(c, 5, {"A", "B"}, 0, 1);
+  const ResultSheet cs = cochran_sheet(c, 5, {"A", "B"}, 0, 1);
   EXPECT_EQ(cs.title[2].substr(0, 4), " Q =");
   EXPECT_EQ(cs.title[2].substr(13, 9), ", df =  2");
   EXPECT_EQ(cs.title[2].substr(22, 5), ", p <");

@@ -39,6 +39,7 @@ class ReportHeaderTest : public test::DataFileTest {
     const test::OpenedFixture opened = test::open_fixture_on_unit_3(dir.file("survey.qta"), "survey.qta", f);
     ASSERT_EQ(opened.result, kHeaderAccepted);
     SharedSettings& s = shared_settings();
+    s.word(kInputFileState) = 3;  // open and validated, as the input-file panel leaves it
     s.input_file_name.assign("survey.qta");
     s.input_file_header.assign("Survey of 1990");
     s.module_title.assign("QTA/3:  NONLINEAR ESTIMATION");
@@ -252,6 +253,30 @@ TEST_F(ReportHeaderTest, WideLinesHoldFiveEntries) {
   close_unit(6);
   const std::string bytes = dir.read("report.d");
   EXPECT_NE(bytes.find(rule({1, 27, 53, 79, 105, 131}) + "\r\n"), std::string::npos);
+}
+
+// Only an open input file gets the data-file line: a name carried over from
+// the settings file (state 2), no file (state 1) or a blank name has none.
+TEST_F(ReportHeaderTest, NoDataFileLineWithoutAnOpenFile) {
+  const struct {
+    int state;
+    std::string name;
+    bool line;
+  } cases[] = {{3, "survey.qta", true}, {2, "survey.qta", false}, {1, "survey.qta", false}, {3, "", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    SCOPED_TRACE(c.name);
+    shared_settings().word(kInputFileState) = static_cast<std::int16_t>(c.state);
+    shared_settings().input_file_name.assign(c.name);
+    create_unit(6, UnitName("report.d"));
+    report_page_state().current_line = 0;
+    print_report_header();
+    close_unit(6);
+    const std::string bytes = dir.read("report.d");
+    EXPECT_EQ(bytes.find("data file: ") != std::string::npos, c.line) << bytes;
+    EXPECT_EQ(bytes.find("cases with") != std::string::npos, c.line) << bytes;
+    EXPECT_NE(bytes.find("Survey of 1990\r\n"), std::string::npos) << bytes;
+  }
 }
 
 }  // namespace

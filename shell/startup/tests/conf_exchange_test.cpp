@@ -25,6 +25,7 @@
 #include "shell/data/case_reader.h"
 #include "shell/screen/keyboard_macro_state.h"
 #include "shell/screen/mouse_settings.h"
+#include "tests/full_disk.h"
 #include "shell/core/shared_settings.h"
 #include "tests/headless.h"
 
@@ -319,19 +320,11 @@ TEST_F(ConfExchangeTest, AWriteThatFailsPartWayLeavesTheOldFile) {
                                     {79, 1, 1, 3085, 2, 60});
   ASSERT_EQ(read(old), 0);
   test::use_script_console(dir, "<dump> ");
-  static std::size_t room;
-  room = 200;
-  set_host_write([](int fd, const void* data, std::size_t bytes, off_t at) -> ssize_t {
-    if (room == 0) {
-      errno = ENOSPC;
-      return -1;
-    }
-    const std::size_t n = std::min(bytes, room);
-    room -= n;
-    return ::pwrite(fd, data, n, at);
-  });
-  const int written = write_exchange_file();
-  set_host_write(nullptr);
+  int written = 0;
+  {
+    const test::FullDiskAfter full(200);
+    written = write_exchange_file();
+  }
   EXPECT_EQ(written, 1);
   EXPECT_EQ(dir.read("conf_qta"), old);
   EXPECT_FALSE(dir.exists("conf_qta.$$$"));

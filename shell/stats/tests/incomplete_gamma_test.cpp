@@ -1,5 +1,5 @@
-// Q(a, x) and I_x(a, b) against closed forms: e^-x, erfc, Poisson sums and
-// binomial sums.
+// P(a, x), Q(a, x) and I_x(a, b) against closed forms: e^-x, erfc, Poisson
+// sums and binomial sums.
 #include "shell/stats/incomplete_gamma.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,34 @@ double binomial_at_least(int n, double p, int k) {
     sum += std::exp(std::lgamma(n + 1.0) - std::lgamma(j + 1.0) - std::lgamma(n - j + 1.0)) * std::pow(p, j) *
            std::pow(1.0 - p, n - j);
   return sum;
+}
+
+TEST(RegularizedIncompleteGamma, BothSettingsOnBothBranches) {
+  struct Case { double a, x, q; };
+  const Case cases[] = {
+      {1.0, 0.3, std::exp(-0.3)},            {1.0, 4.0, std::exp(-4.0)},
+      {0.5, 0.2, std::erfc(std::sqrt(0.2))}, {0.5, 2.5, std::erfc(std::sqrt(2.5))},
+      {10.0, 6.0, poisson_sum_q(10, 6.0)},   {10.0, 15.0, poisson_sum_q(10, 15.0)},
+      {60.0, 80.0, poisson_sum_q(60, 80.0)},
+  };
+  struct Use { GammaSettings settings; double tolerance; };
+  const Use uses[] = {{kChiSquareGamma, 1e-13}, {kFittingGamma, 1e-6}};
+  for (const Use& u : uses)
+    for (const Case& c : cases) {
+      const IncompleteGamma g = regularized_incomplete_gamma(c.a, c.x, u.settings);
+      EXPECT_TRUE(g.converged) << "a=" << c.a << " x=" << c.x;
+      EXPECT_NEAR(g.q, c.q, u.tolerance * c.q) << "a=" << c.a << " x=" << c.x;
+      EXPECT_EQ(g.p + g.q, 1.0) << "a=" << c.a << " x=" << c.x;
+    }
+}
+
+TEST(RegularizedIncompleteGamma, ReportsTheTermLimit) {
+  GammaSettings few = kChiSquareGamma;
+  few.max_terms = 3;
+  EXPECT_FALSE(regularized_incomplete_gamma(50.0, 45.0, few).converged);  // series
+  EXPECT_FALSE(regularized_incomplete_gamma(50.0, 52.0, few).converged);  // fraction
+  few.fraction = GammaFraction::renormalised;
+  EXPECT_FALSE(regularized_incomplete_gamma(50.0, 52.0, few).converged);
 }
 
 TEST(GammaQ, MatchesClosedFormsOnBothBranches) {
