@@ -68,6 +68,14 @@ std::string enter_directory_of(const std::string& path) {
   return path.substr(cut + 1);
 }
 
+// The output would replace the input it is made from: the user's only copy.
+bool output_is_input(const std::string& data_file_name, const std::string& csv_host_path) {
+  const qta::HostPath data = qta::host_path(data_file_name);
+  return data.kind == qta::HostPath::Kind::kFile && qta::same_host_file(data.path, csv_host_path);
+}
+
+constexpr std::string_view kSameFile = "the output would replace the input; give the output another name";
+
 int import_command(const std::vector<std::string>& args) {
   std::vector<std::string> files;
   qta::CsvImportOptions options;
@@ -104,6 +112,7 @@ int import_command(const std::vector<std::string>& args) {
   if (!titled) options.title = base_name(files[0]).substr(0, 80);
   const std::string name = enter_directory_of(files[1]);
   if (name.empty()) return fail(files[1], "its directory cannot be entered");
+  if (output_is_input(name, csv)) return fail(files[1], kSameFile);
   qta::CsvRefusal refusal;
   if (qta::import_csv_file(csv, name, options, refusal) == 0) return 0;
   if (refusal.line > 0) {
@@ -126,6 +135,7 @@ int export_command(const std::vector<std::string>& args) {
   const std::string csv = files.size() == 2 ? absolute(files[1]) : "";
   const std::string name = enter_directory_of(files[0]);
   if (name.empty()) return fail(files[0], "its directory cannot be entered");
+  if (!csv.empty() && output_is_input(name, csv)) return fail(files[1], kSameFile);
   std::string error;
   int result = 0;
   if (csv.empty()) {

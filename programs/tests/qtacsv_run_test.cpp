@@ -59,7 +59,7 @@ TEST(QtacsvRun, RefusalsNameTheFileLineAndColumn) {
   dir.write("ragged.csv", "a,b\n1,2\n3\n");
   ToolRun r = qtacsv(dir, "import ragged.csv R.QTA");
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "qtacsv: ragged.csv, line 3, column 2: a row of 1 fields; the header row has 2\n");
+  EXPECT_EQ(r.err, "qtacsv: ragged.csv, line 3, column 2: a row of 1 field; the header row has 2\n");
   EXPECT_FALSE(dir.exists("R.QTA"));
   dir.write("big.csv", "a\n1e39\n");
   r = qtacsv(dir, "import big.csv B.QTA --width 4");
@@ -79,6 +79,36 @@ TEST(QtacsvRun, RefusalsNameTheFileLineAndColumn) {
   EXPECT_EQ(qtacsv(dir, "import big.csv").exit_code, 2);
   EXPECT_EQ(qtacsv(dir, "import big.csv B.QTA --width 6").exit_code, 2);
   EXPECT_EQ(qtacsv(dir, "export B.QTA --sep ';'").exit_code, 2);
+}
+
+// A slip of the command line must not replace the user's only copy of the
+// table or of the data file with the other format.
+TEST(QtacsvRun, OutputNamingTheInputIsRefusedAndTheInputKept) {
+  test::TempDir dir;
+  const std::string table = "a,b\n1,2\n";
+  dir.write("t.csv", table);
+  ASSERT_EQ(qtacsv(dir, "import t.csv T.QTA").exit_code, 0);
+  const std::string data = dir.read("T.QTA");
+  const struct {
+    const char* arguments;
+    const char* output;
+  } cases[] = {
+      {"import t.csv t.csv", "t.csv"},
+      {"import t.csv T.CSV", "T.CSV"},  // data-file names are found case-blind
+      {"import t.csv ./t.csv", "./t.csv"},
+      {"export T.QTA T.QTA", "T.QTA"},
+      {"export T.QTA ../$(basename $PWD)/T.QTA", "../$(basename $PWD)/T.QTA"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun r = qtacsv(dir, c.arguments);
+    EXPECT_EQ(r.exit_code, 1) << c.arguments;
+    EXPECT_NE(r.err.find(": the output would replace the input; give the output another name"), std::string::npos)
+        << c.arguments << ": " << r.err;
+    EXPECT_EQ(dir.read("t.csv"), table) << c.arguments;
+    EXPECT_EQ(dir.read("T.QTA"), data) << c.arguments;
+  }
+  EXPECT_EQ(qtacsv(dir, "export T.QTA u.csv").exit_code, 0);
+  EXPECT_EQ(dir.read("u.csv"), table);
 }
 
 }  // namespace

@@ -118,6 +118,44 @@ class Spill {
   bool failed_ = false;
 };
 
+// Why a text has no code-page-437 form, so that a file saved in another
+// encoding (Windows-1252 from a spreadsheet, say) is not blamed on code page
+// 437, which holds its letters.
+enum class NotCp437 { kControl, kNotUtf8, kUnmapped };
+
+NotCp437 why_not_cp437(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = p + text.size();
+  bool utf8 = true;
+  while (p < end) {
+    if (*p < 0x20 || *p == 0x7F) return NotCp437::kControl;
+    int more = *p < 0x80 ? 0 : (*p & 0xE0) == 0xC0 ? 1 : (*p & 0xF0) == 0xE0 ? 2 : (*p & 0xF8) == 0xF0 ? 3 : -1;
+    if (more < 0 || end - p <= more) {
+      utf8 = false;
+      ++p;
+      continue;
+    }
+    for (int k = 1; k <= more; ++k)
+      if ((p[k] & 0xC0) != 0x80) utf8 = false;
+    p += more + 1;
+  }
+  return utf8 ? NotCp437::kUnmapped : NotCp437::kNotUtf8;
+}
+
+// The refusal of a text that has no code-page-437 form: `subject` ("a name",
+// "a text") with what is wrong, or `unmapped` when it is well-formed UTF-8.
+std::string not_cp437_text(std::string_view subject, std::string_view unmapped, std::string_view text) {
+  switch (why_not_cp437(text)) {
+    case NotCp437::kControl:
+      return std::string(subject) + " with a control character (a line end or a tab)";
+    case NotCp437::kNotUtf8:
+      return std::string(subject) + " that is not UTF-8 (save the CSV file as UTF-8)";
+    case NotCp437::kUnmapped:
+      break;
+  }
+  return std::string(unmapped);
+}
+
 int refuse(CsvRefusal& refusal, std::string text, std::int64_t line = 0, int column = 0) {
   refusal = CsvRefusal{std::move(text), line, column};
   return 1;
@@ -177,8 +215,7 @@ int read_header(CsvReader& csv, const CsvImportOptions& options, std::vector<Col
     for (std::size_t k = 0; k < fields.size(); ++k) {
       const std::string_view t = trim(fields[k].text);
       if (!utf8_to_cp437(t, cp437))
-        return refuse(refusal, "the name has a character that code page 437 does not hold", fields[k].line,
-                      static_cast<int>(k) + 1);
+        return refuse(refusal, not_cp437_text("a name", "the name has a character that code page 437 does not hold", t), fields[k].line, static_cast<int>(k) + 1);
       wanted.push_back(cp437.empty() ? "V" + std::to_string(k + 1) : cp437);
       Column c;
       c.source = k;
@@ -211,11 +248,7 @@ int read_header(CsvReader& csv, const CsvImportOptions& options, std::vector<Col
 int code_of_text(Column& c, std::string_view cell, float missing, std::string& cp437, float& code,
                  const CsvField& field, int column, CsvRefusal& refusal) {
   if (!utf8_to_cp437(cell, cp437))
-    return refuse(refusal,
-                  cell.find_first_of("\r\n\t") != std::string_view::npos
-                      ? "a text with a control character (a line end or a tab)"
-                      : "a text with a character that code page 437 does not hold",
-                  field.line, column);
+    return refuse(refusal, not_cp437_text("a text", "a text with a character that code page 437 does not hold", cell), field.line, column);
   const auto found = c.codes.find(cp437);
   if (found != c.codes.end()) {
     code = found->second;
@@ -258,8 +291,8 @@ int read_rows(CsvReader& csv, std::vector<Column>& columns, std::size_t row_fiel
     if (fields.size() != row_fields) {
       const int column = static_cast<int>(std::min(fields.size(), row_fields)) + 1;
       return refuse(refusal,
-                    "a row of " + std::to_string(fields.size()) + " fields; the header row has " +
-                        std::to_string(row_fields),
+                    "a row of " + std::to_string(fields.size()) + (fields.size() == 1 ? " field" : " fields") +
+                        "; the header row has " + std::to_string(row_fields),
                     fields.back().line, column);
     }
     if ((static_cast<std::int64_t>(cases) + 1) * record > kMostDataBytes)
@@ -420,7 +453,8 @@ int import_csv_file(std::string_view csv_file, std::string_view data_file, const
     return refuse(refusal, "a missing-data value out of the value width's range");
   std::string title;
   if (!utf8_to_cp437(options.title, title))
-    return refuse(refusal, "the header text has a character that code page 437 does not hold");
+    return refuse(refusal, not_cp437_text("a header text", "the header text has a character that code page 437 does not hold",
+                                          options.title));
 
   const DosHandle input = open_file_rw(csv_file);
   const HandleCloser input_closer{input};

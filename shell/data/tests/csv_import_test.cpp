@@ -149,7 +149,9 @@ TEST_F(CsvImportTest, CsvInputsReadBackThroughTheShellsReaders) {
         FixedText<8> label;
         ASSERT_EQ(lookup_value_label(code, label, static_cast<int>(j) + 1, false), 0) << "code " << l.code;
         EXPECT_EQ(std::string(label.view()), l.label);
-        if (data_description().has_long_labels) EXPECT_EQ(long_label(static_cast<int>(j) + 1, l.code), l.long_label);
+        if (data_description().has_long_labels) {
+          EXPECT_EQ(long_label(static_cast<int>(j) + 1, l.code), l.long_label);
+        }
       }
     }
     close_unit(3);
@@ -169,7 +171,7 @@ TEST_F(CsvImportTest, RefusalsSayWhereAndLeaveNoFile) {
     int column;
   };
   const std::vector<Refused> cases{
-      {"a,b\n1,2\n3\n", 4, "a row of 1 fields; the header row has 2", 3, 2},
+      {"a,b\n1,2\n3\n", 4, "a row of 1 field; the header row has 2", 3, 2},
       {"a,b\n1,2,3\n", 4, "a row of 3 fields; the header row has 2", 2, 3},
       {"a,b\n1,2\n\"x\ny\",1\n", 4, "a text with a control character", 3, 1},
       {"a,b\n1,1e39\n", 4, "a number out of the 4-byte range: 1e39", 2, 2},
@@ -178,7 +180,11 @@ TEST_F(CsvImportTest, RefusalsSayWhereAndLeaveNoFile) {
       {"a,b\n\"x\"y,1\n", 4, "text after the closing quote", 2, 1},
       {wide + "\n", 4, "more than 300 columns", 1, 301},
       {"a,\xE2\x82\xAC\n1,2\n", 4, "the name has a character that code page 437 does not hold", 1, 2},
-      {"a\n\xFF\n", 4, "a text with a character that code page 437 does not hold", 2, 1},
+      {"a\nK\xC3\xB6ln\n5\xE2\x82\xAC\n", 4, "a text with a character that code page 437 does not hold", 3, 1},
+      // Windows-1252 and CR-only files: said as they are, not as code page 437's lack
+      {"a\n\xFF\n", 4, "a text that is not UTF-8 (save the CSV file as UTF-8)", 2, 1},
+      {"K\xF6ln,b\n1,2\n", 4, "a name that is not UTF-8 (save the CSV file as UTF-8)", 1, 1},
+      {"a,b\r1,2\r3,4\r", 4, "a name with a control character (a line end or a tab)", 1, 2},
       {"a\nx\n" + std::string(41, 'y') + "\n", 4, "a text of more than 40 characters", 3, 1},
       {"a,b\n", 4, "no rows of data", 2, 0},
       {"", 4, "no header row", 1, 0},
