@@ -141,7 +141,7 @@ DosHandle open_mapped(std::string_view path, bool create, bool no_follow) {
   OpenFile f;
   f.host = hp.path;
   f.name = std::string(path);
-  if (create) last_write_failure() = WriteFailure{};
+  if (create) clear_write_failures();
   for (;;) {
     if (create) {
       f.fd = ::open(hp.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | (no_follow ? O_NOFOLLOW : 0), 0666);
@@ -262,7 +262,7 @@ std::string link_target(std::string path) {
 DosHandle create_replacement_file(std::string_view path) {
   HostPath hp = host_path(path);
   if (hp.kind != HostPath::Kind::kFile) return open_mapped(path, true, false);
-  last_write_failure() = WriteFailure{};
+  clear_write_failures();
   OpenFile f;
   f.name = std::string(path);
   f.replace_target = link_target(hp.path);

@@ -33,9 +33,26 @@ void note_write_failure(std::string_view file, int error_number) {
   }
 }
 
+namespace {
+WriteFailure& taken_write_failure() {
+  static WriteFailure failure;
+  return failure;
+}
+}  // namespace
+
+void clear_write_failures() {
+  last_write_failure() = WriteFailure{};
+  taken_write_failure() = WriteFailure{};
+}
+
+void restore_taken_write_failure() {
+  if (last_write_failure().cause == WriteFailureCause::kNone) last_write_failure() = taken_write_failure();
+}
+
 std::string take_write_failure_text() {
   WriteFailure f = last_write_failure();
   last_write_failure() = WriteFailure{};
+  if (f.cause != WriteFailureCause::kNone) taken_write_failure() = f;
   if (f.cause == WriteFailureCause::kNone) return {};
   const std::string why = f.cause == WriteFailureCause::kDiskFull       ? "disk full"
                           : f.cause == WriteFailureCause::kNoPermission ? "no permission"

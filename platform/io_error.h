@@ -40,6 +40,11 @@ WriteFailure& last_write_failure();
 void note_write_failure(std::string_view file, int error_number);  // 0: a short write, the disk full
 // "NAME: disk full" (or the cause), "" when none is recorded; clears the record.
 std::string take_write_failure_text();
+// Puts the failure taken last back when none is pending, for a caller that
+// reports again a failure the layer below has already shown.
+void restore_taken_write_failure();
+// Forgets both, pending and taken: a new file is being created.
+void clear_write_failures();
 
 // The DOS code for an errno value; `missing_parent` tells ENOENT on a path
 // whose directory is missing (3) from a missing file (2).

@@ -363,7 +363,12 @@ int create_data_file_header(int unit, std::int32_t kind, std::int32_t cases, int
   }
   t.position_of(unit) = 0;
   t.byte_count = static_cast<std::int32_t>(image.size());
-  if (write_output_block(unit, image) != 0) return write_failed();
+  if (write_output_block(unit, image) != 0) {
+    // The unit layer has shown message 6 with the file and cause; the
+    // writer's own message 6 names them again.
+    restore_taken_write_failure();
+    return write_failed();
+  }
 
   std::int32_t data_start = 0;
   if (kind == kRawDataKind) {

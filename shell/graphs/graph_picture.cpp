@@ -144,6 +144,7 @@ GraphPicture graph_picture_of(const GraphRecordSet& g) {
   const int count = std::min<int>(g.state.series_count, kSeriesSlots);
   const bool band = g.options.profile_tail[3] == 3;
   int band_lines = 0;
+  std::vector<bool> unnamed;  // of each series drawn
   for (int k = 0; k < count; ++k) {
     const GraphSeries& s = g.series[static_cast<std::size_t>(k)];
     PictureSeries ps;
@@ -152,7 +153,8 @@ GraphPicture graph_picture_of(const GraphRecordSet& g) {
     ps.mark = kMarks[k];
     const std::string n1 = zero_text(s.name1), n2 = zero_text(s.name2);
     ps.name = n1.empty() ? n2 : n2.empty() ? n1 : n1 + " " + n2;
-    if (ps.name.empty()) ps.name = name_for_unnamed(s, band, band_lines);
+    const bool no_name = ps.name.empty();
+    if (no_name) ps.name = name_for_unnamed(s, band, band_lines);
     for (const PointChunk& c : g.chains[static_cast<std::size_t>(k)])
       for (int i = 0; i < c.count && i < static_cast<int>(c.points.size()); ++i) {
         const GraphPoint& pt = c.points[static_cast<std::size_t>(i)];
@@ -164,7 +166,17 @@ GraphPicture graph_picture_of(const GraphRecordSet& g) {
         y_min = std::min(y_min, is_bar(s.kind) ? std::min(0.0f, pt.y) : pt.y);
         y_max = std::max(y_max, pt.y);
       }
-    if (!ps.points.empty()) p.series.push_back(std::move(ps));
+    if (!ps.points.empty()) {
+      p.series.push_back(std::move(ps));
+      unnamed.push_back(no_name);
+    }
+  }
+  // A graph of one row or column of a result table is one unnamed series
+  // whose name the record carries as the y-axis text: the legend names it
+  // so, not as observed bars or a fitted line.
+  if (p.series.size() == 1 && unnamed[0]) {
+    const std::string name = trimmed_label(p.y_text.substr(0, p.y_text.find_last_not_of(' ') + 1));
+    if (!name.empty()) p.series[0].name = name;
   }
   const GraphOptions& o = g.options;
   p.y = axis_from(o.range1_kind, o.range1_min, o.range1_max, o.range1_step, y_min, y_max);

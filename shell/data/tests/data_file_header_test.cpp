@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/dos_files.h"
 #include "platform/io_error.h"
 #include "shell/data/data_file_header.h"
 #include "shell/data/tests/data_test_console.h"
@@ -433,6 +434,33 @@ TEST_F(HeaderWriterTest, CreateFailureIsAWriteError) {
   EXPECT_EQ(status, kStatusWriteError);
   EXPECT_TRUE(shown(" Internal write error "));
   EXPECT_EQ(unit_table().handle_of(4), kClosedHandle);
+}
+
+// A disk that is full at the first write: the unit layer's message 6 and
+// the writer's own each name the file and why, and nothing is left behind.
+TEST_F(HeaderWriterTest, WriteFailureNamesFileAndCauseInBothMessages) {
+  Sections s;
+  int n = 0, status = kWriteAnyway;
+  SectionLengths l{};
+  set_host_write([](int, const void*, std::size_t, off_t) -> ssize_t { return 0; });
+  replace_on_next_create(4);
+  const int result =
+      create_data_file_header(4, kSelectionKind, 1, 3, UnitName("out.qta"), "", 0, 4, n, l, s.spans(), status);
+  set_host_write(nullptr);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(status, kStatusWriteError);
+  ASSERT_EQ(waits.size(), 2u);
+  for (const test::WaitSnapshot& w : waits) EXPECT_EQ(w.rows[24].substr(0, 42), " Internal write error - out.qta: disk full");
+  EXPECT_FALSE(dir.exists("out.qta"));
+  EXPECT_FALSE(dir.exists("out.qta.$$$"));
+  // A later failure of another kind names only its own cause.
+  waits.clear();
+  n = 0;
+  status = 0;
+  EXPECT_EQ(create_data_file_header(4, kSelectionKind, 1, 3, UnitName("nodir/x.qta"), "", 0, 4, n, l, s.spans(), status),
+            1);
+  ASSERT_EQ(waits.size(), 1u);
+  EXPECT_EQ(waits[0].rows[24].find("out.qta"), std::string::npos);
 }
 
 TEST_F(HeaderWriterTest, WidthCheckResetsTheWidth) {

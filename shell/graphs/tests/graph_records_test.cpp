@@ -5,6 +5,7 @@
 
 #include "shell/graphs/frequency_table.h"
 #include "shell/graphs/graph_files.h"
+#include "shell/graphs/graph_picture.h"
 #include "shell/graphs/graph_preparation.h"
 #include "shell/graphs/graph_records.h"
 #include "platform/console.h"
@@ -255,6 +256,25 @@ TEST_F(QuickGraph, TableBlockGraphOfFewPointsCanBeSaved) {
   std::copy_n("LASTPLOT.QPL", 13, g.file_name.begin());
   test::ScopedDirectory cd(dir.path());
   EXPECT_EQ(write_saved_graph(g), 0);
+}
+
+// One column of a result table, as a bar, a line or points: its one series
+// is named in both pictures' legends by the name the table gave it (the y-axis
+// text), never as observed bars, a fitted line or data points.
+TEST_F(QuickGraph, TableBlockSeriesIsNamedByItsColumnInTheLegends) {
+  const GraphPoint pts[] = {{1, 1}, {2, 2}};
+  GraphTitleBlock titles;
+  for (std::uint8_t type : {graph_type::kBar, graph_type::kLine, graph_type::kPoints}) {
+    graph_from_table_block(pts, {}, 0.0f, 3.0f, 1.0f, 0.0f, 2.0f, type, titles, "Avrg.Rnk", "        ");
+    const GraphPicture p = graph_picture_of(graph_records());
+    ASSERT_EQ(p.series.size(), 1u) << int{type};
+    const std::vector<std::string> rows = draw_character_picture(p, 25);
+    const std::string legend = rows[23];
+    EXPECT_NE(legend.find(" Avrg.Rnk"), std::string::npos) << int{type} << legend;
+    for (const char* other : {"Observed", "Fitted line", "Data points"})
+      EXPECT_EQ(legend.find(other), std::string::npos) << int{type} << legend;
+    EXPECT_NE(graph_svg(p).find(">Avrg.Rnk</text>"), std::string::npos) << int{type};
+  }
 }
 
 TEST_F(QuickGraph, TableBlockSeriesCarriesTheAxisSetUpBytes) {
