@@ -58,6 +58,9 @@ struct SharedSettings {
   FixedText<80> dialog_text_1;
   FixedText<80> dialog_text_2;
   FixedText<79> job_header;
+  // The data file the job header was last made for (blank: none known); not
+  // in conf_qta: start-up takes the file open at the last exit.
+  FixedText<40> job_header_file;
   ModuleNameWords name_words;
   // Texts over the scrollsheet's row labels, filled by the calling screen.
   std::array<FixedText<64>, 3> label_heading_texts;

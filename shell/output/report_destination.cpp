@@ -61,7 +61,7 @@ int open_disk_output() {
   SharedSettings& s = shared_settings();
   // The data file whose report the job header was last made for: another
   // open data file gets its own header proposed, not the earlier text.
-  static FixedText<40> header_file;
+  FixedText<40>& header_file = s.job_header_file;
   if (s.job_header.is_blank() || (!header_file.is_blank() && !(header_file == s.input_file_name))) {
     s.job_header.clear();
     std::copy_n(s.input_file_header.bytes.begin(), 78, s.job_header.bytes.begin());

@@ -100,6 +100,7 @@ void read_batch_job_record() {
     FixedText<79>& header = shared_settings().job_header;
     header.clear();
     for (int i = 0; i < length; ++i) header.bytes[static_cast<std::size_t>(i)] = static_cast<char>(body[2 + i]);
+    shared_settings().job_header_file = shared_settings().input_file_name;
   }
   t.position_of(9) += n + 2;
 }

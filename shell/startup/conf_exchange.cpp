@@ -375,6 +375,9 @@ int read_exchange_file() {
   s.word(kInputFileState) = clamp16(s.word(kInputFileState), 1, 3);
   check_settings_file_name(s.input_file_name, s.word(kInputFileState));
   check_settings_file_name(s.selection_file_name, s.word(kSelectionState));
+  // The job header on line 1 was made for the file open at the last exit.
+  if (s.word(kInputFileState) > 1 && !s.job_header.is_blank()) s.job_header_file = s.input_file_name;
+  else s.job_header_file.clear();
   WeightState& w = weight_state();
   if (s.word(kWeightVariable) > 0) {
     w.on = true;

@@ -105,6 +105,8 @@ void run_panel_item(int item, int& destination) {
     case 5: {
       std::copy_n(s.job_header.bytes.begin(), 79, s.dialog_text_2.bytes.begin());
       edit_job_header(rows_from_bottom(4), std::span<const char>(s.dialog_text_2.bytes), s.job_header, FixedText<40>());
+      // A header typed here is the open data file's.
+      s.job_header_file = s.input_file_name;
       break;
     }
     case 6: {

@@ -68,6 +68,25 @@ TEST_F(ReportDialogTest, ANewDataFileProposesItsOwnHeaderNotTheOneTypedBefore) {
   EXPECT_EQ(s.job_header.trimmed(), "Weights of the autumn sample");
 }
 
+// The job header conf_qta brought from an earlier program belongs to the file
+// open then; a program that opens another file proposes that file's header,
+// the same file keeps it.
+TEST_F(ReportDialogTest, AJobHeaderFromAnEarlierProgramIsKeptOnlyForItsFile) {
+  SharedSettings& s = shared_settings();
+  for (const bool same_file : {true, false}) {
+    SCOPED_TRACE(same_file);
+    close_unit(6);
+    s.job_header.assign("typed for the first");
+    s.job_header_file.assign("first.qta");  // as start-up leaves it
+    s.input_file_name.assign(same_file ? "first.qta" : "second.qta");
+    s.input_file_header.assign("Weights of the autumn sample");
+    keys(same_file ? "same.d<Enter><Enter>" : "other.d<Enter><Enter>");
+    open_report_output();
+    ASSERT_NE(unit_table().handle_of(6), kClosedHandle);
+    EXPECT_EQ(s.job_header.trimmed(), same_file ? "typed for the first" : "Weights of the autumn sample");
+  }
+}
+
 TEST_F(ReportDialogTest, AFullDataFileHeaderKeepsItsLastCharacter) {
   const std::string header = std::string(77, 'h') + "Z";
   shared_settings().input_file_header.assign(header);

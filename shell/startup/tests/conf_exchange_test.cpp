@@ -138,6 +138,7 @@ TEST_F(ConfExchangeTest, RoundTripKeepsTheSettingsButPageLineFourBecomesFive) {
   const SharedSettings& s = shared_settings();
   EXPECT_EQ(s.job_header.trimmed(), "Job header text");
   EXPECT_EQ(s.input_file_name.trimmed(), "input.qta");
+  EXPECT_EQ(s.job_header_file.trimmed(), "input.qta");  // the header is the file's open at the last exit
   EXPECT_EQ(s.selection_file_name.trimmed(), "select.qta");
   EXPECT_EQ(s.word(kReportStyle), 3);
   EXPECT_TRUE(weight_state().on);
