@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -151,14 +150,6 @@ void read_line_6() {
   for (int k = 0; k < 3; ++k) *device_words[k] = read_word(69 + 2 * k, 70 + 2 * k, *device_words[k]);
 }
 
-// Whether the exchange line just read names the printer device.
-bool line_names_printer() {
-  std::string name;
-  for (std::size_t k = 0; k < 40 && line().line[k] != ' '; ++k)
-    name += static_cast<char>(std::tolower(static_cast<unsigned char>(line().line[k])));
-  return name == "prn";
-}
-
 void read_report_output_line() {
   SharedSettings& s = shared_settings();
   std::int16_t& destination = s.word(kOutputDestination);
@@ -171,7 +162,7 @@ void read_report_output_line() {
     destination = 1;
     return;
   }
-  if (!failed && destination == 3 && !line_names_printer()) {
+  if (!failed && destination == 3 && !is_printer_handle(unit_table().handle_of(unit))) {
     // A disk report's name left with the printer chosen (F4 cycled on, the
     // program left before printing): opened as the printer it would be
     // written over from its start. The module opens the printer itself.
