@@ -41,7 +41,9 @@ bool asks_on_leaving(const std::string& program, Condition condition, bool disk_
   // for an answer after it.
   RunResult r = test::run_program(program, dir, setup + "<Esc><dump>n<Esc><Esc>");
   EXPECT_EQ(r.exit_code, 211);
-  if (condition == Condition::kSaved) EXPECT_TRUE(dir.exists("cond.s"));
+  if (condition == Condition::kSaved) {
+    EXPECT_TRUE(dir.exists("cond.s"));
+  }
   return test::shown(r, kQuestion, 25);
 }
 

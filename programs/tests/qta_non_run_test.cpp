@@ -219,7 +219,7 @@ TEST(QtaNonRun, ThePrintedTwoByTwoBlockKeepsEveryDigitOfTheScreen) {
     for (const std::string& e : c.expected) EXPECT_NE(printed.find(e), std::string::npos) << e << "\n" << printed;
     // No value runs into the label after it.
     EXPECT_EQ(printed.find("p <p"), std::string::npos);
-    for (const std::string& label : {"0p <", "1p <", "2p <", "3p <", "4p <", "5p <", "6p <", "7p <", "8p <", "9p <"})
+    for (const char* label : {"0p <", "1p <", "2p <", "3p <", "4p <", "5p <", "6p <", "7p <", "8p <", "9p <"})
       EXPECT_EQ(printed.find(label), std::string::npos) << printed;
   }
 }

@@ -307,7 +307,7 @@ TEST(QtaRegResiduals, ScoresThatCannotBeWrittenWholeLeaveTheOldFile) {
   test::RawFixture f;
   f.names = {"X", "Z", "Y"};
   f.width = 8;
-  for (int i = 1; i <= 2000; ++i) f.rows.push_back({i, i % 7, 2 + i / 2 + i % 3});
+  for (int i = 1; i <= 2000; ++i) f.rows.push_back({1.0 * i, 1.0 * (i % 7), 1.0 * (2 + i / 2 + i % 3)});
   dir.write("s.qta", test::raw_file_bytes(f));
   dir.write("sc.qta", "old scores");
   const std::string limited = "trap '' XFSZ; ulimit -f 128; exec " + test::built_program("qta_reg");

@@ -63,7 +63,9 @@ TEST(FormatRealAuto, TheTextIsTheReportLineField) {
     format_real_auto(c.value, 8, position, field_flag::kIntoReportLine);
     const std::string line(text_work_buffer().line.data() + 2, 8);
     EXPECT_EQ(format_real_auto_text(c.value, 8), line) << c.value;
-    if (*c.text != '\0') EXPECT_EQ(line, c.text);
+    if (*c.text != '\0') {
+      EXPECT_EQ(line, c.text);
+    }
   }
   clear_report_line();
 }
